@@ -1,0 +1,137 @@
+#ifndef ZORLAN_COSTS_H
+#define ZORLAN_COSTS_H
+
+// The cost model: coefficients from config.csv, the passenger and operational passes, and the
+// report. config.csv has seven lines, tokens separated by blanks and tabs:
+//   1  start-date start-time end-date end-time        01/03/08 00:00 02/03/08 23:59
+//   2  delay coefficients, groups of three:           F I 0.5 B C 0.4 ...
+//   3  outbound cancellation coefficients, groups of three
+//   4  inbound cancellation coefficients, groups of three
+//   5  downgrading coefficients, groups of four:      F E I 100 ...
+//   6  penaltyFamily penaltyModel penaltyConfig
+//   7  Alpha Beta Gamma
+// Missing lines read as empty lines; lines after the seventh are ignored.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Aircraft.h"
+#include "Airport.h"
+#include "AltFlight.h"
+#include "DataManager.h"
+#include "Flight.h"
+#include "Itinerary.h"
+#include "Rotation.h"
+#include "Segment.h"
+
+namespace ZORLAN {
+
+class Costs {
+public:
+    typedef std::map<std::string, long long> CountMap;
+    typedef std::string (*KeyFunction)(const Aircraft&);
+
+    // Running totals of the run.
+    static double delayCost;
+    static double outboundCansellationCost;
+    static double inboundCansellationCost;
+    static double downgradingCost;
+    static double operatingCansellationCost;
+    static double operatingDelayCost;
+    static double decreaseOperatingCost;
+    static double increaseOperatingCost;
+    static double penaltiesCost;
+
+    static double penaltyFamily;
+    static double penaltyModel;
+    static double penaltyConfig;
+    static double Alpha;
+    static double Beta;
+    static double Gamma;
+
+    static std::map<std::string, double> delayCoefficients;
+    static std::map<std::string, double> outboundCancellationCoefficients;
+    static std::map<std::string, double> inboundCancellationCoefficients;
+    static std::map<std::string, double> downgradingCoefficients;
+
+    // Set while the itinerary under evaluation ends elsewhere than planned.
+    static bool bNotInDestination;
+
+    static void LoadCostsCoefficients(std::string directory);
+
+    // Passenger pass.
+    static void CalculatePassengerCosts(const std::vector<Itinerary>& solutionItineraries,
+                                        const std::vector<Itinerary>& initialItineraries,
+                                        const std::vector<Rotation>& solutionRotations,
+                                        const std::vector<Rotation>& initialRotations);
+    static void CalculateDelayCost(const Itinerary& solutionItinerary,
+                                   const std::vector<Itinerary>& initialItineraries,
+                                   const std::vector<Rotation>& solutionRotations,
+                                   const std::vector<Rotation>& initialRotations);
+    static bool NotInDestination(const Itinerary& solutionItinerary, const Itinerary& initialItinerary,
+                                 const std::vector<Rotation>& solutionRotations,
+                                 const std::vector<Rotation>& initialRotations);
+    static void CalculateCancelCost(const Itinerary& solutionItinerary,
+                                    const std::vector<Itinerary>& initialItineraries,
+                                    const std::vector<Rotation>& initialRotations);
+    static void CalculateDowngradeCost(const Itinerary& solutionItinerary,
+                                       const std::vector<Itinerary>& initialItineraries,
+                                       const std::vector<Rotation>& solutionRotations);
+    static bool ItineraryModified(const std::vector<Segment>& initialSegments,
+                                  const std::vector<Segment>& solutionSegments);
+
+    // Searches in list order, first match; a missed itinerary is reported.
+    static const Itinerary& findItineraryById(int itineraryNumber, const std::vector<Itinerary>& itineraries);
+    static const Rotation& findRotationById(int flightNumber, const std::vector<Rotation>& rotations);
+    static void GetUpperSegmentCabin(std::string& result, const std::vector<Segment>& segments);
+    static void GetUpperDistanceType(std::string& result, const std::vector<Segment>& segments,
+                                     const std::vector<Rotation>& rotations);
+
+    // Operational pass.
+    static void CalculateOperationalCosts(const std::vector<Rotation>& solutionRotations,
+                                          const std::vector<Rotation>& initialRotations,
+                                          const std::vector<Rotation>& cancelledRotations,
+                                          const std::vector<Aircraft>& aircraftList,
+                                          const std::vector<AltFlight>& altFlights,
+                                          const std::vector<Flight>& flights,
+                                          const std::vector<Airport>& airports,
+                                          const AircraftPositionsMap& aircraftPositions);
+    static void CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
+                                      const std::vector<Rotation>& solutionRotations,
+                                      const std::vector<Rotation>& initialRotations,
+                                      const std::vector<Rotation>& cancelledRotations,
+                                      const std::vector<AltFlight>& altFlights,
+                                      const std::vector<Flight>& flights);
+    static double CalculateCostPerAircraft(const Aircraft& aircraft, const Rotation& rotation);
+    static const Aircraft* FindAircraft(const std::vector<Aircraft>& aircraftList, const std::string& number);
+    static const Rotation* FindRotation(const std::vector<Rotation>& rotations,
+                                        const boost::gregorian::date& date, int flightNumber);
+
+    // Aircraft location penalty.
+    static void FillAirportDataMap(AircraftPositionsMap& actualPositions,
+                                   const std::vector<Aircraft>& aircraftList,
+                                   const std::vector<Airport>& airports);
+    static void CreateCompareMap(const std::vector<std::pair<Aircraft, int>>& aircraftCounts,
+                                 CountMap& counts, KeyFunction key);
+    static std::string GetFamilyKey(const Aircraft& aircraft);
+    static std::string GetModelKey(const Aircraft& aircraft);
+    static std::string GetConfigKey(const Aircraft& aircraft);
+    static std::string GetAircraftModel(std::string configKey);
+    static std::string GetAircraftFamily(const std::string& model, const std::vector<Aircraft>& aircraftList);
+    static void CalculateWrongLocationCost(CountMap& actualFamilies, CountMap& expectedFamilies,
+                                           CountMap& actualModels, CountMap& expectedModels,
+                                           CountMap& actualConfigs, CountMap& expectedConfigs,
+                                           const std::vector<Aircraft>& aircraftList,
+                                           double& configAmount, double& modelAmount,
+                                           double& familyAmount);
+
+    static void PrintResults();
+
+    // Back to the start-up state: for programs that evaluate several solutions, and for tests.
+    static void Reset();
+};
+
+} // namespace ZORLAN
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef ZORLAN_DATETIMETEXT_H
+#define ZORLAN_DATETIMETEXT_H
+
+// The text forms of dates and times shared by every input file.
+//
+//   date            dd/mm/yy     pieces split at any separator character, empty pieces dropped;
+//                                day, month, then year + 2000; later pieces ignored
+//   schedule time   hh:mm        or hh:mm+d: the two suffix characters are dropped and
+//                                24 hours are added once, whatever d says
+//   solution time   hh:mm        or hh:mm+d: the suffix is dropped and 24 hours are added
+//                                d times (0 when the 7th character is not a digit)
+//
+// Failures raise the date library's own exceptions (std::out_of_range, boost::bad_lexical_cast)
+// or std::invalid_argument; the readers add the file and line.
+
+#include <string>
+#include <string_view>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+namespace ZORLAN {
+
+boost::gregorian::date parseDate(std::string_view text, std::string_view separators);
+
+// Schedule form; `text` loses its day suffix in place.
+boost::posix_time::time_duration parseScheduleTime(std::string& text);
+
+boost::posix_time::time_duration parseSolutionTime(std::string text);
+
+// hh:mm as the date library reads it, no day suffix.
+boost::posix_time::time_duration parseClockTime(const std::string& text);
+
+} // namespace ZORLAN
+
+#endif

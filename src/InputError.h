@@ -1,0 +1,34 @@
+#ifndef ZORLAN_INPUTERROR_H
+#define ZORLAN_INPUTERROR_H
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ZORLAN {
+
+// Where a field came from, for messages.
+struct SourcePlace {
+    const std::string* path;
+    int line;
+};
+
+// A run-ending input error. what() reads
+//   <path>:<line>: <problem> "<text>"[: <detail>]
+class InputError : public std::runtime_error {
+public:
+    InputError(const SourcePlace& place, const std::string& problem, std::string_view text,
+               const std::string& detail = std::string());
+    // A failure that belongs to no line, such as a read error.
+    explicit InputError(const std::string& message) : std::runtime_error(message) {}
+};
+
+[[noreturn]] void failAt(const SourcePlace& place, const std::string& problem, std::string_view text,
+                         const std::string& detail = std::string());
+
+// The text as it can safely stand in a one-line message: control bytes escaped, long texts cut.
+std::string quoteForMessage(std::string_view text);
+
+} // namespace ZORLAN
+
+#endif

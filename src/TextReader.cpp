@@ -1,0 +1,334 @@
+#include "TextReader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DateTimeText.h"
+
+namespace ZORLAN {
+
+bool isFieldSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Closes the descriptor on every path out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
+bool loadInputFile(const std::string& path, std::string& contents) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        return false;
+    }
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    contents.clear();
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+        contents.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw InputError(path + ": read error: " + std::strerror(errno));
+        }
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+void reportOpenFailure(const std::string& path) {
+    std::cout << "Error while opening the following file: " << path << '\n';
+}
+
+NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {
+    std::size_t p = position;
+    while (p < text.size() && isFieldSpace(text[p])) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    if (p >= text.size() || !isDigit(text[p])) {
+        return NumberRead::Missing;
+    }
+    long long magnitude = 0;
+    bool tooLarge = false;
+    for (; p < text.size() && isDigit(text[p]); ++p) {
+        if (!tooLarge) {
+            magnitude = magnitude * 10 + (text[p] - '0');
+            tooLarge = magnitude > 2147483648LL;
+        }
+    }
+    position = p;
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (tooLarge || signedValue > INT_MAX || signedValue < INT_MIN) {
+        return NumberRead::OutOfRange;
+    }
+    value = static_cast<int>(signedValue);
+    return NumberRead::Ok;
+}
+
+NumberRead readDecimal(std::string_view text, std::size_t& position, double& value) {
+    std::size_t p = position;
+    while (p < text.size() && isFieldSpace(text[p])) {
+        ++p;
+    }
+    const std::size_t start = p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        ++p;
+    }
+    std::size_t digits = 0;
+    for (; p < text.size() && isDigit(text[p]); ++p) {
+        ++digits;
+    }
+    if (p < text.size() && text[p] == '.') {
+        ++p;
+        for (; p < text.size() && isDigit(text[p]); ++p) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return NumberRead::Missing;
+    }
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        // A stream takes the exponent sign along and then fails without exponent digits.
+        std::size_t q = p + 1;
+        if (q < text.size() && (text[q] == '+' || text[q] == '-')) {
+            ++q;
+        }
+        if (q >= text.size() || !isDigit(text[q])) {
+            return NumberRead::Missing;
+        }
+        while (q < text.size() && isDigit(text[q])) {
+            ++q;
+        }
+        p = q;
+    }
+    const std::string number(text.substr(start, p - start));
+    errno = 0;
+    const double parsed = std::strtod(number.c_str(), nullptr);
+    position = p;
+    if (errno == ERANGE && std::fabs(parsed) > 1.0) {
+        return NumberRead::OutOfRange;
+    }
+    value = parsed;
+    return NumberRead::Ok;
+}
+
+NumberRead readNumberWord(std::string_view word, int& value) {
+    std::size_t position = 0;
+    const NumberRead read = readInteger(word, position, value);
+    if (read == NumberRead::Missing) {
+        value = 0;
+    }
+    return read;
+}
+
+std::vector<std::string_view> splitAtAny(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        start = text.find_first_not_of(separators, start);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = text.find_first_of(separators, start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
+bool LineReader::nextLine(std::string_view& line) {
+    if (position >= text.size()) {
+        return false;
+    }
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    }
+    line = text.substr(position, end - position);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    position = end + 1;
+    ++number;
+    return true;
+}
+
+void TextCursor::skipSpace() {
+    while (position < text.size() && isFieldSpace(text[position])) {
+        if (text[position] == '\n') {
+            ++line;
+        }
+        ++position;
+    }
+}
+
+std::string_view TextCursor::wordAt(std::size_t from) const {
+    std::size_t end = from;
+    while (end < text.size() && !isFieldSpace(text[end])) {
+        ++end;
+    }
+    return text.substr(from, end - from);
+}
+
+void TextCursor::beginRecord() {
+    skipSpace();
+    recordStart = position;
+    recordLine = line;
+}
+
+bool TextCursor::atEnd() {
+    skipSpace();
+    return position >= text.size();
+}
+
+bool TextCursor::nextWord(std::string_view& word) {
+    if (atEnd()) {
+        return false;
+    }
+    fieldLine = line;
+    word = wordAt(position);
+    position += word.size();
+    return true;
+}
+
+std::string_view TextCursor::requireWord() {
+    std::string_view word;
+    if (!nextWord(word)) {
+        failIncomplete();
+    }
+    return word;
+}
+
+int TextCursor::requireInteger() {
+    if (atEnd()) {
+        failIncomplete();
+    }
+    fieldLine = line;
+    const std::size_t start = position;
+    int value = 0;
+    switch (readInteger(text, position, value)) {
+    case NumberRead::Ok:
+        return value;
+    case NumberRead::Missing:
+        fail("invalid number", wordAt(start));
+    case NumberRead::OutOfRange:
+        break;
+    }
+    fail("number out of range", wordAt(start));
+}
+
+double TextCursor::requireDecimal() {
+    if (atEnd()) {
+        failIncomplete();
+    }
+    fieldLine = line;
+    const std::size_t start = position;
+    double value = 0.0;
+    switch (readDecimal(text, position, value)) {
+    case NumberRead::Ok:
+        return value;
+    case NumberRead::Missing:
+        fail("invalid number", wordAt(start));
+    case NumberRead::OutOfRange:
+        break;
+    }
+    fail("number out of range", wordAt(start));
+}
+
+int TextCursor::requireNumberWord() {
+    const std::string_view word = requireWord();
+    return numberWordAt(place(), word);
+}
+
+void TextCursor::fail(const std::string& problem, std::string_view offending,
+                      const std::string& detail) const {
+    failAt(place(), problem, offending, detail);
+}
+
+void TextCursor::failIncomplete() const {
+    std::size_t end = position;
+    while (end > recordStart && isFieldSpace(text[end - 1])) {
+        --end;
+    }
+    failAt(SourcePlace{path, recordLine}, "incomplete record", text.substr(recordStart, end - recordStart));
+}
+
+boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
+    try {
+        return parseDate(text, "/");
+    } catch (const std::exception& error) {
+        failAt(place, "invalid date", text, error.what());
+    }
+}
+
+boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text) {
+    try {
+        std::string time(text);
+        return parseScheduleTime(time);
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text) {
+    try {
+        return parseSolutionTime(std::string(text));
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+boost::posix_time::time_duration clockTimeAt(const SourcePlace& place, std::string_view text) {
+    try {
+        return parseClockTime(std::string(text));
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+int numberWordAt(const SourcePlace& place, std::string_view word) {
+    int value = 0;
+    if (readNumberWord(word, value) == NumberRead::OutOfRange) {
+        failAt(place, "number out of range", word);
+    }
+    return value;
+}
+
+} // namespace ZORLAN

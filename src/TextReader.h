@@ -1,0 +1,102 @@
+#ifndef ZORLAN_TEXTREADER_H
+#define ZORLAN_TEXTREADER_H
+
+// Reading primitives shared by every input file.
+//
+//   word            a maximal run of characters other than space, tab, LF, CR, VT, FF
+//   line            the characters up to a line feed; one carriage return before it is dropped,
+//                   so files saved with CRLF endings read the same
+//   in-stream int   white space skipped, optional sign, decimal digits; reading stops at the first
+//                   character that cannot continue the number and the next field starts there
+//   in-stream real  the same with a decimal point and an exponent, as a stream reads a double
+//   number word     the leading integer of a word; a word without leading digits gives 0
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "InputError.h"
+
+namespace ZORLAN {
+
+bool isFieldSpace(char c);
+
+// Loads a whole file. False when it cannot be opened as a regular file (missing, unreadable,
+// a directory); a failure while reading an opened file is an InputError.
+bool loadInputFile(const std::string& path, std::string& contents);
+
+// "Error while opening the following file: <path>" on standard output.
+void reportOpenFailure(const std::string& path);
+
+enum class NumberRead { Ok, Missing, OutOfRange };
+
+NumberRead readInteger(std::string_view text, std::size_t& position, int& value);
+NumberRead readDecimal(std::string_view text, std::size_t& position, double& value);
+// Number word: `value` is 0 when the word has no leading digits (Missing).
+NumberRead readNumberWord(std::string_view word, int& value);
+
+// Pieces between separator characters; runs of separators count as one, no empty piece.
+std::vector<std::string_view> splitAtAny(std::string_view text, std::string_view separators);
+
+// Splits a text into lines.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text(text) {}
+    bool nextLine(std::string_view& line);
+    int lineNumber() const { return number; }
+
+private:
+    std::string_view text;
+    std::size_t position = 0;
+    int number = 0;
+};
+
+// Reads fields one after another from a line or from a whole file, tracking line numbers.
+class TextCursor {
+public:
+    TextCursor(std::string_view text, const std::string& path, int firstLine = 1)
+        : text(text), path(&path), line(firstLine), fieldLine(firstLine) {}
+
+    // Marks where a record begins, for the message of a record cut short.
+    void beginRecord();
+    // False when only white space is left.
+    bool nextWord(std::string_view& word);
+    // The next word; a record cut short is an InputError.
+    std::string_view requireWord();
+    int requireInteger();
+    double requireDecimal();
+    // The next word as a number word; a value beyond 32 bits is an InputError.
+    int requireNumberWord();
+    bool atEnd();
+
+    SourcePlace place() const { return SourcePlace{path, fieldLine}; }
+    [[noreturn]] void fail(const std::string& problem, std::string_view text,
+                           const std::string& detail = std::string()) const;
+    [[noreturn]] void failIncomplete() const;
+
+private:
+    void skipSpace();
+    std::string_view wordAt(std::size_t from) const;
+
+    std::string_view text;
+    const std::string* path;
+    std::size_t position = 0;
+    std::size_t recordStart = 0;
+    int line;
+    int fieldLine;
+    int recordLine = 1;
+};
+
+// Conversions that name the file and line of the field when they fail.
+boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text);
+boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text);
+boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text);
+boost::posix_time::time_duration clockTimeAt(const SourcePlace& place, std::string_view text);
+int numberWordAt(const SourcePlace& place, std::string_view word);
+
+} // namespace ZORLAN
+
+#endif

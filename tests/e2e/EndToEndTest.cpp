@@ -1,0 +1,218 @@
+// Runs the built checker on every fixture folder under TEST_DATA_DIR/e2e and on the
+// bundled example, comparing what it prints with what was worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtureRoot = fs::path(TEST_DATA_DIR) / "e2e";
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// A private folder for one run's captured streams, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "checker-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    }
+  }
+  ~ScratchDir() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      fs::remove_all(path_, ignored);
+    }
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// Runs the checker from `workDir` with `argument` as its only argument.
+RunResult runChecker(const fs::path& workDir, const std::string& argument) {
+  RunResult result;
+  ScratchDir scratch;
+  if (!scratch.ok()) {
+    ADD_FAILURE() << "cannot create a temporary directory";
+    return result;
+  }
+  const fs::path outFile = scratch.path() / "out";
+  const fs::path errFile = scratch.path() / "err";
+  const std::string command = "cd " + shellQuoted(workDir.string()) + " && " +
+                              shellQuoted(CHECKER_PATH) + " " + shellQuoted(argument) +
+                              " > " + shellQuoted(outFile.string()) + " 2> " +
+                              shellQuoted(errFile.string()) + " < /dev/null";
+  const int raw = std::system(command.c_str());
+  if (raw != -1 && WIFEXITED(raw)) {
+    result.status = WEXITSTATUS(raw);
+  } else if (raw != -1 && WIFSIGNALED(raw)) {
+    result.status = 128 + WTERMSIG(raw);
+  }
+  result.out = readFile(outFile);
+  result.err = readFile(errFile);
+  return result;
+}
+
+std::vector<std::string> fixtureNames() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(kFixtureRoot, error)) {
+    if (entry.is_directory()) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// gtest accepts only letters, digits and '_' in a parameter name.
+std::string testNameFor(const std::string& folder) {
+  std::string name;
+  for (char c : folder) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name.empty() ? std::string("unnamed") : name;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string showText(const std::string& label, const std::string& text) {
+  return "--- " + label + " ---\n" + text + (text.empty() || text.back() != '\n' ? "\n" : "") +
+         "--- end of " + label + " ---\n";
+}
+
+class FixtureRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureRun, MatchesHandDerivedOutput) {
+  const fs::path folder = kFixtureRoot / GetParam();
+  ASSERT_TRUE(fs::exists(folder / "expected_stdout")) << folder << " has no expected_stdout";
+
+  const std::string expectedOut = readFile(folder / "expected_stdout");
+  int expectedStatus = 0;
+  if (fs::exists(folder / "expected_status")) {
+    expectedStatus = std::stoi(readFile(folder / "expected_status"));
+  }
+
+  const RunResult run = runChecker(folder, ".");
+
+  EXPECT_EQ(run.status, expectedStatus) << "exit status in " << folder << "\n"
+                                        << showText("stderr", run.err);
+  EXPECT_TRUE(run.out == expectedOut) << "stdout differs in " << folder << "\n"
+                                      << showText("expected stdout", expectedOut)
+                                      << showText("actual stdout", run.out);
+  if (fs::exists(folder / "expected_stderr")) {
+    const std::string expectedErr = readFile(folder / "expected_stderr");
+    EXPECT_TRUE(run.err == expectedErr) << "stderr differs in " << folder << "\n"
+                                        << showText("expected stderr", expectedErr)
+                                        << showText("actual stderr", run.err);
+  }
+}
+
+// Folder names become test names; two folders that would share one name get a suffix so
+// that no name can stand for another folder's data.
+std::vector<std::string> uniqueTestNames() {
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (const std::string& folder : fixtureNames()) {
+    std::string name = testNameFor(folder);
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      name = testNameFor(folder) + "_" + std::to_string(n);
+    }
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRun, ::testing::ValuesIn(fixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return uniqueTestNames().at(info.index);
+                         });
+
+TEST(FixtureFolders, ArePresent) {
+  EXPECT_FALSE(fixtureNames().empty()) << "no fixture folder under " << kFixtureRoot;
+}
+
+TEST(BundledExample, PricesEveryComponent) {
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const RunResult run = runChecker(scratch.path(), EXAMPLES_DIR);
+
+  EXPECT_EQ(run.status, 0) << showText("stderr", run.err);
+  EXPECT_EQ(run.err, "");
+
+  const std::vector<std::string> lines = splitLines(run.out);
+  ASSERT_GE(lines.size(), 11u) << showText("stdout", run.out);
+  const std::vector<std::string> report(lines.end() - 11, lines.end());
+
+  const std::vector<std::string> labels = {
+      "Passenger Delay Cost: ",
+      "Outbound Trip Cancellation Cost: ",
+      "Inbound Trip Cancellation Cost: ",
+      "Downgrading cost: ",
+      "Cancellation Legal Compensation Cost: ",
+      "Delay Legal Compensation Cost: ",
+      "Flight Operating Cost Decrease: ",
+      "Flight Operating Cost Increase: ",
+      "Penalties for non-compliant location of aircraft: ",
+  };
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    ASSERT_EQ(report[i].rfind(labels[i], 0), 0u) << "line " << i + 1 << ": " << report[i];
+    const std::string value = report[i].substr(labels[i].size());
+    EXPECT_NE(value, "0.00") << labels[i] << "is zero in the example";
+    EXPECT_NE(value, "-0.00") << labels[i] << "is zero in the example";
+  }
+  EXPECT_EQ(report[9], "");
+  EXPECT_EQ(report[10].rfind("Total Cost: ", 0), 0u) << report[10];
+}
+
+}  // namespace
