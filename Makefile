@@ -3,6 +3,7 @@ BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-sanitize
 JOBS ?= 2
 DATA ?= examples
+FUZZ_SECONDS ?= 60
 
 .PHONY: run test deps build test-sanitize bench fuzz clean
 
@@ -30,5 +31,9 @@ test-sanitize: deps
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
+# Every fuzz target for FUZZ_SECONDS seconds (clang builds them in build-fuzz/).
+fuzz:
+	bash fuzz/run.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) build-fuzz

@@ -790,6 +790,8 @@ void Costs::CalculateOperationalCosts(const std::vector<Rotation>& solutionRotat
     }
 }
 
+const TimeInterval& Costs::GetRecoveryWindow() { return myTimeInterval; }
+
 void Costs::PrintResults() {
     std::cout << std::fixed << std::setprecision(2);
     std::cout << "Passenger Delay Cost: " << delayCost << std::endl;

@@ -24,6 +24,7 @@
 #include "Itinerary.h"
 #include "Rotation.h"
 #include "Segment.h"
+#include "TimeInterval.h"
 
 namespace ZORLAN {
 
@@ -127,6 +128,9 @@ public:
                                            double& familyAmount);
 
     static void PrintResults();
+
+    // The recovery window read from config.csv.
+    static const TimeInterval& GetRecoveryWindow();
 
     // Back to the start-up state: for programs that evaluate several solutions, and for tests.
     static void Reset();
