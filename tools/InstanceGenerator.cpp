@@ -548,8 +548,17 @@ private:
             } else if (roll < 65) {
                 disruption[index] = random.percent(75) ? 15 + 5 * random.below(12) : 60 + 5 * random.below(49);
             }
-            if (disruption[index] != 0) ++summary.disruptedFlights;
         }
+        // Some long-haul flights closing a rotation are put back by a day, so that their
+        // solution times reach two days past their date.
+        for (std::size_t aircraft = 0; aircraft < fleet.size(); ++aircraft) {
+            const std::vector<int>& rotation = plannedRotation[aircraft];
+            if (rangeOf(static_cast<int>(aircraft)) != Range::Widebody || rotation.empty() || !random.percent(10)) continue;
+            int& delay = disruption[static_cast<std::size_t>(rotation.back())];
+            if (delay != kCancelledDelay) delay = kMinutesPerDay + 5 * random.below(12);
+        }
+        summary.disruptedFlights = static_cast<std::size_t>(
+            std::count_if(disruption.begin(), disruption.end(), [](int delay) { return delay != 0; }));
     }
 
     void buildSolution()
