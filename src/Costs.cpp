@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Const.h"
 #include "Distance.h"
+#include "ListIndex.h"
 #include "TextReader.h"
 #include "TimeInterval.h"
 
@@ -50,21 +52,16 @@ public:
     explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
 
     const Rotation& legOf(int flightNumber) {
-        if (!indexed) {
-            index.reserve(rotations.size());
-            for (std::size_t i = 0; i < rotations.size(); ++i) {
-                index.emplace(rotations[i].getRotationFlightNumber(), i);
-            }
-            indexed = true;
+        if (!index) {
+            index.reset(new ListIndex<int>(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }));
         }
-        const auto found = index.find(flightNumber);
-        return found == index.end() ? emptyRotation : rotations[found->second];
+        const long long found = index->first(flightNumber);
+        return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
     }
 
 private:
     const std::vector<Rotation>& rotations;
-    std::unordered_map<int, std::size_t> index;
-    bool indexed = false;
+    std::unique_ptr<ListIndex<int>> index;
 };
 
 // Everything the passenger rules look up, indexed once per pass.
@@ -78,34 +75,27 @@ public:
 
     // Reports every miss, as each search of the rules does.
     const Itinerary& initialItineraryOf(int number) {
-        if (!itinerariesIndexed) {
-            itineraryIndex.reserve(initialItineraries.size());
-            for (std::size_t i = 0; i < initialItineraries.size(); ++i) {
-                itineraryIndex.emplace(initialItineraries[i].getItineraryNumber(), i);
-            }
-            itinerariesIndexed = true;
+        if (!itineraryIndex) {
+            itineraryIndex.reset(new ListIndex<int>(
+                initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); }));
         }
-        const auto found = itineraryIndex.find(number);
-        if (found == itineraryIndex.end()) {
+        const long long found = itineraryIndex->first(number);
+        if (found < 0) {
             std::cout << "Error: cannot find itinerary with id " << number << '\n';
             return emptyItinerary;
         }
-        return initialItineraries[found->second];
+        return initialItineraries[static_cast<std::size_t>(found)];
     }
 
     // Solution rotations of a flight on a day, in list order.
-    const std::vector<std::size_t>& solutionRotationsOn(int flightNumber, const date& day) {
-        if (!flightDaysIndexed) {
-            for (std::size_t i = 0; i < solutionRotations.size(); ++i) {
-                const Rotation& rotation = solutionRotations[i];
-                rotationsByFlightDay[flightDayKey(rotation.getRotationFlightNumber(), rotation.getRotationDate())]
-                    .push_back(i);
-            }
-            flightDaysIndexed = true;
+    std::pair<ListIndex<std::uint64_t>::Iterator, ListIndex<std::uint64_t>::Iterator>
+    solutionRotationsOn(int flightNumber, const date& day) {
+        if (!flightDayIndex) {
+            flightDayIndex.reset(new ListIndex<std::uint64_t>(solutionRotations, [](const Rotation& r) {
+                return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate());
+            }));
         }
-        static const std::vector<std::size_t> none;
-        const auto found = rotationsByFlightDay.find(flightDayKey(flightNumber, day));
-        return found == rotationsByFlightDay.end() ? none : found->second;
+        return flightDayIndex->all(flightDayKey(flightNumber, day));
     }
 
     const std::vector<Itinerary>& initialItineraries;
@@ -114,10 +104,8 @@ public:
     LegFinder initialLegs;
 
 private:
-    std::unordered_map<int, std::size_t> itineraryIndex;
-    bool itinerariesIndexed = false;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> rotationsByFlightDay;
-    bool flightDaysIndexed = false;
+    std::unique_ptr<ListIndex<int>> itineraryIndex;
+    std::unique_ptr<ListIndex<std::uint64_t>> flightDayIndex;
 };
 
 // "F" if any of the first four cabins holds F, else "B" if one holds B, else "E".
@@ -207,8 +195,9 @@ void bookDelay(const Itinerary& solution, PassengerData& data) {
     const time_duration& plannedArrival =
         data.initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
 
-    for (std::size_t index : data.solutionRotationsOn(last.getSegmentFlightNumber(), last.getSegmentDate())) {
-        const Rotation& flown = data.solutionRotations[index];
+    const auto matching = data.solutionRotationsOn(last.getSegmentFlightNumber(), last.getSegmentDate());
+    for (auto entry = matching.first; entry != matching.second; ++entry) {
+        const Rotation& flown = data.solutionRotations[entry->second];
         const time_duration& arrival = flown.getRotationFlight().getArrTime();
         if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
             continue;
@@ -589,29 +578,25 @@ void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
                                   const std::vector<Rotation>& cancelledRotations,
                                   const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights) {
     // First match in list order, as the plain searches give it.
-    std::unordered_map<std::string_view, const Aircraft*> aircraftByNumber;
-    aircraftByNumber.reserve(aircraftList.size());
-    for (const Aircraft& aircraft : aircraftList) {
-        aircraftByNumber.emplace(aircraft.getNumber(), &aircraft);
-    }
-    const auto findAircraft = [&aircraftByNumber](const std::string& number) -> const Aircraft* {
-        const auto found = aircraftByNumber.find(number);
-        return found == aircraftByNumber.end() ? nullptr : found->second;
+    const ListIndex<std::string_view> aircraftByNumber(aircraftList,
+                                                       [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    const auto findAircraft = [&](const std::string& number) -> const Aircraft* {
+        const long long found = aircraftByNumber.first(number);
+        return found < 0 ? nullptr : &aircraftList[static_cast<std::size_t>(found)];
     };
-    std::unordered_map<std::uint64_t, const Rotation*> plannedByFlightDay;
-    plannedByFlightDay.reserve(initialRotations.size());
-    for (const Rotation& rotation : initialRotations) {
-        plannedByFlightDay.emplace(flightDayKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), &rotation);
-    }
-    const auto findPlanned = [&plannedByFlightDay](const date& day, int flightNumber) -> const Rotation* {
-        const auto found = plannedByFlightDay.find(flightDayKey(flightNumber, day));
-        return found == plannedByFlightDay.end() ? nullptr : found->second;
+    const ListIndex<std::uint64_t> plannedByFlightDay(initialRotations, [](const Rotation& r) {
+        return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate());
+    });
+    const auto findPlanned = [&](const date& day, int flightNumber) -> const Rotation* {
+        const long long found = plannedByFlightDay.first(flightDayKey(flightNumber, day));
+        return found < 0 ? nullptr : &initialRotations[static_cast<std::size_t>(found)];
     };
 
     // Flights the solution cancels.
-    std::unordered_set<std::uint64_t> cancelledFlightDays;
+    const ListIndex<std::uint64_t> cancelledFlightDays(cancelledRotations, [](const Rotation& r) {
+        return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate());
+    });
     for (const Rotation& cancelled : cancelledRotations) {
-        cancelledFlightDays.insert(flightDayKey(cancelled.getRotationFlightNumber(), cancelled.getRotationDate()));
         const Rotation* planned = findPlanned(cancelled.getRotationDate(), cancelled.getRotationFlightNumber());
         if (planned == nullptr) {
             continue;
@@ -627,7 +612,7 @@ void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
     // Flights the disruption cancels and the solution does not list as cancelled.
     for (const AltFlight& disrupted : altFlights) {
         if (disrupted.getAltFlightDelay() != -1 ||
-            cancelledFlightDays.count(flightDayKey(disrupted.getAltFlightNumber(), disrupted.getAltFlightDate())) != 0) {
+            cancelledFlightDays.first(flightDayKey(disrupted.getAltFlightNumber(), disrupted.getAltFlightDate())) >= 0) {
             continue;
         }
         const Rotation* planned = findPlanned(disrupted.getAltFlightDate(), disrupted.getAltFlightNumber());
@@ -641,13 +626,9 @@ void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
     }
 
     // New flights, and flights moved to another aircraft.
-    std::unordered_set<int> scheduledNumbers;
-    scheduledNumbers.reserve(flights.size());
-    for (const Flight& flight : flights) {
-        scheduledNumbers.insert(flight.getFlightNumber());
-    }
+    const ListIndex<int> scheduledNumbers(flights, [](const Flight& f) { return f.getFlightNumber(); });
     for (const Rotation& flown : solutionRotations) {
-        if (scheduledNumbers.count(flown.getRotationFlightNumber()) == 0) {
+        if (scheduledNumbers.first(flown.getRotationFlightNumber()) < 0) {
             const Aircraft* aircraft = findAircraft(flown.getAircraftNumber());
             if (aircraft != nullptr) {
                 increaseOperatingCost += CalculateCostPerAircraft(*aircraft, flown);
@@ -668,10 +649,8 @@ void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
 
 void Costs::FillAirportDataMap(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
                                const std::vector<Airport>& airports) {
-    std::unordered_map<std::string_view, std::vector<const Aircraft*>> aircraftByFinalAirport;
-    for (const Aircraft& aircraft : aircraftList) {
-        aircraftByFinalAirport[aircraft.getFinalAirportCode()].push_back(&aircraft);
-    }
+    const ListIndex<std::string_view> aircraftByFinalAirport(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getFinalAirportCode()); });
     const date& windowEndDate = myTimeInterval.getEndDate();
     const time_duration& windowEndTime = myTimeInterval.getEndTime();
     std::unordered_set<std::string> done;
@@ -682,35 +661,34 @@ void Costs::FillAirportDataMap(AircraftPositionsMap& actualPositions, const std:
         }
         std::vector<std::pair<Aircraft, int>> present;
         std::unordered_map<std::string, std::size_t> typeIndex; // the fields of aircraft equality
-        const auto ending = aircraftByFinalAirport.find(code);
-        if (ending != aircraftByFinalAirport.end()) {
-            for (const Aircraft* aircraft : ending->second) {
-                if (aircraft->hasRotations()) {
-                    const Rotation& last = aircraft->getLastRotation();
-                    date arrivalDay = last.getRotationDate();
-                    time_duration arrivalTime = last.getRotationFlight().getArrTime();
-                    if (arrivalTime.hours() > 23) {
-                        const long long days = arrivalTime.hours() / 24;
-                        arrivalDay = arrivalDay + boost::gregorian::date_duration(days);
-                        arrivalTime -= time_duration(static_cast<int>(days * 24), 0, 0);
-                    }
-                    const bool arrived = arrivalDay < windowEndDate ||
-                                         (arrivalDay <= windowEndDate && arrivalTime <= windowEndTime);
-                    if (!arrived) {
-                        continue; // still on its way at the window's end
-                    }
+        const auto ending = aircraftByFinalAirport.all(code);
+        for (auto entry = ending.first; entry != ending.second; ++entry) {
+            const Aircraft* aircraft = &aircraftList[entry->second];
+            if (aircraft->hasRotations()) {
+                const Rotation& last = aircraft->getLastRotation();
+                date arrivalDay = last.getRotationDate();
+                time_duration arrivalTime = last.getRotationFlight().getArrTime();
+                if (arrivalTime.hours() > 23) {
+                    const long long days = arrivalTime.hours() / 24;
+                    arrivalDay = arrivalDay + boost::gregorian::date_duration(days);
+                    arrivalTime -= time_duration(static_cast<int>(days * 24), 0, 0);
                 }
-                const std::string type = aircraft->getFamily() + '\0' + aircraft->getModel() + '\0' +
-                                         std::to_string(aircraft->getFirstCabinCapacity()) + '/' +
-                                         std::to_string(aircraft->getBusinessCabinCapacity()) + '/' +
-                                         std::to_string(aircraft->getEcoCabinCapacity());
-                const auto known = typeIndex.find(type);
-                if (known != typeIndex.end()) {
-                    ++present[known->second].second;
-                } else {
-                    typeIndex.emplace(type, present.size());
-                    present.emplace_back(*aircraft, 1);
+                const bool arrived = arrivalDay < windowEndDate ||
+                                     (arrivalDay <= windowEndDate && arrivalTime <= windowEndTime);
+                if (!arrived) {
+                    continue; // still on its way at the window's end
                 }
+            }
+            const std::string type = aircraft->getFamily() + '\0' + aircraft->getModel() + '\0' +
+                                     std::to_string(aircraft->getFirstCabinCapacity()) + '/' +
+                                     std::to_string(aircraft->getBusinessCabinCapacity()) + '/' +
+                                     std::to_string(aircraft->getEcoCabinCapacity());
+            const auto known = typeIndex.find(type);
+            if (known != typeIndex.end()) {
+                ++present[known->second].second;
+            } else {
+                typeIndex.emplace(type, present.size());
+                present.emplace_back(*aircraft, 1);
             }
         }
         actualPositions[code] = std::move(present);

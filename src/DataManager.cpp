@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "BomHelper.h"
 #include "Const.h"
 #include "DateTimeText.h"
+#include "ListIndex.h"
 #include "TextReader.h"
 
 namespace ZORLAN {
@@ -19,35 +19,61 @@ using boost::posix_time::time_duration;
 
 namespace {
 
-// First flight of each number, as a front-to-back search would find it.
-std::unordered_map<int, std::size_t> indexFlightsByNumber(const std::vector<Flight>& flights) {
-    std::unordered_map<int, std::size_t> index;
-    index.reserve(flights.size());
-    for (std::size_t i = 0; i < flights.size(); ++i) {
-        index.emplace(flights[i].getFlightNumber(), i);
-    }
-    return index;
-}
-
 bool startsWithMarker(std::string_view line) { return !line.empty() && line.front() == '#'; }
 
-// One row of sol_rotations.csv as the assignment reads it, converted only when used.
+// Room for one record a line, so large lists grow once; no more than records of the shortest
+// sensible length could fill, so a file of blank lines reserves little.
+std::size_t expectedRecords(std::string_view contents, std::size_t shortestRecord) {
+    const auto lines = static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n')) + 1;
+    return std::min(lines, contents.size() / shortestRecord + 1);
+}
+
+// The eight fields of a sol_rotations.csv row as the assignment reads them, words as they stand.
 struct SolutionRow {
     std::string_view numberWord;
     std::string_view origin;
     std::string_view destination;
     std::string_view departure;
     std::string_view arrival;
-    int trailingValue;
+    int trailingValue = 0;
     std::string_view dateText;
     std::string_view aircraftNumber;
-    int numberLine;
-    int departureLine;
-    int arrivalLine;
-    int dateLine;
+    int numberLine = 0;
+    int departureLine = 0;
+    int arrivalLine = 0;
+    int dateLine = 0;
 };
 
-Rotation rotationOfRow(const SolutionRow& row, const std::string& path) {
+// Reads the row whose first word the cursor has just read.
+void readSolutionRow(TextCursor& cursor, std::string_view numberWord, SolutionRow& row) {
+    row.numberWord = numberWord;
+    row.numberLine = cursor.place().line;
+    row.origin = cursor.requireWord();
+    row.destination = cursor.requireWord();
+    row.departure = cursor.requireWord();
+    row.departureLine = cursor.place().line;
+    row.arrival = cursor.requireWord();
+    row.arrivalLine = cursor.place().line;
+    row.trailingValue = cursor.requireInteger();
+    row.dateText = cursor.requireWord();
+    row.dateLine = cursor.place().line;
+    row.aircraftNumber = cursor.requireWord();
+}
+
+// Where a row starts, to read it again when an aircraft takes it: keeps large files cheap.
+struct RowStart {
+    std::size_t offset;
+    int line;
+    std::string_view aircraftNumber;
+};
+
+Rotation rotationOfRow(std::string_view contents, const RowStart& start, const std::string& path) {
+    TextCursor cursor(contents.substr(start.offset), path, start.line);
+    std::string_view numberWord;
+    cursor.nextWord(numberWord);
+    SolutionRow row;
+    readSolutionRow(cursor, numberWord, row);
+
     const int number = numberWordAt(SourcePlace{&path, row.numberLine}, row.numberWord);
     const time_duration departure = solutionTimeAt(SourcePlace{&path, row.departureLine}, row.departure);
     const time_duration arrival = solutionTimeAt(SourcePlace{&path, row.arrivalLine}, row.arrival);
@@ -134,6 +160,7 @@ int DataManager::completeFlightList(std::string directory, std::vector<Flight>& 
         reportOpenFailure(path);
         return -1;
     }
+    flights.reserve(flights.size() + expectedRecords(contents, 20));
     TextCursor cursor(contents, path);
     std::string_view numberWord;
     for (;;) {
@@ -213,7 +240,8 @@ int DataManager::completeRotationList(std::string directory, std::vector<Rotatio
         reportOpenFailure(path);
         return -1;
     }
-    const std::unordered_map<int, std::size_t> flightIndex = indexFlightsByNumber(flights);
+    const ListIndex<int> flightIndex(flights, [](const Flight& f) { return f.getFlightNumber(); });
+    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     LineReader lines(contents);
     std::string_view line;
     while (lines.nextLine(line) && !startsWithMarker(line)) {
@@ -223,11 +251,11 @@ int DataManager::completeRotationList(std::string directory, std::vector<Rotatio
         const std::string_view dateText = cursor.requireWord();
         const std::string aircraftNumber(cursor.requireWord());
         const date day = dateAt(cursor.place(), dateText);
-        const auto found = flightIndex.find(number);
-        if (found == flightIndex.end()) {
+        const long long found = flightIndex.first(number);
+        if (found < 0) {
             cursor.fail("unknown flight", std::to_string(number));
         }
-        rotations.emplace_back(number, day, flights[found->second], aircraftNumber);
+        rotations.emplace_back(number, day, flights[static_cast<std::size_t>(found)], aircraftNumber);
     }
     return 0;
 }
@@ -238,6 +266,7 @@ int DataManager::completeRotationList(std::vector<Rotation>& rotations, const st
         reportOpenFailure(path);
         return -1;
     }
+    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     LineReader lines(contents);
     std::string_view line;
     while (lines.nextLine(line) && !startsWithMarker(line)) {
@@ -268,6 +297,8 @@ int DataManager::completeItineraryList(std::vector<Itinerary>& itineraries, cons
         reportOpenFailure(path);
         return -1;
     }
+    itineraries.reserve(itineraries.size() + expectedRecords(contents, 16));
+    std::vector<Segment> segments; // reused; each itinerary keeps an exact-size copy
     LineReader lines(contents);
     std::string_view line;
     while (lines.nextLine(line)) {
@@ -285,7 +316,7 @@ int DataManager::completeItineraryList(std::vector<Itinerary>& itineraries, cons
         const int size = cursor.requireInteger();
         Itinerary itinerary(numberWordAt(cursor.place(), numberWord), type, price, size);
 
-        std::vector<Segment> segments;
+        segments.clear();
         std::string_view flightWord;
         while (cursor.nextWord(flightWord)) {
             if (flightWord == "cancelled") {
@@ -297,7 +328,7 @@ int DataManager::completeItineraryList(std::vector<Itinerary>& itineraries, cons
             const std::string cabin(cursor.requireWord());
             segments.emplace_back(flightNumber, dateAt(datePlace, dateText), cabin);
         }
-        itinerary.setItinerarySegmentList(std::move(segments));
+        itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
         itineraries.push_back(std::move(itinerary));
     }
     return 0;
@@ -390,18 +421,14 @@ int DataManager::completeAircraftList(std::string directory, std::vector<Aircraf
     }
 
     // Each aircraft takes, in file order, the planned rotations that name it.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> rotationsByAircraft;
-    for (std::size_t i = 0; i < initialRotations.size(); ++i) {
-        rotationsByAircraft[initialRotations[i].getAircraftNumber()].push_back(i);
-    }
+    const ListIndex<std::string_view> rotationsByAircraft(
+        initialRotations, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
     for (Aircraft& aircraft : aircraftList) {
+        const auto named = rotationsByAircraft.all(aircraft.getNumber());
         std::vector<Rotation> rotations;
-        const auto named = rotationsByAircraft.find(aircraft.getNumber());
-        if (named != rotationsByAircraft.end()) {
-            rotations.reserve(named->second.size());
-            for (std::size_t i : named->second) {
-                rotations.push_back(initialRotations[i]);
-            }
+        rotations.reserve(static_cast<std::size_t>(named.second - named.first));
+        for (auto entry = named.first; entry != named.second; ++entry) {
+            rotations.push_back(initialRotations[entry->second]);
         }
         aircraft.setRotationList(rotations);
     }
@@ -420,67 +447,55 @@ int DataManager::completeSolAircraftFlightList(std::string directory, std::vecto
     // cancelled list, takes it. Conversions run aircraft by aircraft, then for cancelled rows,
     // so the first invalid row reported is the one a reading per aircraft would meet first.
     const std::string firstTaker = aircraftList.empty() ? std::string("cancelled") : aircraftList.front().getNumber();
-    std::vector<SolutionRow> rows;
+    std::vector<RowStart> rows;
     TextCursor cursor(contents, path);
     std::string_view numberWord;
+    SolutionRow row;
     try {
         for (;;) {
             cursor.beginRecord();
             if (!cursor.nextWord(numberWord) || numberWord == "#") {
                 break;
             }
-            SolutionRow row;
-            row.numberWord = numberWord;
-            row.numberLine = cursor.place().line;
-            row.origin = cursor.requireWord();
-            row.destination = cursor.requireWord();
-            row.departure = cursor.requireWord();
-            row.departureLine = cursor.place().line;
-            row.arrival = cursor.requireWord();
-            row.arrivalLine = cursor.place().line;
-            row.trailingValue = cursor.requireInteger();
-            row.dateText = cursor.requireWord();
-            row.dateLine = cursor.place().line;
-            row.aircraftNumber = cursor.requireWord();
-            rows.push_back(row);
+            const RowStart start{cursor.recordOffset(), cursor.recordLineNumber(), std::string_view()};
+            readSolutionRow(cursor, numberWord, row);
+            rows.push_back(RowStart{start.offset, start.line, row.aircraftNumber});
         }
     } catch (const InputError&) {
         // The rows of the first reading before the unreadable one were converted before it.
-        for (const SolutionRow& row : rows) {
-            if (row.aircraftNumber == firstTaker) {
-                rotationOfRow(row, path);
+        for (const RowStart& start : rows) {
+            if (start.aircraftNumber == firstTaker) {
+                rotationOfRow(contents, start, path);
             }
         }
         throw;
     }
 
-    std::unordered_map<std::string_view, std::vector<std::size_t>> rowsByAircraft;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rowsByAircraft[rows[i].aircraftNumber].push_back(i);
-    }
-    std::unordered_map<std::string, std::vector<Rotation>> assigned; // aircraft numbers repeat
-    for (Aircraft& aircraft : aircraftList) {
-        auto done = assigned.find(aircraft.getNumber());
-        if (done == assigned.end()) {
-            std::vector<Rotation> rotations;
-            const auto named = rowsByAircraft.find(aircraft.getNumber());
-            if (named != rowsByAircraft.end()) {
-                rotations.reserve(named->second.size());
-                for (std::size_t i : named->second) {
-                    rotations.push_back(rotationOfRow(rows[i], path));
-                }
-            }
-            sortByDeparture(rotations);
-            done = assigned.emplace(aircraft.getNumber(), std::move(rotations)).first;
+    const ListIndex<std::string_view> rowsByAircraft(rows, [](const RowStart& r) { return r.aircraftNumber; });
+    const ListIndex<std::string_view> aircraftByNumber(aircraftList,
+                                                       [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
+        Aircraft& aircraft = aircraftList[i];
+        const long long first = aircraftByNumber.first(aircraft.getNumber());
+        if (first >= 0 && static_cast<std::size_t>(first) < i) {
+            // A repeated number takes the same rows as the first aircraft with it.
+            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
+            aircraft.setRotationList(same);
+            continue;
         }
-        aircraft.setRotationList(done->second);
+        const auto named = rowsByAircraft.all(aircraft.getNumber());
+        std::vector<Rotation> rotations;
+        rotations.reserve(static_cast<std::size_t>(named.second - named.first));
+        for (auto entry = named.first; entry != named.second; ++entry) {
+            rotations.push_back(rotationOfRow(contents, rows[entry->second], path));
+        }
+        sortByDeparture(rotations);
+        aircraft.setRotationList(rotations);
     }
 
-    const auto cancelled = rowsByAircraft.find("cancelled");
-    if (cancelled != rowsByAircraft.end()) {
-        for (std::size_t i : cancelled->second) {
-            cancelledRotations.push_back(rotationOfRow(rows[i], path));
-        }
+    const auto cancelled = rowsByAircraft.all("cancelled");
+    for (auto entry = cancelled.first; entry != cancelled.second; ++entry) {
+        cancelledRotations.push_back(rotationOfRow(contents, rows[entry->second], path));
     }
     return 0;
 }
@@ -493,10 +508,8 @@ void DataManager::ReadAircraftPositionsMap(std::string directory, AircraftPositi
         reportOpenFailure(path);
         return;
     }
-    std::unordered_map<std::string_view, std::string_view> familyOfModel; // first aircraft wins
-    for (const Aircraft& aircraft : aircraftList) {
-        familyOfModel.emplace(aircraft.getModel(), aircraft.getFamily());
-    }
+    const ListIndex<std::string_view> aircraftByModel(aircraftList,
+                                                      [](const Aircraft& a) { return std::string_view(a.getModel()); });
     LineReader lines(contents);
     std::string_view line;
     while (lines.nextLine(line)) {
@@ -522,8 +535,9 @@ void DataManager::ReadAircraftPositionsMap(std::string directory, AircraftPositi
             const int first = numberWordAt(configurationPlace, seats[0]);
             const int business = numberWordAt(configurationPlace, seats[1]);
             const int economy = numberWordAt(configurationPlace, seats[2]);
-            const auto family = familyOfModel.find(model);
-            const std::string familyName = family == familyOfModel.end() ? std::string() : std::string(family->second);
+            const long long withModel = aircraftByModel.first(model);
+            const std::string familyName =
+                withModel < 0 ? std::string() : aircraftList[static_cast<std::size_t>(withModel)].getFamily();
             expected.emplace_back(Aircraft(std::string(model), familyName, first, business, economy), count);
         }
         aircraftPositions[std::string(airportCode)] = std::move(expected);

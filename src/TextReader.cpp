@@ -135,10 +135,31 @@ NumberRead readDecimal(std::string_view text, std::size_t& position, double& val
         }
         p = q;
     }
-    const std::string number(text.substr(start, p - start));
-    errno = 0;
-    const double parsed = std::strtod(number.c_str(), nullptr);
     position = p;
+    // Up to 15 significant digits and no exponent: one division of two exact doubles is
+    // correctly rounded, so it gives strtod's result without the allocation.
+    const std::string_view number = text.substr(start, p - start);
+    if (digits <= 15 && number.find_first_of("eE") == std::string_view::npos) {
+        long long mantissa = 0;
+        int fractionDigits = 0;
+        bool inFraction = false;
+        for (char c : number) {
+            if (c == '.') {
+                inFraction = true;
+            } else if (isDigit(c)) {
+                mantissa = mantissa * 10 + (c - '0');
+                fractionDigits += inFraction ? 1 : 0;
+            }
+        }
+        static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        value = number.front() == '-' ? -magnitude : magnitude;
+        return NumberRead::Ok;
+    }
+    const std::string copy(number);
+    errno = 0;
+    const double parsed = std::strtod(copy.c_str(), nullptr);
     if (errno == ERANGE && std::fabs(parsed) > 1.0) {
         return NumberRead::OutOfRange;
     }
@@ -291,8 +312,31 @@ void TextCursor::failIncomplete() const {
 }
 
 boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
+    // An instance spans a few days, so the same few date texts come back again and again.
+    struct CachedDate {
+        char text[16];
+        std::size_t length = 0;
+        boost::gregorian::date value;
+    };
+    static CachedDate cache[8];
+    static std::size_t next = 0;
+    if (text.size() <= sizeof cache[0].text) {
+        for (const CachedDate& entry : cache) {
+            if (entry.length == text.size() && entry.length != 0 && std::memcmp(entry.text, text.data(), text.size()) == 0) {
+                return entry.value;
+            }
+        }
+    }
     try {
-        return parseDate(text, "/");
+        const boost::gregorian::date value = parseDate(text, "/");
+        if (text.size() <= sizeof cache[0].text && !text.empty()) {
+            CachedDate& entry = cache[next];
+            next = (next + 1) % (sizeof cache / sizeof cache[0]);
+            std::memcpy(entry.text, text.data(), text.size());
+            entry.length = text.size();
+            entry.value = value;
+        }
+        return value;
     } catch (const std::exception& error) {
         failAt(place, "invalid date", text, error.what());
     }

@@ -73,6 +73,9 @@ public:
     bool atEnd();
 
     SourcePlace place() const { return SourcePlace{path, fieldLine}; }
+    // Where the current record began: its offset in the text and its line.
+    std::size_t recordOffset() const { return recordStart; }
+    int recordLineNumber() const { return recordLine; }
     [[noreturn]] void fail(const std::string& problem, std::string_view text,
                            const std::string& detail = std::string()) const;
     [[noreturn]] void failIncomplete() const;
