@@ -88,14 +88,13 @@ public:
     }
 
     // Solution rotations of a flight on a day, in list order.
-    std::pair<ListIndex<std::uint64_t>::Iterator, ListIndex<std::uint64_t>::Iterator>
-    solutionRotationsOn(int flightNumber, const date& day) {
+    const ListIndex<std::uint64_t>& solutionRotationsByFlightDay() {
         if (!flightDayIndex) {
             flightDayIndex.reset(new ListIndex<std::uint64_t>(solutionRotations, [](const Rotation& r) {
                 return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate());
             }));
         }
-        return flightDayIndex->all(flightDayKey(flightNumber, day));
+        return *flightDayIndex;
     }
 
     const std::vector<Itinerary>& initialItineraries;
@@ -195,9 +194,12 @@ void bookDelay(const Itinerary& solution, PassengerData& data) {
     const time_duration& plannedArrival =
         data.initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
 
-    const auto matching = data.solutionRotationsOn(last.getSegmentFlightNumber(), last.getSegmentDate());
-    for (auto entry = matching.first; entry != matching.second; ++entry) {
-        const Rotation& flown = data.solutionRotations[entry->second];
+    // Every solution rotation of that flight and day, in list order, until an early arrival.
+    std::vector<std::size_t> matching;
+    data.solutionRotationsByFlightDay().forEach(flightDayKey(last.getSegmentFlightNumber(), last.getSegmentDate()),
+                                                [&matching](std::size_t index) { matching.push_back(index); });
+    for (std::size_t index : matching) {
+        const Rotation& flown = data.solutionRotations[index];
         const time_duration& arrival = flown.getRotationFlight().getArrTime();
         if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
             continue;
@@ -661,9 +663,9 @@ void Costs::FillAirportDataMap(AircraftPositionsMap& actualPositions, const std:
         }
         std::vector<std::pair<Aircraft, int>> present;
         std::unordered_map<std::string, std::size_t> typeIndex; // the fields of aircraft equality
-        const auto ending = aircraftByFinalAirport.all(code);
-        for (auto entry = ending.first; entry != ending.second; ++entry) {
-            const Aircraft* aircraft = &aircraftList[entry->second];
+        std::vector<const Aircraft*> ending;
+        aircraftByFinalAirport.forEach(code, [&](std::size_t index) { ending.push_back(&aircraftList[index]); });
+        for (const Aircraft* aircraft : ending) {
             if (aircraft->hasRotations()) {
                 const Rotation& last = aircraft->getLastRotation();
                 date arrivalDay = last.getRotationDate();

@@ -424,12 +424,9 @@ int DataManager::completeAircraftList(std::string directory, std::vector<Aircraf
     const ListIndex<std::string_view> rotationsByAircraft(
         initialRotations, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
     for (Aircraft& aircraft : aircraftList) {
-        const auto named = rotationsByAircraft.all(aircraft.getNumber());
         std::vector<Rotation> rotations;
-        rotations.reserve(static_cast<std::size_t>(named.second - named.first));
-        for (auto entry = named.first; entry != named.second; ++entry) {
-            rotations.push_back(initialRotations[entry->second]);
-        }
+        rotationsByAircraft.forEach(aircraft.getNumber(),
+                                    [&](std::size_t index) { rotations.push_back(initialRotations[index]); });
         aircraft.setRotationList(rotations);
     }
     return 1;
@@ -483,20 +480,17 @@ int DataManager::completeSolAircraftFlightList(std::string directory, std::vecto
             aircraft.setRotationList(same);
             continue;
         }
-        const auto named = rowsByAircraft.all(aircraft.getNumber());
         std::vector<Rotation> rotations;
-        rotations.reserve(static_cast<std::size_t>(named.second - named.first));
-        for (auto entry = named.first; entry != named.second; ++entry) {
-            rotations.push_back(rotationOfRow(contents, rows[entry->second], path));
-        }
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) {
+            rotations.push_back(rotationOfRow(contents, rows[index], path));
+        });
         sortByDeparture(rotations);
         aircraft.setRotationList(rotations);
     }
 
-    const auto cancelled = rowsByAircraft.all("cancelled");
-    for (auto entry = cancelled.first; entry != cancelled.second; ++entry) {
-        cancelledRotations.push_back(rotationOfRow(contents, rows[entry->second], path));
-    }
+    rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
+        cancelledRotations.push_back(rotationOfRow(contents, rows[index], path));
+    });
     return 0;
 }
 

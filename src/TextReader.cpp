@@ -15,10 +15,6 @@
 
 namespace ZORLAN {
 
-bool isFieldSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -320,10 +316,19 @@ boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
     };
     static CachedDate cache[8];
     static std::size_t next = 0;
+    static std::size_t lastHit = 0;
     if (text.size() <= sizeof cache[0].text) {
-        for (const CachedDate& entry : cache) {
-            if (entry.length == text.size() && entry.length != 0 && std::memcmp(entry.text, text.data(), text.size()) == 0) {
-                return entry.value;
+        const auto matches = [&text](const CachedDate& entry) {
+            return entry.length == text.size() && entry.length != 0 &&
+                   std::memcmp(entry.text, text.data(), text.size()) == 0;
+        };
+        if (matches(cache[lastHit])) {
+            return cache[lastHit].value;
+        }
+        for (std::size_t i = 0; i < sizeof cache / sizeof cache[0]; ++i) {
+            if (matches(cache[i])) {
+                lastHit = i;
+                return cache[i].value;
             }
         }
     }

@@ -22,7 +22,8 @@
 
 namespace ZORLAN {
 
-bool isFieldSpace(char c);
+// Space, tab, LF, VT, FF, CR.
+inline bool isFieldSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
 // Loads a whole file. False when it cannot be opened as a regular file (missing, unreadable,
 // a directory); a failure while reading an opened file is an InputError.
