@@ -964,7 +964,7 @@ private:
 
     // ---- Writing ----
 
-    // Lines that a duplicate record adds after record `position` of a file.
+    // Per record of a file, the repeated records written right after it.
     using LateLines = std::vector<std::string>;
 
     // Picks distinct records of a file of `count` records and, for each, a later record
