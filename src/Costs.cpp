@@ -195,14 +195,16 @@ void bookDelay(const Itinerary& solution, PassengerData& data) {
         data.initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
 
     // Every solution rotation of that flight and day, in list order, until an early arrival.
-    std::vector<std::size_t> matching;
-    data.solutionRotationsByFlightDay().forEach(flightDayKey(last.getSegmentFlightNumber(), last.getSegmentDate()),
-                                                [&matching](std::size_t index) { matching.push_back(index); });
-    for (std::size_t index : matching) {
+    bool early = false;
+    data.solutionRotationsByFlightDay().forEach(
+        flightDayKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
+        if (early) {
+            return;
+        }
         const Rotation& flown = data.solutionRotations[index];
         const time_duration& arrival = flown.getRotationFlight().getArrTime();
         if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
-            continue;
+            return;
         }
         const std::string key = costKeyOf(initial, data);
 
@@ -210,7 +212,8 @@ void bookDelay(const Itinerary& solution, PassengerData& data) {
         long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
         delay += static_cast<long long>(arrival.total_seconds()) - static_cast<long long>(plannedArrival.total_seconds());
         if (delay < 0) {
-            return; // early: nothing for this itinerary
+            early = true; // nothing for this itinerary, whatever rotations follow
+            return;
         }
         const double coefficient = coefficientAt(Costs::delayCoefficients, key);
         const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
@@ -243,7 +246,7 @@ void bookDelay(const Itinerary& solution, PassengerData& data) {
         }
         Costs::operatingDelayCost += static_cast<double>(passengers) * compensation15 +
                                      static_cast<double>(passengers) * compensation60;
-    }
+    });
 }
 
 void bookDowngrading(const Itinerary& solution, PassengerData& data) {

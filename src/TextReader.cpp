@@ -117,6 +117,7 @@ NumberRead readDecimal(std::string_view text, std::size_t& position, double& val
     if (digits == 0) {
         return NumberRead::Missing;
     }
+    bool exponent = false;
     if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
         // A stream takes the exponent sign along and then fails without exponent digits.
         std::size_t q = p + 1;
@@ -130,12 +131,13 @@ NumberRead readDecimal(std::string_view text, std::size_t& position, double& val
             ++q;
         }
         p = q;
+        exponent = true;
     }
     position = p;
-    // Up to 15 significant digits and no exponent: one division of two exact doubles is
-    // correctly rounded, so it gives strtod's result without the allocation.
     const std::string_view number = text.substr(start, p - start);
-    if (digits <= 15 && number.find_first_of("eE") == std::string_view::npos) {
+    if (digits <= 15 && !exponent) {
+        // Up to 15 significant digits and no exponent: one division of two exact doubles is
+        // correctly rounded, so it gives strtod's result without the copy.
         long long mantissa = 0;
         int fractionDigits = 0;
         bool inFraction = false;
