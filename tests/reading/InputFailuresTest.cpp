@@ -1,0 +1,270 @@
+// How every reader fails: a file that cannot be opened, and one broken file per run-ending
+// input error, kept under TEST_DATA_DIR/reading/<case>/.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Aircraft.h"
+#include "Airport.h"
+#include "AltFlight.h"
+#include "Costs.h"
+#include "DataManager.h"
+#include "Distance.h"
+#include "Flight.h"
+#include "InputError.h"
+#include "Itinerary.h"
+#include "Rotation.h"
+
+using namespace ZORLAN;
+
+namespace {
+
+const std::string kCaseRoot = std::string(TEST_DATA_DIR) + "/reading/";
+
+Aircraft fleetAircraft(const std::string& number) {
+  return Aircraft(number, "A320", "A32X", boost::posix_time::minutes(0), 1000.0,
+                  boost::posix_time::minutes(0), boost::posix_time::minutes(0), "CDG");
+}
+
+void readFlights(const std::string& dir) {
+  std::vector<Flight> flights;
+  DataManager::completeFlightList(dir, flights);
+}
+
+void readAltFlights(const std::string& dir) {
+  std::vector<AltFlight> altFlights;
+  DataManager::completeAltFlightList(dir, altFlights);
+}
+
+void readRotations(const std::string& dir) {
+  std::vector<Flight> flights;
+  DataManager::completeFlightList(dir, flights);
+  std::vector<Rotation> rotations;
+  DataManager::completeRotationList(dir, rotations, flights);
+}
+
+void readSolutionRotations(const std::string& dir) {
+  std::vector<Rotation> rotations;
+  DataManager::completeRotationList(rotations, dir + "/sol_rotations.csv");
+}
+
+void readSolutionAssignment(const std::string& dir) {
+  std::vector<Aircraft> fleet{fleetAircraft("AC01")};
+  std::vector<Rotation> cancelled;
+  DataManager::completeSolAircraftFlightList(dir, fleet, cancelled);
+}
+
+void readItineraries(const std::string& dir) {
+  std::vector<Itinerary> itineraries;
+  DataManager::completeItineraryList(itineraries, dir + "/itineraries.csv");
+}
+
+void readDistances(const std::string& dir) { Distance::LoadDistances(dir); }
+
+void readAircraft(const std::string& dir) {
+  std::vector<Aircraft> fleet;
+  DataManager::completeAircraftList(dir, fleet, {}, {});
+}
+
+void readPositions(const std::string& dir) {
+  AircraftPositionsMap positions;
+  DataManager::ReadAircraftPositionsMap(dir, positions, {});
+}
+
+void readConfig(const std::string& dir) { Costs::LoadCostsCoefficients(dir); }
+
+class ReaderFailureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Distance::distances.clear();
+    Costs::Reset();
+  }
+  void TearDown() override {
+    Distance::distances.clear();
+    Costs::Reset();
+  }
+};
+
+const std::string kBadCast = "bad lexical cast: source type value could not be interpreted as target";
+
+TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
+  struct Case {
+    const char* folder;
+    void (*read)(const std::string& dir);
+    std::string message;  // after the data directory
+  };
+  const std::vector<Case> cases = {
+      // A record split over lines is reported at the line of its bad field.
+      {"flights-time-too-short", readFlights, "/flights.csv:3: invalid time \"9:30\": time shorter than hh:mm"},
+      {"flights-clock-not-a-number", readFlights, "/flights.csv:1: invalid time \"1x:05+1\": " + kBadCast},
+      {"flights-record-cut-short", readFlights, "/flights.csv:2: incomplete record \"1002 NCE CDG 06:00\""},
+      {"flights-trailing-value-not-a-number", readFlights, "/flights.csv:1: invalid number \"zero\""},
+      {"flights-number-beyond-32-bits", readFlights, "/flights.csv:2: number out of range \"4294968297\""},
+      {"alt-flights-day-not-in-month", readAltFlights,
+       "/alt_flights.csv:2: invalid date \"31/04/08\": Day of month is not valid for year"},
+      {"alt-flights-delay-not-a-number", readAltFlights, "/alt_flights.csv:1: invalid number \"late\""},
+      {"rotations-unknown-flight", readRotations, "/rotations.csv:3: unknown flight \"1234\""},
+      // Only a "#" in the very first column ends rotations.csv.
+      {"rotations-indented-marker", readRotations, "/rotations.csv:2: invalid number \"#\""},
+      {"rotations-blank-line", readRotations, "/rotations.csv:2: incomplete record \"\""},
+      {"rotations-year-out-of-range", readRotations,
+       "/rotations.csv:2: invalid date \"01/03\": Year is out of valid range: 1400..9999"},
+      {"sol-rotations-clock-not-a-number", readSolutionRotations,
+       "/sol_rotations.csv:2: invalid time \"1x:30\": " + kBadCast},
+      {"sol-rotations-aircraft-missing", readSolutionRotations,
+       "/sol_rotations.csv:1: incomplete record \"1001 CDG NCE 23:30 01:05+1 0 01/03/08\""},
+      {"sol-assignment-month-out-of-range", readSolutionAssignment,
+       "/sol_rotations.csv:3: invalid date \"01/13/08\": Month number is out of range 1..12"},
+      {"sol-assignment-record-cut-short", readSolutionAssignment,
+       "/sol_rotations.csv:2: incomplete record \"1002 NCE CDG 09:00 10:30 0 01/03/08\""},
+      // The first aircraft's rows are converted as they are met, before the cut is reached.
+      {"sol-assignment-bad-row-before-cut", readSolutionAssignment,
+       "/sol_rotations.csv:1: invalid time \"1x:00\": " + kBadCast},
+      {"itineraries-day-not-in-month", readItineraries,
+       "/itineraries.csv:2: invalid date \"31/04/08\": Day of month is not valid for year"},
+      {"itineraries-segment-cut-short", readItineraries,
+       "/itineraries.csv:1: incomplete record \"10 A 250.50 3 1001 01/03/08 E 1002 01/03/08\""},
+      {"itineraries-price-not-a-number", readItineraries, "/itineraries.csv:1: invalid number \"cheap\""},
+      {"dist-distance-not-a-number", readDistances, "/dist.csv:2: invalid number \"far\""},
+      {"dist-record-cut-short", readDistances, "/dist.csv:2: incomplete record \"NCE CDG 686\""},
+      {"aircraft-capacity-not-a-number", readAircraft, "/aircraft.csv:1: invalid capacity \"0/x/138\""},
+      {"aircraft-minutes-not-a-number", readAircraft, "/aircraft.csv:1: invalid number \"half\""},
+      {"aircraft-maintenance-date-invalid", readAircraft,
+       "/aircraft.csv:3: invalid date \"31/04/08\": Day of month is not valid for year"},
+      {"aircraft-maintenance-time-invalid", readAircraft, "/aircraft.csv:1: invalid time \"8h00\": " + kBadCast},
+      {"aircraft-flow-time-not-a-number", readAircraft, "/aircraft.csv:1: invalid maximum flow time \"long\""},
+      // The record begins on line 2; its line break is shown escaped.
+      {"aircraft-record-cut-short", readAircraft,
+       "/aircraft.csv:2: incomplete record \"AC02 A321 A32X\\x0a0/20/180 30\""},
+      {"position-configuration-short", readPositions, "/position.csv:2: invalid configuration \"0/12\""},
+      {"position-count-not-a-number", readPositions, "/position.csv:1: invalid number \"two\""},
+      {"config-day-not-in-month", readConfig,
+       "/config.csv:1: invalid date \"29/02/09\": Day of month is not valid for year"},
+      {"config-end-time-missing", readConfig, "/config.csv:1: invalid time \"\": time shorter than hh:mm"},
+      {"config-incomplete-group", readConfig, "/config.csv:2: incomplete group \"B C\""},
+      {"config-seven-penalty-numbers", readConfig, "/config.csv:6: incomplete group \"7\""},
+      {"config-weight-not-a-number", readConfig, "/config.csv:7: invalid number \"one\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string dir = kCaseRoot + c.folder;
+    testing::internal::CaptureStdout();
+    try {
+      c.read(dir);
+      ADD_FAILURE() << "no InputError";
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.what(), dir + c.message);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "not an InputError: " << error.what();
+    }
+    // The error line is the driver's to print; a reader writes nothing of its own.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+TEST_F(ReaderFailureTest, MissingFileIsReportedAndLeavesItsCollectionEmpty) {
+  struct Outcome {
+    std::optional<int> status;  // readers without a status leave it empty
+    std::size_t items;
+  };
+  struct Case {
+    const char* file;
+    std::function<Outcome(const std::string& dir)> read;
+    std::optional<int> status;
+  };
+  const std::vector<Case> cases = {
+      {"flights.csv",
+       [](const std::string& dir) {
+         std::vector<Flight> flights;
+         const int status = DataManager::completeFlightList(dir, flights);
+         return Outcome{status, flights.size()};
+       },
+       -1},
+      {"airports.csv",
+       [](const std::string& dir) {
+         std::vector<Airport> airports;
+         const int status = DataManager::completeAirportList(dir, airports);
+         return Outcome{status, airports.size()};
+       },
+       -1},
+      {"alt_flights.csv",
+       [](const std::string& dir) {
+         std::vector<AltFlight> altFlights;
+         const int status = DataManager::completeAltFlightList(dir, altFlights);
+         return Outcome{status, altFlights.size()};
+       },
+       -1},
+      {"rotations.csv",
+       [](const std::string& dir) {
+         std::vector<Rotation> rotations;
+         const int status = DataManager::completeRotationList(dir, rotations, {});
+         return Outcome{status, rotations.size()};
+       },
+       -1},
+      {"sol_rotations.csv",
+       [](const std::string& dir) {
+         std::vector<Rotation> rotations;
+         const int status = DataManager::completeRotationList(rotations, dir + "/sol_rotations.csv");
+         return Outcome{status, rotations.size()};
+       },
+       -1},
+      {"itineraries.csv",
+       [](const std::string& dir) {
+         std::vector<Itinerary> itineraries;
+         const int status = DataManager::completeItineraryList(itineraries, dir + "/itineraries.csv");
+         return Outcome{status, itineraries.size()};
+       },
+       -1},
+      {"dist.csv",
+       [](const std::string& dir) {
+         Distance::LoadDistances(dir);
+         return Outcome{std::nullopt, Distance::distances.size()};
+       },
+       std::nullopt},
+      {"aircraft.csv",
+       [](const std::string& dir) {
+         std::vector<Aircraft> fleet;
+         const int status = DataManager::completeAircraftList(dir, fleet, {}, {});
+         return Outcome{status, fleet.size()};
+       },
+       -1},
+      {"sol_rotations.csv",
+       [](const std::string& dir) {
+         std::vector<Aircraft> fleet;
+         std::vector<Rotation> cancelled;
+         const int status = DataManager::completeSolAircraftFlightList(dir, fleet, cancelled);
+         return Outcome{status, cancelled.size()};
+       },
+       -1},
+      {"position.csv",
+       [](const std::string& dir) {
+         AircraftPositionsMap positions;
+         DataManager::ReadAircraftPositionsMap(dir, positions, {});
+         return Outcome{std::nullopt, positions.size()};
+       },
+       std::nullopt},
+      {"config.csv",
+       [](const std::string& dir) {
+         Costs::LoadCostsCoefficients(dir);
+         return Outcome{std::nullopt, Costs::delayCoefficients.size()};
+       },
+       std::nullopt},
+  };
+  // A directory given with a trailing "/" is used as it stands: the path has two slashes.
+  const std::string dir = kCaseRoot + "no-such-directory/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStdout();
+    const Outcome outcome = c.read(dir);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error while opening the following file: " + dir + "/" + c.file + "\n");
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.items, 0u);
+  }
+}
+
+}  // namespace
