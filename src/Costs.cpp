@@ -90,9 +90,10 @@ public:
     // Solution rotations of a flight on a day, in list order.
     const ListIndex<std::uint64_t>& solutionRotationsByFlightDay() {
         if (!flightDayIndex) {
-            flightDayIndex.reset(new ListIndex<std::uint64_t>(solutionRotations, [](const Rotation& r) {
-                return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate());
-            }));
+            flightDayIndex.reset(new ListIndex<std::uint64_t>(
+                solutionRotations,
+                [](const Rotation& r) { return flightDayKey(r.getRotationFlightNumber(), r.getRotationDate()); },
+                true));
         }
         return *flightDayIndex;
     }

@@ -1,7 +1,6 @@
 #ifndef ZORLAN_LISTINDEX_H
 #define ZORLAN_LISTINDEX_H
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -12,36 +11,72 @@ namespace ZORLAN {
 
 // Positions of a list's elements by key. first() answers what a front-to-back search of the
 // list finds; forEach() visits every element with the key in list order.
-//
-// Numeric keys: a vector of (key, position) sorted by both, 12 to 16 bytes an element.
+
+// Numeric keys: an open-addressing table, at most half full, maps each distinct key to its first
+// position: one or two cache misses a lookup, where a binary search over a large list takes a
+// dozen. With `everyMatch`, a chain links the later positions in list order for forEach().
 template <class Key>
 class ListIndex {
 public:
     template <class List, class KeyOf>
-    ListIndex(const List& list, KeyOf keyOf) {
-        entries.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            entries.emplace_back(keyOf(list[i]), static_cast<std::uint32_t>(i));
+    ListIndex(const List& list, KeyOf keyOf, bool everyMatch = false) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * list.size()) {
+            capacity *= 2;
         }
-        std::sort(entries.begin(), entries.end());
+        slots.assign(capacity, Slot{Key(), kNone});
+        mask = capacity - 1;
+        if (everyMatch) {
+            next.assign(list.size(), kNone);
+        }
+        // Back to front, so each key's head ends as its first position.
+        for (std::size_t i = list.size(); i-- > 0;) {
+            const Key key = keyOf(list[i]);
+            Slot& slot = slots[slotIndex(key)];
+            if (everyMatch) {
+                next[i] = slot.head;
+            }
+            slot = Slot{key, static_cast<std::uint32_t>(i)};
+        }
     }
 
     // Position of the first element with the key, or -1.
     long long first(const Key& key) const {
-        const auto found = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::uint32_t{0}));
-        return (found != entries.end() && found->first == key) ? static_cast<long long>(found->second) : -1;
+        const std::uint32_t head = slots[slotIndex(key)].head;
+        return head == kNone ? -1 : static_cast<long long>(head);
     }
 
+    // Visits every element with the key, in list order; needs `everyMatch`.
     template <class Visit>
     void forEach(const Key& key, Visit visit) const {
-        for (auto entry = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::uint32_t{0}));
-             entry != entries.end() && entry->first == key; ++entry) {
-            visit(static_cast<std::size_t>(entry->second));
+        for (std::uint32_t position = slots[slotIndex(key)].head; position != kNone; position = next[position]) {
+            visit(static_cast<std::size_t>(position));
         }
     }
 
 private:
-    std::vector<std::pair<Key, std::uint32_t>> entries;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    struct Slot {
+        Key key;
+        std::uint32_t head; // kNone: the slot is free
+    };
+
+    // The key's slot, or the free slot where it would go.
+    std::size_t slotIndex(const Key& key) const {
+        std::uint64_t hash = static_cast<std::uint64_t>(key);
+        hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+        hash ^= hash >> 31;
+        for (std::size_t index = static_cast<std::size_t>(hash) & mask;; index = (index + 1) & mask) {
+            if (slots[index].head == kNone || slots[index].key == key) {
+                return index;
+            }
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+    std::vector<std::uint32_t> next;
 };
 
 // Text keys: sorting strings costs more than hashing them, so a hash map gives each distinct key
@@ -49,8 +84,9 @@ private:
 template <>
 class ListIndex<std::string_view> {
 public:
+    // Every match is always kept: text lists are small.
     template <class List, class KeyOf>
-    ListIndex(const List& list, KeyOf keyOf) : next(list.size(), kNone) {
+    ListIndex(const List& list, KeyOf keyOf, bool /*everyMatch*/ = true) : next(list.size(), kNone) {
         ends.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto position = static_cast<std::uint32_t>(i);
