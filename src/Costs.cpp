@@ -170,12 +170,14 @@ void bookCancellation(const Itinerary& solution, PassengerData& data) {
     } else {
         Costs::outboundCansellationCost += passengers * coefficientAt(Costs::outboundCancellationCoefficients, key);
     }
-    // Legal compensation by the planned flying time of the whole trip.
+    // Legal compensation by the planned flying time of the whole trip. Summed in wide ticks:
+    // enough legs of far-apart times would overflow a duration.
     int compensation = 0;
-    time_duration flyingTime(0, 0, 0);
+    WideInteger flyingTicks = 0;
     for (const Segment& segment : initial.getItinerarySegmentList()) {
-        flyingTime += data.initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration();
-        const long long seconds = flyingTime.total_seconds();
+        const Flight& leg = data.initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
+        flyingTicks += leg.getDuration().ticks();
+        const WideInteger seconds = flyingTicks / time_duration::ticks_per_second(); // as total_seconds()
         compensation = seconds < 7200 ? 250 : (seconds < 16200 ? 400 : 600);
     }
     Costs::operatingCansellationCost +=

@@ -1,0 +1,43 @@
+#ifndef CHECKER_FUZZ_SUPPORT_H
+#define CHECKER_FUZZ_SUPPORT_H
+
+// What every fuzz target shares: a private scratch directory for the input files, a silenced
+// standard output, the process-wide state put back before each input, and the rule that an
+// InputError is the only acceptable way for bad input to end a read.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "InputError.h"
+
+namespace fuzzing {
+
+// Created on first use under $TMPDIR (or /tmp), removed when the process exits.
+const std::string& scratchDirectory();
+
+// Writes the bytes to <scratch directory><name>; `name` begins with "/" like the file-name
+// constants. Returns the whole path.
+std::string writeScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+void removeScratchFile(const std::string& name);
+
+// Costs and the distance table back to their start-up state.
+void resetProcessState();
+
+// The message of an input error must be one line that names a file of the scratch directory.
+void checkInputErrorMessage(const ZORLAN::InputError& error);
+
+// Runs `read`; an InputError is the expected end for bad input, anything else escapes and is a
+// finding.
+template <class Read>
+void expectOnlyInputErrors(Read read) {
+    try {
+        read();
+    } catch (const ZORLAN::InputError& error) {
+        checkInputErrorMessage(error);
+    }
+}
+
+} // namespace fuzzing
+
+#endif

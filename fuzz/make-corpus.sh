@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the seed corpora fuzz/corpus/<target>/ from the test fixtures and the bundled example:
+# each reader's target gets the files it reads, whole_run gets each fixture folder as one input
+# (the eleven files joined by "%%", "(absent)" for a file the folder lacks). Seeds are named by
+# their content's hash, so identical files are kept once. The folder is rebuilt on every call.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/fuzz/corpus}
+
+# Reading order of a whole run; whole_run.cpp splits its input in the same order.
+run_files=(flights airports dist itineraries sol_itineraries rotations aircraft sol_rotations
+           alt_flights position config)
+
+targets_of() {
+  case "$1" in
+    itineraries|sol_itineraries) echo itineraries ;;
+    sol_rotations) echo "sol_rotations sol_assignment" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+add_seed() { # target, file
+  local hash
+  hash=$(sha1sum "$2" | cut -c1-16)
+  cp "$2" "$out/$1/$hash"
+}
+
+rm -rf "$out"
+for t in flights airports alt_flights rotations sol_rotations itineraries dist aircraft sol_assignment \
+         position config whole_run; do
+  mkdir -p "$out/$t"
+done
+
+shopt -s nullglob
+joined=$(mktemp)
+trap 'rm -f "$joined"' EXIT
+for folder in "$root"/tests/data/e2e/*/ "$root"/tests/data/hostile/*/ "$root"/examples/; do
+  : > "$joined"
+  first=1
+  for name in "${run_files[@]}"; do
+    file="$folder$name.csv"
+    [ $first -eq 1 ] || printf '%%%%' >> "$joined"
+    first=0
+    if [ -f "$file" ]; then
+      cat "$file" >> "$joined"
+      for t in $(targets_of "$name"); do add_seed "$t" "$file"; done
+    else
+      printf '(absent)' >> "$joined"
+    fi
+  done
+  add_seed whole_run "$joined"
+done
+for t in "$out"/*/; do
+  [ -n "$(ls -A "$t")" ] || echo "make-corpus: no seed for $(basename "$t")" >&2
+done

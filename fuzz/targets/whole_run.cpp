@@ -1,0 +1,104 @@
+// A whole evaluation. The input holds the eleven files in reading order, separated by "%%":
+// flights, airports, dist, itineraries, sol_itineraries, rotations, aircraft, sol_rotations,
+// alt_flights, position, config. A piece that is exactly "(absent)", and every file after the
+// last piece, is left out of the directory.
+//
+// Lines may end in CRLF, so an input without carriage returns is evaluated a second time with
+// every line feed saved as CRLF: the output and the input error, if any, must not change.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include "Checker.h"
+#include "Const.h"
+#include "FuzzSupport.h"
+
+namespace {
+
+const std::string* const kFiles[] = {
+    &ZORLAN::FLIGHT_INPUT_FILENAME,    &ZORLAN::AIRPORT_INPUT_FILENAME,
+    &ZORLAN::DIST_INPUT_FILENAME,      &ZORLAN::ITINERARY_INPUT_FILENAME,
+    &ZORLAN::SOLUTION_ITINERARY_INPUT_FILENAME, &ZORLAN::ROTATION_INPUT_FILENAME,
+    &ZORLAN::AIRCRAFT_INPUT_FILENAME,  &ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME,
+    &ZORLAN::DISRUPTED_FLIGHTS_INPUT_FILENAME, &ZORLAN::POSITION_INPUT_FILENAME,
+    &ZORLAN::CONFIG_INPUT_FILENAME,
+};
+
+constexpr std::string_view kSeparator = "%%";
+constexpr std::string_view kAbsent = "(absent)";
+
+void writeDataDirectory(std::string_view input, bool crlf) {
+    std::size_t start = 0;
+    bool piecesLeft = true;
+    for (const std::string* file : kFiles) {
+        fuzzing::removeScratchFile(*file);
+        if (!piecesLeft) {
+            continue;
+        }
+        std::size_t end = input.find(kSeparator, start);
+        if (end == std::string_view::npos) {
+            end = input.size();
+            piecesLeft = false;
+        }
+        const std::string_view piece = input.substr(start, end - start);
+        start = end + kSeparator.size();
+        if (piece == kAbsent) {
+            continue;
+        }
+        std::string contents;
+        for (char c : piece) {
+            if (c == '\n' && crlf) {
+                contents += '\r';
+            }
+            contents += c;
+        }
+        fuzzing::writeScratchFile(*file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    }
+}
+
+struct Outcome {
+    std::string out;
+    std::string error; // "<path>:<line>: <problem>" of an input error; the quoted text may differ
+};
+
+Outcome evaluate() {
+    static std::stringbuf captured;
+    captured.str(std::string());
+    std::streambuf* const discard = std::cout.rdbuf(&captured);
+    // The report leaves fixed notation set; a fresh run starts from the stream's defaults.
+    std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
+    std::cout.precision(6);
+    fuzzing::resetProcessState();
+    Outcome outcome;
+    try {
+        ZORLAN::evaluateDataDirectory(fuzzing::scratchDirectory());
+    } catch (const ZORLAN::InputError& error) {
+        fuzzing::checkInputErrorMessage(error);
+        const std::string message = error.what();
+        outcome.error = message.substr(0, message.find('"'));
+    }
+    std::cout.rdbuf(discard);
+    outcome.out = captured.str();
+    return outcome;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    writeDataDirectory(input, false);
+    const Outcome withLf = evaluate();
+    if (input.find('\r') != std::string_view::npos) {
+        return 0;
+    }
+    writeDataDirectory(input, true);
+    const Outcome withCrlf = evaluate();
+    if (withLf.out != withCrlf.out || withLf.error != withCrlf.error) {
+        std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n",
+                     withLf.error.c_str(), withLf.out.c_str(), withCrlf.error.c_str(), withCrlf.out.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,411 @@
+// Input that real files have but tidy fixtures do not: other line ends, no final newline, NUL
+// bytes, huge lines and numbers, paths that are not regular files. Each case runs the built
+// checker and asserts the outcome the program has decided for it. The inputs that fuzzing
+// once broke the checker with live under TEST_DATA_DIR/hostile and run here too.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRegressionRoot = fs::path(TEST_DATA_DIR) / "hostile";
+
+// Files of a data directory in the order the checker reads them (sol_rotations.csv twice).
+const std::vector<std::string> kReadOrder = {
+    "flights.csv",     "airports.csv",      "dist.csv",      "itineraries.csv",
+    "sol_itineraries.csv", "rotations.csv", "aircraft.csv",  "sol_rotations.csv",
+    "sol_rotations.csv", "alt_flights.csv", "position.csv",  "config.csv"};
+
+const std::string kZeroReport =
+    "Passenger Delay Cost: 0.00\n"
+    "Outbound Trip Cancellation Cost: 0.00\n"
+    "Inbound Trip Cancellation Cost: 0.00\n"
+    "Downgrading cost: 0.00\n"
+    "Cancellation Legal Compensation Cost: 0.00\n"
+    "Delay Legal Compensation Cost: 0.00\n"
+    "Flight Operating Cost Decrease: 0.00\n"
+    "Flight Operating Cost Increase: 0.00\n"
+    "Penalties for non-compliant location of aircraft: 0.00\n"
+    "\n"
+    "Total Cost: 0.00\n";
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& file, const std::string& contents) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << contents;
+  ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+// A private directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "checker-hostile-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    }
+  }
+  ~TempDir() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      fs::remove_all(path_, ignored);
+    }
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+  double seconds = 0.0;
+};
+
+// Runs the checker from `workDir` with `argument` as its only argument.
+RunResult runChecker(const fs::path& workDir, const std::string& argument) {
+  RunResult result;
+  TempDir streams;
+  if (!streams.ok()) {
+    ADD_FAILURE() << "cannot create a temporary directory";
+    return result;
+  }
+  const std::string command = "cd " + shellQuoted(workDir.string()) + " && " + shellQuoted(CHECKER_PATH) +
+                              " " + shellQuoted(argument) + " > " +
+                              shellQuoted((streams.path() / "out").string()) + " 2> " +
+                              shellQuoted((streams.path() / "err").string()) + " < /dev/null";
+  const auto start = std::chrono::steady_clock::now();
+  const int raw = std::system(command.c_str());
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (raw != -1 && WIFEXITED(raw)) {
+    result.status = WEXITSTATUS(raw);
+  } else if (raw != -1 && WIFSIGNALED(raw)) {
+    result.status = 128 + WTERMSIG(raw);
+  }
+  result.out = readFile(streams.path() / "out");
+  result.err = readFile(streams.path() / "err");
+  return result;
+}
+
+using DataFiles = std::map<std::string, std::string>;
+
+DataFiles exampleFiles() {
+  DataFiles files;
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".csv") {
+      files[entry.path().filename().string()] = readFile(entry.path());
+    }
+  }
+  return files;
+}
+
+void writeDataDirectory(const fs::path& directory, const DataFiles& files) {
+  for (const auto& file : files) {
+    writeFile(directory / file.first, file.second);
+  }
+}
+
+RunResult runOn(const DataFiles& files) {
+  TempDir data;
+  if (!data.ok()) {
+    ADD_FAILURE() << "cannot create a temporary directory";
+    return RunResult();
+  }
+  writeDataDirectory(data.path(), files);
+  return runChecker(data.path(), ".");
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The open-failure lines of a run in which no input can be opened, then the all-zero report.
+std::string nothingOpenedOutput(const std::string& directory) {
+  std::string out;
+  for (const std::string& name : kReadOrder) {
+    out += "Error while opening the following file: " + directory + "/" + name + "\n";
+  }
+  return out + kZeroReport;
+}
+
+std::string show(const RunResult& run) {
+  return "status " + std::to_string(run.status) + "\n--- stdout ---\n" + run.out.substr(0, 2000) +
+         "\n--- stderr ---\n" + run.err.substr(0, 2000) + "\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bundled example, rewritten as other tools save files, prints the report it prints as is.
+
+struct Rewrite {
+  const char* name;
+  std::string (*apply)(const std::string& file);
+};
+
+std::string withCrlf(const std::string& file) { return replaceAll(file, "\n", "\r\n"); }
+
+std::string withoutFinalNewline(const std::string& file) {
+  return !file.empty() && file.back() == '\n' ? file.substr(0, file.size() - 1) : file;
+}
+
+// Data that simply stops: no end-of-data marker and no final newline.
+std::string withoutMarkerOrFinalNewline(const std::string& file) {
+  std::string text = file;
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "#\n") == 0) {
+    text.erase(text.size() - 2);
+  }
+  return withoutFinalNewline(text);
+}
+
+class ExampleRewrite : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(ExampleRewrite, PrintsTheSameOutput) {
+  const DataFiles original = exampleFiles();
+  ASSERT_FALSE(original.empty());
+  DataFiles rewritten;
+  for (const auto& file : original) {
+    rewritten[file.first] = GetParam().apply(file.second);
+    ASSERT_NE(rewritten[file.first], file.second) << GetParam().name << " left " << file.first << " unchanged";
+  }
+  const RunResult expected = runOn(original);
+  ASSERT_EQ(expected.status, 0) << show(expected);
+  const RunResult run = runOn(rewritten);
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ExampleRewrite,
+                         ::testing::Values(Rewrite{"Crlf", withCrlf},
+                                           Rewrite{"NoFinalNewline", withoutFinalNewline},
+                                           Rewrite{"NoMarkerNoFinalNewline", withoutMarkerOrFinalNewline}),
+                         [](const ::testing::TestParamInfo<Rewrite>& info) { return info.param.name; });
+
+// A NUL byte is an ordinary character of a word: the reading goes on past it.
+TEST(NulByte, InAnIgnoredWordKeepsTheRestOfTheFile) {
+  const DataFiles original = exampleFiles();
+  DataFiles withNul = original;
+  std::string& airports = withNul["airports.csv"];
+  const std::size_t firstLineEnd = airports.find('\n');
+  ASSERT_NE(firstLineEnd, std::string::npos);
+  airports.insert(firstLineEnd, std::string(" x\0y", 4));
+
+  const RunResult expected = runOn(original);
+  const RunResult run = runOn(withNul);
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields the checker cannot take end the run: status 1, no report, one line on standard error
+// that names the file and the line and shows the text with control bytes escaped.
+
+struct RejectedInput {
+  const char* name;
+  DataFiles files;
+  std::string stderrLine;
+};
+
+class RejectedField : public ::testing::TestWithParam<RejectedInput> {};
+
+TEST_P(RejectedField, EndsTheRunNamingFileAndLine) {
+  const RunResult run = runOn(GetParam().files);
+  EXPECT_EQ(run.status, 1) << show(run);
+  EXPECT_EQ(run.err, GetParam().stderrLine + "\n");
+  EXPECT_EQ(run.out.find("Total Cost"), std::string::npos) << show(run);
+}
+
+const std::string kFlight = "1001 CDG NCE 23:30 01:05+1 0\n#\n";
+const std::string kNul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, RejectedField,
+    ::testing::Values(
+        RejectedInput{"FlightNumberBeyond32Bits",
+                      {{"flights.csv", "1001 CDG NCE 23:30 01:05+1 0\n4294967296 NCE CDG 06:00 07:30 0\n#\n"}},
+                      "./flights.csv:2: number out of range \"4294967296\""},
+        RejectedInput{"DelayBeyond32Bits",
+                      {{"alt_flights.csv", "1001 01/03/08 -1\n1001 02/03/08 2147483648\n#\n"}},
+                      "./alt_flights.csv:2: number out of range \"2147483648\""},
+        RejectedInput{"ItinerarySizeBeyond32Bits",
+                      {{"itineraries.csv", "10 A 250.50 99999999999 1001 01/03/08 E\n#\n"}},
+                      "./itineraries.csv:1: number out of range \"99999999999\""},
+        RejectedInput{"PositionCountBelow32Bits",
+                      {{"position.csv", "CDG A320 0/12/150 -2147483649\n#\n"}},
+                      "./position.csv:1: number out of range \"-2147483649\""},
+        RejectedInput{"DateYearBeyond32Bits",
+                      {{"flights.csv", kFlight}, {"rotations.csv", "1001 01/03/4294967296 AC01\n#\n"}},
+                      "./rotations.csv:1: invalid date \"01/03/4294967296\": Year is out of range"},
+        RejectedInput{"NulStartingAPrice",
+                      {{"itineraries.csv", "10 A " + kNul + "250.50 3 1001 01/03/08 E\n#\n"}},
+                      "./itineraries.csv:1: invalid number \"\\x00250.50\""},
+        RejectedInput{"NulInsideATime",
+                      {{"flights.csv", "1001 CDG NCE 23:" + kNul + "30 01:05+1 0\n#\n"}},
+                      "./flights.csv:1: invalid time \"23:\\x0030\": bad lexical cast: source type value "
+                      "could not be interpreted as target"},
+        RejectedInput{"NulInsideADate",
+                      {{"flights.csv", kFlight}, {"rotations.csv", "1001 01/" + kNul + "03/08 AC01\n#\n"}},
+                      "./rotations.csv:1: invalid date \"01/\\x0003/08\": Month is not a number"}),
+    [](const ::testing::TestParamInfo<RejectedInput>& info) { return std::string(info.param.name); });
+
+TEST(NumberRange, ThirtyTwoBitLimitsAreAccepted) {
+  const RunResult run = runOn({{"alt_flights.csv", "1001 01/03/08 2147483647\n1001 02/03/08 -2147483648\n#\n"}});
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_EQ(run.err, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A 10 MB line is read in linear time; a quadratic scan of it would not finish.
+
+constexpr std::size_t kTenMegabytes = 10u << 20;
+constexpr double kTimeLimitSeconds = 60.0;
+
+TEST(HugeLine, OfIgnoredWordsChangesNothing) {
+  const DataFiles original = exampleFiles();
+  DataFiles padded = original;
+  std::string& airports = padded["airports.csv"];
+  std::string filler;
+  filler.reserve(kTenMegabytes);
+  while (filler.size() < kTenMegabytes) {
+    filler += " x";
+  }
+  airports.insert(airports.find('\n'), filler);
+
+  const RunResult expected = runOn(original);
+  const RunResult run = runOn(padded);
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out.substr(0, 4000);
+  EXPECT_LT(run.seconds, kTimeLimitSeconds);
+}
+
+TEST(HugeLine, HoldingOneHugeNumberGivesAShortMessage) {
+  const std::string digits(kTenMegabytes, '7');
+  const RunResult run = runOn({{"flights.csv", kFlight}, {"rotations.csv", digits + " 01/03/08 AC01\n#\n"}});
+  EXPECT_EQ(run.status, 1) << show(run);
+  EXPECT_EQ(run.err, "./rotations.csv:1: number out of range \"" + std::string(80, '7') + "\"... (" +
+                         std::to_string(kTenMegabytes) + " bytes)\n");
+  EXPECT_LT(run.seconds, kTimeLimitSeconds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths that are not readable regular files count as files that cannot be opened.
+
+TEST(OddPaths, DataDirectoryThatIsAFileOpensNothing) {
+  TempDir work;
+  ASSERT_TRUE(work.ok());
+  writeFile(work.path() / "data", kFlight);
+  const RunResult run = runChecker(work.path(), "data");
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_EQ(run.out, nothingOpenedOutput("data"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(OddPaths, InputPathThatIsADirectoryCannotBeOpened) {
+  TempDir data;
+  ASSERT_TRUE(data.ok());
+  // One of each kind of reader: a word stream, the line-wise reader given a whole path, and
+  // the file read twice.
+  for (const char* name : {"flights.csv", "itineraries.csv", "sol_rotations.csv"}) {
+    ASSERT_TRUE(fs::create_directory(data.path() / name));
+    writeFile(data.path() / name / "inner.csv", kFlight);
+  }
+  const RunResult run = runChecker(data.path(), ".");
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_EQ(run.out, nothingOpenedOutput("."));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(OddPaths, UnreadableFileCannotBeOpened) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which reads a file whatever its mode";
+  }
+  TempDir data;
+  ASSERT_TRUE(data.ok());
+  writeFile(data.path() / "flights.csv", kFlight);
+  ASSERT_EQ(chmod((data.path() / "flights.csv").c_str(), 0), 0);
+  const RunResult run = runChecker(data.path(), ".");
+  EXPECT_EQ(run.status, 0) << show(run);
+  EXPECT_EQ(run.out, nothingOpenedOutput("."));
+  EXPECT_EQ(run.err, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inputs that fuzzing found: one folder each, with the outcome decided for it
+// (expected_status, expected_stderr, and expected_stdout where it matters).
+
+std::vector<std::string> regressionFolders() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(kRegressionRoot, error)) {
+    if (entry.is_directory()) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FuzzRegression : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzRegression, EndsAsDecided) {
+  const fs::path folder = kRegressionRoot / GetParam();
+  ASSERT_TRUE(fs::exists(folder / "expected_status")) << folder << " has no expected_status";
+  ASSERT_TRUE(fs::exists(folder / "expected_stderr")) << folder << " has no expected_stderr";
+  const RunResult run = runChecker(folder, ".");
+  EXPECT_EQ(run.status, std::stoi(readFile(folder / "expected_status"))) << show(run);
+  EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
+  if (fs::exists(folder / "expected_stdout")) {
+    EXPECT_EQ(run.out, readFile(folder / "expected_stdout"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(regressionFolders()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+TEST(FuzzRegressionFolders, ArePresent) {
+  EXPECT_FALSE(regressionFolders().empty()) << "no folder under " << kRegressionRoot;
+}
+
+}  // namespace
