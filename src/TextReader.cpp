@@ -255,45 +255,36 @@ std::string_view TextCursor::requireWord() {
     return word;
 }
 
-int TextCursor::requireInteger() {
+std::size_t TextCursor::beginNumber() {
     if (atEnd()) {
         failIncomplete();
     }
     fieldLine = line;
-    const std::size_t start = position;
+    return position;
+}
+
+void TextCursor::failNumber(NumberRead read, std::size_t start) const {
+    fail(read == NumberRead::OutOfRange ? "number out of range" : "invalid number", wordAt(start));
+}
+
+int TextCursor::requireInteger() {
+    const std::size_t start = beginNumber();
     int value = 0;
-    switch (readInteger(text, position, value)) {
-    case NumberRead::Ok:
-        return value;
-    case NumberRead::Missing:
-        fail("invalid number", wordAt(start));
-    case NumberRead::OutOfRange:
-        break;
+    const NumberRead read = readInteger(text, position, value);
+    if (read != NumberRead::Ok) {
+        failNumber(read, start);
     }
-    fail("number out of range", wordAt(start));
+    return value;
 }
 
 double TextCursor::requireDecimal() {
-    if (atEnd()) {
-        failIncomplete();
-    }
-    fieldLine = line;
-    const std::size_t start = position;
+    const std::size_t start = beginNumber();
     double value = 0.0;
-    switch (readDecimal(text, position, value)) {
-    case NumberRead::Ok:
-        return value;
-    case NumberRead::Missing:
-        fail("invalid number", wordAt(start));
-    case NumberRead::OutOfRange:
-        break;
+    const NumberRead read = readDecimal(text, position, value);
+    if (read != NumberRead::Ok) {
+        failNumber(read, start);
     }
-    fail("number out of range", wordAt(start));
-}
-
-int TextCursor::requireNumberWord() {
-    const std::string_view word = requireWord();
-    return numberWordAt(place(), word);
+    return value;
 }
 
 void TextCursor::fail(const std::string& problem, std::string_view offending,

@@ -69,8 +69,6 @@ public:
     std::string_view requireWord();
     int requireInteger();
     double requireDecimal();
-    // The next word as a number word; a value beyond 32 bits is an InputError.
-    int requireNumberWord();
     bool atEnd();
 
     SourcePlace place() const { return SourcePlace{path, fieldLine}; }
@@ -83,6 +81,9 @@ public:
 
 private:
     void skipSpace();
+    // Where a numeric field starts; a record that ends before it is an InputError.
+    std::size_t beginNumber();
+    [[noreturn]] void failNumber(NumberRead read, std::size_t start) const;
     std::string_view wordAt(std::size_t from) const;
 
     std::string_view text;
