@@ -40,19 +40,12 @@ boost::gregorian::date parseDate(std::string_view text, std::string_view separat
     // Day, month and year start at 0; a year piece is taken as 2000 + its value.
     long long parts[3] = {0, 0, 0};
     // Walks the pieces in place: dates are read by the hundred thousand.
-    std::size_t start = 0;
-    for (std::size_t piece = 0; piece < 3; ++piece) {
-        start = text.find_first_not_of(separators, start);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        std::size_t end = text.find_first_of(separators, start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::size_t position = 0;
+    std::size_t position = 0;
+    std::string_view pieceText;
+    for (std::size_t piece = 0; piece < 3 && nextPiece(text, separators, position, pieceText); ++piece) {
+        std::size_t digitsEnd = 0;
         int value = 0;
-        const NumberRead read = readInteger(text.substr(start, end - start), position, value);
+        const NumberRead read = readInteger(pieceText, digitsEnd, value);
         if (read == NumberRead::Missing) {
             throw std::invalid_argument(std::string(kDatePartNames[piece]) + " is not a number");
         }
@@ -60,7 +53,6 @@ boost::gregorian::date parseDate(std::string_view text, std::string_view separat
             throw std::invalid_argument(std::string(kDatePartNames[piece]) + " is out of range");
         }
         parts[piece] = piece == 2 ? value + 2000LL : value;
-        start = end;
     }
     // The library takes unsigned 16-bit values: a negative number wraps and fails its range check.
     const auto day = static_cast<std::uint16_t>(parts[0]);

@@ -174,20 +174,27 @@ NumberRead readNumberWord(std::string_view word, int& value) {
     return read;
 }
 
+bool nextPiece(std::string_view text, std::string_view separators, std::size_t& position, std::string_view& piece) {
+    const std::size_t start = text.find_first_not_of(separators, position);
+    if (start == std::string_view::npos) {
+        position = text.size();
+        return false;
+    }
+    std::size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    }
+    piece = text.substr(start, end - start);
+    position = end;
+    return true;
+}
+
 std::vector<std::string_view> splitAtAny(std::string_view text, std::string_view separators) {
     std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        start = text.find_first_not_of(separators, start);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        std::size_t end = text.find_first_of(separators, start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end;
+    std::size_t position = 0;
+    std::string_view piece;
+    while (nextPiece(text, separators, position, piece)) {
+        pieces.push_back(piece);
     }
     return pieces;
 }

@@ -41,6 +41,8 @@ NumberRead readNumberWord(std::string_view word, int& value);
 
 // Pieces between separator characters; runs of separators count as one, no empty piece.
 std::vector<std::string_view> splitAtAny(std::string_view text, std::string_view separators);
+// The next such piece from `position` on, without building a list; false when none is left.
+bool nextPiece(std::string_view text, std::string_view separators, std::size_t& position, std::string_view& piece);
 
 // Splits a text into lines.
 class LineReader {

@@ -9,6 +9,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include "CostTestSupport.h"
 #include "Costs.h"
 #include "Distance.h"
 
@@ -17,14 +18,11 @@ namespace {
 using namespace ZORLAN;
 using boost::gregorian::date;
 using boost::posix_time::time_duration;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-
-const date kMarch14(2008, 3, 14);
-const date kMarch15(2008, 3, 15);
-const date kMarch16(2008, 3, 16);
-
-time_duration hm(int hours, int minutes, int seconds = 0) { return time_duration(hours, minutes, seconds); }
+using cost_test::hm;
+using cost_test::kMarch14;
+using cost_test::kMarch15;
+using cost_test::kMarch16;
+using cost_test::stdoutOf;
 
 Flight flight(int number, const std::string& destination, const time_duration& arrival, const time_duration& duration) {
     return Flight(number, "CDG", destination, arrival - duration, arrival, duration, 0);
@@ -47,13 +45,6 @@ Aircraft aircraft(const std::string& number, double costPerHour, const std::stri
     result.setBusinessCabinCapacity(business);
     result.setEcoCabinCapacity(eco);
     return result;
-}
-
-template <typename Action>
-std::string stdoutOf(Action action) {
-    CaptureStdout();
-    action();
-    return GetCapturedStdout();
 }
 
 // A data directory of its own, removed with the object.
@@ -86,10 +77,7 @@ void loadWindow(const std::string& windowLine) {
 class OperationalCosts : public testing::Test {
 protected:
     void SetUp() override {
-        Costs::Reset();
-        Distance::distances.clear();
-        std::cout.unsetf(std::ios::floatfield);
-        std::cout.precision(6);
+        cost_test::resetCostState();
     }
 };
 

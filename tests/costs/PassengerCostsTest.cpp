@@ -5,6 +5,7 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <gtest/gtest.h>
 
+#include "CostTestSupport.h"
 #include "Costs.h"
 #include "Distance.h"
 
@@ -13,14 +14,11 @@ namespace {
 using namespace ZORLAN;
 using boost::gregorian::date;
 using boost::posix_time::time_duration;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-
-const date kMarch15(2008, 3, 15);
-const date kMarch14(2008, 3, 14);
-const date kMarch16(2008, 3, 16);
-
-time_duration hm(int hours, int minutes, int seconds = 0) { return time_duration(hours, minutes, seconds); }
+using cost_test::hm;
+using cost_test::kMarch14;
+using cost_test::kMarch15;
+using cost_test::kMarch16;
+using cost_test::stdoutOf;
 
 // A rotation whose flight arrives at `arrival` after `duration` in the air.
 Rotation leg(int number, const date& day, const std::string& origin, const std::string& destination,
@@ -34,24 +32,13 @@ Itinerary itinerary(int number, const std::string& type, double price, int size,
     return result;
 }
 
-template <typename Action>
-std::string stdoutOf(Action action) {
-    CaptureStdout();
-    action();
-    return GetCapturedStdout();
-}
-
 class PassengerCosts : public testing::Test {
 protected:
     void SetUp() override {
-        Costs::Reset();
-        Distance::distances.clear();
+        cost_test::resetCostState();
         Distance::distances["AB"] = "D";
         Distance::distances["BC"] = "I";
         Distance::distances["CD"] = "C";
-        // Another test may have left the report's fixed format on the stream.
-        std::cout.unsetf(std::ios::floatfield);
-        std::cout.precision(6);
     }
 };
 

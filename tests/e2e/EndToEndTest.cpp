@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "CheckerRun.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,80 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using checker_run::readFile;
+using checker_run::RunResult;
+using checker_run::runChecker;
+using checker_run::TempDir;
+
 const fs::path kFixtureRoot = fs::path(TEST_DATA_DIR) / "e2e";
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-// A private folder for one run's captured streams, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "checker-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      fs::remove_all(path_, ignored);
-    }
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct RunResult {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-};
-
-// Runs the checker from `workDir` with `argument` as its only argument.
-RunResult runChecker(const fs::path& workDir, const std::string& argument) {
-  RunResult result;
-  ScratchDir scratch;
-  if (!scratch.ok()) {
-    ADD_FAILURE() << "cannot create a temporary directory";
-    return result;
-  }
-  const fs::path outFile = scratch.path() / "out";
-  const fs::path errFile = scratch.path() / "err";
-  const std::string command = "cd " + shellQuoted(workDir.string()) + " && " +
-                              shellQuoted(CHECKER_PATH) + " " + shellQuoted(argument) +
-                              " > " + shellQuoted(outFile.string()) + " 2> " +
-                              shellQuoted(errFile.string()) + " < /dev/null";
-  const int raw = std::system(command.c_str());
-  if (raw != -1 && WIFEXITED(raw)) {
-    result.status = WEXITSTATUS(raw);
-  } else if (raw != -1 && WIFSIGNALED(raw)) {
-    result.status = 128 + WTERMSIG(raw);
-  }
-  result.out = readFile(outFile);
-  result.err = readFile(errFile);
-  return result;
-}
 
 std::vector<std::string> fixtureNames() {
   std::vector<std::string> names;
@@ -183,7 +115,7 @@ TEST(FixtureFolders, ArePresent) {
 }
 
 TEST(BundledExample, PricesEveryComponent) {
-  ScratchDir scratch;
+  TempDir scratch;
   ASSERT_TRUE(scratch.ok());
   const RunResult run = runChecker(scratch.path(), EXAMPLES_DIR);
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
+
+#include "CheckerRun.h"
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +23,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using checker_run::readFile;
+using checker_run::RunResult;
+using checker_run::runChecker;
+using checker_run::TempDir;
 
 const fs::path kRegressionRoot = fs::path(TEST_DATA_DIR) / "hostile";
 
@@ -45,80 +50,10 @@ const std::string kZeroReport =
     "\n"
     "Total Cost: 0.00\n";
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void writeFile(const fs::path& file, const std::string& contents) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << contents;
   ASSERT_TRUE(out.good()) << "cannot write " << file;
-}
-
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-}
-
-// A private directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "checker-hostile-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~TempDir() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      fs::remove_all(path_, ignored);
-    }
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct RunResult {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-  double seconds = 0.0;
-};
-
-// Runs the checker from `workDir` with `argument` as its only argument.
-RunResult runChecker(const fs::path& workDir, const std::string& argument) {
-  RunResult result;
-  TempDir streams;
-  if (!streams.ok()) {
-    ADD_FAILURE() << "cannot create a temporary directory";
-    return result;
-  }
-  const std::string command = "cd " + shellQuoted(workDir.string()) + " && " + shellQuoted(CHECKER_PATH) +
-                              " " + shellQuoted(argument) + " > " +
-                              shellQuoted((streams.path() / "out").string()) + " 2> " +
-                              shellQuoted((streams.path() / "err").string()) + " < /dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  const int raw = std::system(command.c_str());
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (raw != -1 && WIFEXITED(raw)) {
-    result.status = WEXITSTATUS(raw);
-  } else if (raw != -1 && WIFSIGNALED(raw)) {
-    result.status = 128 + WTERMSIG(raw);
-  }
-  result.out = readFile(streams.path() / "out");
-  result.err = readFile(streams.path() / "err");
-  return result;
 }
 
 using DataFiles = std::map<std::string, std::string>;
