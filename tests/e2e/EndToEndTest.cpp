@@ -27,17 +27,7 @@ using checker_run::TempDir;
 
 const fs::path kFixtureRoot = fs::path(TEST_DATA_DIR) / "e2e";
 
-std::vector<std::string> fixtureNames() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(kFixtureRoot, error)) {
-    if (entry.is_directory()) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> fixtureNames() { return checker_run::subfolderNames(kFixtureRoot); }
 
 // gtest accepts only letters, digits and '_' in a parameter name.
 std::string testNameFor(const std::string& folder) {

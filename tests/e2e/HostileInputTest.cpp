@@ -304,17 +304,7 @@ TEST(OddPaths, UnreadableFileCannotBeOpened) {
 // Inputs that fuzzing found: one folder each, with the outcome decided for it
 // (expected_status, expected_stderr, and expected_stdout where it matters).
 
-std::vector<std::string> regressionFolders() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(kRegressionRoot, error)) {
-    if (entry.is_directory()) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> regressionFolders() { return checker_run::subfolderNames(kRegressionRoot); }
 
 class FuzzRegression : public ::testing::TestWithParam<std::string> {};
 
