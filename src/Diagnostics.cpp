@@ -1,0 +1,55 @@
+#include "Diagnostics.h"
+
+#include <iostream>
+
+namespace ZORLAN {
+
+void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
+    switch (diagnostic.kind) {
+    case DiagnosticKind::FileNotOpened:
+        out << "Error while opening the following file: " << diagnostic.file << '\n';
+        break;
+    case DiagnosticKind::ItineraryNotFound:
+        out << "Error: cannot find itinerary with id " << diagnostic.key << '\n';
+        break;
+    case DiagnosticKind::DistanceTypeNotFound:
+        out << "Error: cannot find distance type for " << diagnostic.key << '\n';
+        break;
+    case DiagnosticKind::DistanceTypeUndefined:
+        out << "Error: Unable to define distance type" << '\n';
+        break;
+    case DiagnosticKind::AircraftNotFound:
+        out << "Error:Can not find aircraft in the list: " << diagnostic.key << '\n';
+        break;
+    case DiagnosticKind::FlownAircraftNotFound:
+        out << "Error:Can not find aircraft in the list:  " << diagnostic.key << '\n';
+        break;
+    case DiagnosticKind::DelayTrace: {
+        const DelayTraceValues& trace = diagnostic.trace;
+        out << "There is a delay! " << '\n'
+            << "For Itinerary: " << trace.itinerary << '\n'
+            << "Number of passengers: " << trace.passengers << '\n'
+            << "cost key : " << trace.costKey << '\n'
+            << "delay (minutes): " << trace.delayMinutes << '\n'
+            << "delay coefficient: " << trace.coefficient << '\n';
+        break;
+    }
+    case DiagnosticKind::InputWarning:
+        warnings << "warning: " << diagnostic.file << ':' << diagnostic.line << ": " << diagnostic.key << " \""
+                 << diagnostic.text << "\"" << '\n';
+        break;
+    }
+}
+
+namespace {
+DiagnosticSink* installedSink = nullptr;
+} // namespace
+
+DiagnosticSink& processSink() {
+    static TextDiagnosticSink standardSink(std::cout, std::cerr);
+    return installedSink != nullptr ? *installedSink : standardSink;
+}
+
+void setProcessSink(DiagnosticSink* sink) { installedSink = sink; }
+
+} // namespace ZORLAN

@@ -1,0 +1,64 @@
+#ifndef ZORLAN_INSTANCE_H
+#define ZORLAN_INSTANCE_H
+
+// One instance and one solution, read in the fixed order into one value, and priced.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Aircraft.h"
+#include "Airport.h"
+#include "AltFlight.h"
+#include "CostModel.h"
+#include "DataManager.h"
+#include "Diagnostics.h"
+#include "Flight.h"
+#include "InputFiles.h"
+#include "Itinerary.h"
+#include "Rotation.h"
+
+namespace ZORLAN {
+
+// The line on which each record of a collection began, index for index (1-based).
+struct RecordLines {
+    std::vector<int> flights;
+    std::vector<int> initialItineraries;
+    std::vector<int> solutionItineraries;
+    std::vector<int> initialRotations;
+    std::vector<int> aircraft;
+    std::vector<int> solutionRotations; // the line-wise reading of sol_rotations.csv
+    std::vector<int> cancelledRotations;
+    std::vector<int> altFlights;
+};
+
+struct Instance {
+    InputLocation location;
+    std::vector<Flight> flights;
+    std::vector<Airport> airports;
+    std::map<std::string, std::string> distances; // origin+destination to distance type
+    std::vector<Itinerary> initialItineraries;
+    std::vector<Itinerary> solutionItineraries;
+    std::vector<Rotation> initialRotations;
+    std::vector<Aircraft> aircraftList; // rotations: the solution's, in departure order
+    std::vector<Rotation> solutionRotations;
+    std::vector<Rotation> cancelledRotations;
+    std::vector<AltFlight> altFlights;
+    AircraftPositionsMap aircraftPositions;
+    CostConfig config;
+    RecordLines lines;
+    std::vector<InputFile> unopened; // files that could not be opened, in reading order
+};
+
+// Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending
+// input error is thrown as InputError.
+Instance loadInstance(const InputLocation& location, DiagnosticSink& sink);
+
+// The passenger pass, then the operational pass. Failed lookups and delay traces go to `sink` in
+// the checker's order. With `perItinerary`, each solution itinerary's share of the passenger lines.
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink,
+                         std::vector<ItineraryCost>* perItinerary = nullptr);
+
+} // namespace ZORLAN
+
+#endif

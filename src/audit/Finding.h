@@ -1,0 +1,52 @@
+#ifndef ZORLAN_AUDIT_FINDING_H
+#define ZORLAN_AUDIT_FINDING_H
+
+// One broken (or noteworthy) feasibility rule, where it happened and by how much.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CostModel.h"
+
+namespace ZORLAN {
+
+enum class Severity { Error, Warning, Info };
+
+struct Finding {
+    std::string rule; // e.g. "aircraft.continuity"
+    Severity severity = Severity::Error;
+    std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
+    int line = 0;     // 1-based line of the offending record; 0 when the finding has no record
+    std::string message;
+    // Keys; empty where they do not apply. `date` is ISO (2008-03-01), `flight` the number.
+    std::string aircraft;
+    std::string flight;
+    std::string date;
+    std::string itinerary;
+    std::string cabin;
+    // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
+    std::string observed;
+    std::string limit;
+};
+
+struct AuditOptions {
+    int minConnectionMinutes = 30;
+    int maxConnectionMinutes = 240;
+    std::vector<std::string> ignoredRules;
+    bool strict = false; // warnings count as errors for the verdict
+};
+
+struct AuditResult {
+    std::vector<Finding> findings; // sorted by file, then line
+    CostReport costs;
+    std::vector<ItineraryCost> itineraries;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t infos = 0;
+    bool feasible = true; // no error (and, when strict, no warning)
+};
+
+} // namespace ZORLAN
+
+#endif
