@@ -1,0 +1,24 @@
+#ifndef ZORLAN_OUTPUT_HTMLREPORT_H
+#define ZORLAN_OUTPUT_HTMLREPORT_H
+
+// One self-contained HTML page of an audited solution: costs, rotation chart, findings, passengers.
+
+#include <iosfwd>
+#include <string>
+
+#include "Finding.h"
+#include "Instance.h"
+
+namespace ZORLAN {
+
+struct HtmlReportInfo {
+    std::string instancePath;
+    std::string solutionPath;
+};
+
+void writeHtmlReport(std::ostream& out, const Instance& instance, const AuditResult& result,
+                     const HtmlReportInfo& info);
+
+} // namespace ZORLAN
+
+#endif
