@@ -7,24 +7,15 @@
 // every line feed saved as CRLF: the output and the input error, if any, must not change.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <string_view>
 
-#include "Checker.h"
-#include "Const.h"
+#include "CostModel.h"
 #include "FuzzSupport.h"
+#include "InputFiles.h"
+#include "Instance.h"
 
 namespace {
-
-const std::string* const kFiles[] = {
-    &ZORLAN::FLIGHT_INPUT_FILENAME,    &ZORLAN::AIRPORT_INPUT_FILENAME,
-    &ZORLAN::DIST_INPUT_FILENAME,      &ZORLAN::ITINERARY_INPUT_FILENAME,
-    &ZORLAN::SOLUTION_ITINERARY_INPUT_FILENAME, &ZORLAN::ROTATION_INPUT_FILENAME,
-    &ZORLAN::AIRCRAFT_INPUT_FILENAME,  &ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME,
-    &ZORLAN::DISRUPTED_FLIGHTS_INPUT_FILENAME, &ZORLAN::POSITION_INPUT_FILENAME,
-    &ZORLAN::CONFIG_INPUT_FILENAME,
-};
 
 constexpr std::string_view kSeparator = "%%";
 constexpr std::string_view kAbsent = "(absent)";
@@ -32,8 +23,9 @@ constexpr std::string_view kAbsent = "(absent)";
 void writeDataDirectory(std::string_view input, bool crlf) {
     std::size_t start = 0;
     bool piecesLeft = true;
-    for (const std::string* file : kFiles) {
-        fuzzing::removeScratchFile(*file);
+    for (const ZORLAN::InputFileEntry& entry : ZORLAN::kInputFiles) {
+        const std::string file(entry.name);
+        fuzzing::removeScratchFile(file);
         if (!piecesLeft) {
             continue;
         }
@@ -54,7 +46,7 @@ void writeDataDirectory(std::string_view input, bool crlf) {
             }
             contents += c;
         }
-        fuzzing::writeScratchFile(*file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+        fuzzing::writeScratchFile(file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
     }
 }
 
@@ -63,24 +55,22 @@ struct Outcome {
     std::string error; // "<path>:<line>: <problem>" of an input error; the quoted text may differ
 };
 
+// The checker's run, its standard output and standard error kept apart.
 Outcome evaluate() {
-    static std::stringbuf captured;
-    captured.str(std::string());
-    std::streambuf* const discard = std::cout.rdbuf(&captured);
-    // The report leaves fixed notation set; a fresh run starts from the stream's defaults.
-    std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
-    std::cout.precision(6);
-    fuzzing::resetProcessState();
+    std::ostringstream out;
+    std::ostringstream warnings;
+    ZORLAN::TextDiagnosticSink sink(out, warnings);
     Outcome outcome;
     try {
-        ZORLAN::evaluateDataDirectory(fuzzing::scratchDirectory());
+        const ZORLAN::Instance instance =
+            ZORLAN::loadInstance(ZORLAN::InputLocation::oneDirectory(fuzzing::scratchDirectory()), sink);
+        ZORLAN::writeCostReport(out, ZORLAN::evaluateCosts(instance, sink));
     } catch (const ZORLAN::InputError& error) {
         fuzzing::checkInputErrorMessage(error);
         const std::string message = error.what();
         outcome.error = message.substr(0, message.find('"'));
     }
-    std::cout.rdbuf(discard);
-    outcome.out = captured.str();
+    outcome.out = out.str();
     return outcome;
 }
 
