@@ -109,11 +109,6 @@ std::string placeText(InputFile file, int line) {
     return line > 0 ? fileName(file) + ":" + std::to_string(line) : fileName(file);
 }
 
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day) {
-    const std::uint32_t dayNumber = day.is_special() ? 0u : static_cast<std::uint32_t>(day.day_number());
-    return (static_cast<DatedFlight>(static_cast<std::uint32_t>(flightNumber)) << 32) | dayNumber;
-}
-
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
                            const std::vector<InputFile>& unopened)
     : instance(instance), options(options), unopened(unopened) {
@@ -128,7 +123,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
         departures[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
         arrivals[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getArrTime());
         if (!cancelledRow[row]) {
-            firstFlownRow.emplace(datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate()), row);
+            firstFlownRow.emplace(datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), row);
         }
     }
 
@@ -163,7 +158,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     plannedByFlight.reserve(instance.initialRotations.size());
     for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
         const Rotation& planned = instance.initialRotations[index];
-        plannedByFlight.emplace(datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate()), index);
+        plannedByFlight.emplace(datedFlightKey(planned.getRotationFlightNumber(), planned.getRotationDate()), index);
     }
 
     const TimeInterval& window = instance.config.recoveryWindow;

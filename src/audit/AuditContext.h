@@ -26,6 +26,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include "DatedFlightKey.h"
 #include "Finding.h"
 #include "InputFiles.h"
 #include "Instance.h"
@@ -57,9 +58,8 @@ std::string fileName(InputFile file);
 // "alt_flights.csv:3", or just the file name when the line is not known.
 std::string placeText(InputFile file, int line);
 
-// A flight number on a date, as one hashable key.
+// A flight number on a date, as one hashable key (datedFlightKey).
 using DatedFlight = std::uint64_t;
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day);
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 

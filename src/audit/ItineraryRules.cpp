@@ -15,7 +15,7 @@ namespace {
 // the schedule's flight of that number. Null when neither knows it.
 const Flight* plannedFlight(const AuditContext& context, const Segment& segment) {
     const std::size_t planned =
-        context.plannedRotation(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
     if (planned != kNotFound) {
         return &context.instance.initialRotations[planned].getRotationFlight();
     }
@@ -24,7 +24,7 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
 }
 
 std::size_t flownRowOf(const AuditContext& context, const Segment& segment) {
-    return context.flownRow(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    return context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
 }
 
 void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
