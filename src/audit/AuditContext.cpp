@@ -65,6 +65,10 @@ std::string formatMoment(Moment moment) {
 
 std::string formatClock(Moment moment) { return clockText(moment - floorDivide(moment, 86400) * 86400); }
 
+std::string formatMomentBeside(Moment moment, Moment reference) {
+    return floorDivide(moment, 86400) == floorDivide(reference, 86400) ? formatClock(moment) : formatMoment(moment);
+}
+
 std::string formatDate(const boost::gregorian::date& day) {
     if (day.is_special()) {
         return "(no date)";

@@ -42,6 +42,8 @@ Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time
 std::string formatMoment(Moment moment);
 // "07:00"
 std::string formatClock(Moment moment);
+// The clock alone when `moment` falls on the same day as `reference`, the whole moment otherwise.
+std::string formatMomentBeside(Moment moment, Moment reference);
 // "10/05/08"
 std::string formatDate(const boost::gregorian::date& day);
 // "flight 101 on 10/05/08"

@@ -80,10 +80,12 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
                                                    InputFile::SolutionItineraries, line);
                     setSegmentKeys(finding, itinerary, segment);
                     finding.airport = landedAt;
+                    const Moment landing = context.arrivalOf(previousRow);
                     finding.message = "itinerary " + number + " connects at " + landedAt + " in " +
                                       formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
-                                      formatMoment(context.arrivalOf(previousRow)) + ", " + segmentLabel(segment) +
-                                      " departs " + formatMoment(context.departureOf(row)) + "); the " +
+                                      formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})) +
+                                      ", flight " + std::to_string(segment.getSegmentFlightNumber()) + " departs " +
+                                      formatMomentBeside(context.departureOf(row), landing) + "); the " +
                                       (tooShort ? "minimum" : "maximum") + " is " +
                                       formatDuration(tooShort ? minimum : maximum);
                     finding.observed = formatDuration(connection);
