@@ -17,9 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +30,7 @@
 #include "Finding.h"
 #include "InputFiles.h"
 #include "Instance.h"
+#include "ListIndex.h"
 
 namespace ZORLAN {
 
@@ -106,18 +107,20 @@ public:
     // adding the next one.
     Finding& add(std::string_view rule, InputFile file, int line) { return add(rule, fileName(file), line); }
     Finding& add(std::string_view rule, std::string file, int line);
-    std::vector<Finding> findings;
+    std::deque<Finding> findings; // grows without moving what it holds
 
 private:
+    // In this order: the indexes are built from the lists above them.
     std::vector<bool> cancelledRow;
     std::vector<Moment> departures;
     std::vector<Moment> arrivals;
-    std::unordered_map<DatedFlight, std::size_t> firstFlownRow;
-    std::unordered_map<std::string_view, std::size_t> aircraftByNumber;
+    std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
+    ListIndex<DatedFlight> flownByFlight;
+    ListIndex<std::string_view> aircraftByNumber;
+    ListIndex<int> scheduleByNumber;
+    ListIndex<DatedFlight> plannedByFlight;
     std::vector<std::vector<std::size_t>> legs;
     std::unordered_set<std::string> airports;
-    std::unordered_map<int, std::size_t> scheduleByNumber;
-    std::unordered_map<DatedFlight, std::size_t> plannedByFlight;
     std::vector<InputFile> unopened;
     bool windowSet = false;
     Moment windowBegin = 0;
