@@ -35,9 +35,20 @@ set(CHECKER_CORE_SOURCES
   # a whole run: the load sequence and the evaluation, the checker's run
   src/Instance.cpp
   src/Checker.cpp
-  # output: diagnostics, the report, the HTML page
+  # the audit's feasibility rules, one unit per family, over shared indexes
+  src/audit/AuditContext.cpp
+  src/audit/InputRules.cpp
+  src/audit/RowRules.cpp
+  src/audit/AircraftRules.cpp
+  src/audit/SeatRules.cpp
+  src/audit/ItineraryRules.cpp
+  src/audit/PositionRules.cpp
+  src/audit/Audit.cpp
+  # output: diagnostics, the report, the audit's text and JSON, the HTML page
   src/Diagnostics.cpp
   src/CostReport.cpp
+  src/output/AuditText.cpp
+  src/output/AuditJson.cpp
   src/output/HtmlReport.cpp)
 
 # Where the core's headers are.

@@ -1,0 +1,252 @@
+#include "AuditContext.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "RuleCatalogue.h"
+
+namespace ZORLAN {
+
+namespace {
+
+const boost::gregorian::date kEpoch(1970, 1, 1);
+
+long long floorDivide(long long value, long long divisor) {
+    const long long quotient = value / divisor;
+    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+// Civil date of a day count since 1970-01-01 (proleptic Gregorian), without the date library's
+// range limits: a time of a million hours may carry a moment past the year 9999.
+void civilFromDays(long long days, long long& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const long long era = floorDivide(days, 146097);
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// At least two digits, as the files write days, months, hours and minutes.
+void appendPadded(std::string& out, long long value) {
+    if (value >= 0 && value < 10) {
+        out += '0';
+    }
+    out += std::to_string(value);
+}
+
+// Written by hand rather than with printf: the audit formats a few moments per finding.
+std::string clockText(long long secondsOfDay) {
+    std::string text;
+    appendPadded(text, secondsOfDay / 3600);
+    text += ':';
+    appendPadded(text, secondsOfDay / 60 % 60);
+    if (secondsOfDay % 60 != 0) {
+        text += ':';
+        appendPadded(text, secondsOfDay % 60);
+    }
+    return text;
+}
+
+// dd/mm/yy, the year less 2000 as the files write it.
+std::string dateText(long long year, unsigned month, unsigned day) {
+    std::string text;
+    appendPadded(text, day);
+    text += '/';
+    appendPadded(text, month);
+    text += '/';
+    appendPadded(text, year - 2000);
+    return text;
+}
+
+} // namespace
+
+Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time_duration& time) {
+    if (day.is_special()) {
+        return 0;
+    }
+    return static_cast<Moment>((day - kEpoch).days()) * 86400 + static_cast<Moment>(time.total_seconds());
+}
+
+std::string formatMoment(Moment moment) {
+    const long long days = floorDivide(moment, 86400);
+    long long year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    civilFromDays(days, year, month, day);
+    return dateText(year, month, day) + ' ' + clockText(moment - days * 86400);
+}
+
+std::string formatClock(Moment moment) { return clockText(moment - floorDivide(moment, 86400) * 86400); }
+
+std::string formatMomentBeside(Moment moment, Moment reference) {
+    return floorDivide(moment, 86400) == floorDivide(reference, 86400) ? formatClock(moment) : formatMoment(moment);
+}
+
+std::string formatDate(const boost::gregorian::date& day) {
+    if (day.is_special()) {
+        return "(no date)";
+    }
+    const auto ymd = day.year_month_day();
+    return dateText(static_cast<long long>(ymd.year), ymd.month, ymd.day);
+}
+
+std::string flightLabel(const Rotation& rotation) {
+    return "flight " + std::to_string(rotation.getRotationFlightNumber()) + " on " + formatDate(rotation.getRotationDate());
+}
+
+void setFlightKeys(Finding& finding, const Rotation& rotation) {
+    finding.flight = std::to_string(rotation.getRotationFlightNumber());
+    finding.date = isoDate(rotation.getRotationDate());
+    if (rotation.getAircraftNumber() != "cancelled") {
+        finding.aircraft = rotation.getAircraftNumber();
+    }
+}
+
+std::string isoDate(const boost::gregorian::date& day) {
+    if (day.is_special()) {
+        return std::string();
+    }
+    const auto ymd = day.year_month_day();
+    std::string text = std::to_string(static_cast<int>(ymd.year));
+    text += '-';
+    appendPadded(text, ymd.month);
+    text += '-';
+    appendPadded(text, ymd.day);
+    return text;
+}
+
+std::string formatDuration(long long seconds) {
+    if (seconds % 60 == 0) {
+        return std::to_string(seconds / 60) + " min";
+    }
+    return std::to_string(seconds) + " s";
+}
+
+std::string fileName(InputFile file) { return std::string(inputFileEntry(file).name.substr(1)); }
+
+std::string placeText(InputFile file, int line) {
+    return line > 0 ? fileName(file) + ":" + std::to_string(line) : fileName(file);
+}
+
+namespace {
+
+std::vector<bool> cancelledRows(const std::vector<Rotation>& rows) {
+    std::vector<bool> cancelled(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        cancelled[row] = rows[row].getAircraftNumber() == "cancelled";
+    }
+    return cancelled;
+}
+
+std::vector<Moment> momentsOf(const std::vector<Rotation>& rows, bool departure) {
+    std::vector<Moment> moments(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Flight& flight = rows[row].getRotationFlight();
+        moments[row] = momentOf(rows[row].getRotationDate(), departure ? flight.getDepTime() : flight.getArrTime());
+    }
+    return moments;
+}
+
+std::vector<std::size_t> flownRowsOf(const std::vector<bool>& cancelled) {
+    std::vector<std::size_t> flown;
+    flown.reserve(cancelled.size());
+    for (std::size_t row = 0; row < cancelled.size(); ++row) {
+        if (!cancelled[row]) {
+            flown.push_back(row);
+        }
+    }
+    return flown;
+}
+
+DatedFlight keyOf(const Rotation& rotation) {
+    return datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+}
+
+} // namespace
+
+AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
+                           const std::vector<InputFile>& unopened)
+    : instance(instance), options(options), cancelledRow(cancelledRows(instance.solutionRotations)),
+      departures(momentsOf(instance.solutionRotations, true)), arrivals(momentsOf(instance.solutionRotations, false)),
+      flownRows(flownRowsOf(cancelledRow)),
+      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(instance.solutionRotations[row]); }),
+      aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
+      scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
+      plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
+    const std::vector<Rotation>& rows = instance.solutionRotations;
+    legs.resize(instance.aircraftList.size());
+    for (const std::size_t row : flownRows) {
+        const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
+        if (aircraft != kNotFound) {
+            legs[aircraft].push_back(row);
+        }
+    }
+    for (std::vector<std::size_t>& flown : legs) {
+        std::stable_sort(flown.begin(), flown.end(),
+                         [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
+    }
+
+    airports.reserve(instance.airports.size());
+    for (const Airport& airport : instance.airports) {
+        airports.insert(airport.getIataCode());
+    }
+
+    const TimeInterval& window = instance.config.recoveryWindow;
+    windowSet = !window.getStartDate().is_special() && !window.getEndDate().is_special();
+    if (windowSet) {
+        windowBegin = momentOf(window.getStartDate(), window.getStartTime());
+        windowFinish = momentOf(window.getEndDate(), window.getEndTime());
+    }
+}
+
+bool AuditContext::opened(InputFile file) const {
+    return std::find(unopened.begin(), unopened.end(), file) == unopened.end();
+}
+
+int AuditContext::lineAt(const std::vector<int>& lines, std::size_t index) {
+    return index < lines.size() ? lines[index] : 0;
+}
+
+std::size_t AuditContext::flownRow(DatedFlight flight) const {
+    const long long position = flownByFlight.first(flight);
+    return position < 0 ? kNotFound : flownRows[static_cast<std::size_t>(position)];
+}
+
+std::size_t AuditContext::aircraftIndex(std::string_view number) const {
+    const long long position = aircraftByNumber.first(number);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
+}
+
+std::size_t AuditContext::scheduledFlight(int flightNumber) const {
+    const long long position = scheduleByNumber.first(flightNumber);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
+}
+
+std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
+    const long long position = plannedByFlight.first(flight);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
+}
+
+Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
+    Finding finding;
+    finding.rule = std::string(rule);
+    static const std::unordered_map<std::string_view, Severity> severities = [] {
+        std::unordered_map<std::string_view, Severity> byId;
+        for (const RuleInfo& known : kAuditRules) {
+            byId.emplace(known.id, known.severity);
+        }
+        return byId;
+    }();
+    const auto known = severities.find(rule);
+    finding.severity = known != severities.end() ? known->second : Severity::Error;
+    finding.file = std::move(file);
+    finding.line = line;
+    findings.push_back(std::move(finding));
+    return findings.back();
+}
+
+} // namespace ZORLAN
