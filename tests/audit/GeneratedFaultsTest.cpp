@@ -628,7 +628,8 @@ const Scenario& feasibleInstance(std::uint64_t seed)
 
 struct AuditRun {
     int status = -1;
-    nlohmann::json report;
+    std::string output;     // standard output as printed
+    nlohmann::json report;  // its last line, where the JSON object is
     std::set<std::string> errorRules;
     std::string findings;   // for failure messages
 };
@@ -651,9 +652,14 @@ AuditRun audit(const Scenario& scenario)
                                 checker_run::shellQuoted(output.string()) + " < /dev/null";
     const int raw = std::system(command.c_str());
     run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.report = nlohmann::json::parse(checker_run::readFile(output), nullptr, false);
+    run.output = checker_run::readFile(output);
+    // The rules are judged on the last line, so that stray text before the object fails only
+    // the test of the output's form.
+    const std::size_t lastLine = run.output.rfind('\n', run.output.size() >= 2 ? run.output.size() - 2 : 0);
+    run.report = nlohmann::json::parse(lastLine == std::string::npos ? run.output : run.output.substr(lastLine + 1), nullptr,
+                                       false);
     if (!run.report.is_object() || !run.report.contains("findings")) {
-        ADD_FAILURE() << "audit --json printed no report: " << checker_run::readFile(output).substr(0, 500);
+        ADD_FAILURE() << "audit --json printed no report: " << run.output.substr(0, 500);
         return run;
     }
     for (const auto& finding : run.report["findings"]) {
@@ -666,6 +672,8 @@ AuditRun audit(const Scenario& scenario)
 
 class GeneratedFaults : public ::testing::TestWithParam<Fault> {};
 
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name << " (" << fault.rule << ')'; }
+
 } // namespace
 
 TEST(GeneratedFeasibleInstances, HaveNoErrorFinding)
@@ -677,6 +685,13 @@ TEST(GeneratedFeasibleInstances, HaveNoErrorFinding)
         EXPECT_EQ(run.report.value("feasible", false), true);
         EXPECT_TRUE(run.errorRules.empty()) << run.findings;
     }
+}
+
+// Nothing but the object: the checker's trace lines become findings.
+TEST(GeneratedFeasibleInstances, JsonReportIsAllOfStandardOutput)
+{
+    const AuditRun run = audit(feasibleInstance(kSeeds[0]));
+    EXPECT_TRUE(nlohmann::json::accept(run.output)) << "not one JSON object: " << run.output.substr(0, 300);
 }
 
 TEST_P(GeneratedFaults, FireExactlyTheirRule)
