@@ -9,54 +9,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-#include <string_view>
 
 #include "Checker.h"
-#include "Const.h"
 #include "FuzzSupport.h"
 
 namespace {
-
-const std::string* const kFiles[] = {
-    &ZORLAN::FLIGHT_INPUT_FILENAME,    &ZORLAN::AIRPORT_INPUT_FILENAME,
-    &ZORLAN::DIST_INPUT_FILENAME,      &ZORLAN::ITINERARY_INPUT_FILENAME,
-    &ZORLAN::SOLUTION_ITINERARY_INPUT_FILENAME, &ZORLAN::ROTATION_INPUT_FILENAME,
-    &ZORLAN::AIRCRAFT_INPUT_FILENAME,  &ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME,
-    &ZORLAN::DISRUPTED_FLIGHTS_INPUT_FILENAME, &ZORLAN::POSITION_INPUT_FILENAME,
-    &ZORLAN::CONFIG_INPUT_FILENAME,
-};
-
-constexpr std::string_view kSeparator = "%%";
-constexpr std::string_view kAbsent = "(absent)";
-
-void writeDataDirectory(std::string_view input, bool crlf) {
-    std::size_t start = 0;
-    bool piecesLeft = true;
-    for (const std::string* file : kFiles) {
-        fuzzing::removeScratchFile(*file);
-        if (!piecesLeft) {
-            continue;
-        }
-        std::size_t end = input.find(kSeparator, start);
-        if (end == std::string_view::npos) {
-            end = input.size();
-            piecesLeft = false;
-        }
-        const std::string_view piece = input.substr(start, end - start);
-        start = end + kSeparator.size();
-        if (piece == kAbsent) {
-            continue;
-        }
-        std::string contents;
-        for (char c : piece) {
-            if (c == '\n' && crlf) {
-                contents += '\r';
-            }
-            contents += c;
-        }
-        fuzzing::writeScratchFile(*file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    }
-}
 
 struct Outcome {
     std::string out;
@@ -88,12 +45,12 @@ Outcome evaluate() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    writeDataDirectory(input, false);
+    fuzzing::writeRunInput(input, false);
     const Outcome withLf = evaluate();
     if (input.find('\r') != std::string_view::npos) {
         return 0;
     }
-    writeDataDirectory(input, true);
+    fuzzing::writeRunInput(input, true);
     const Outcome withCrlf = evaluate();
     if (withLf.out != withCrlf.out || withLf.error != withCrlf.error) {
         std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n",
