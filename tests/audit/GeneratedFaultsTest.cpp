@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,12 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/CheckerRun.h"
+#include "AuditRun.h"
 #include "InstanceGenerator.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
 const std::uint64_t kSeeds[] = {1, 2, 3};
@@ -637,7 +634,7 @@ struct AuditRun {
 AuditRun audit(const Scenario& scenario)
 {
     AuditRun run;
-    checker_run::TempDir directory;
+    audit_run::TempDir directory;
     if (!directory.ok()) {
         ADD_FAILURE() << "cannot create a temporary directory";
         return run;
@@ -646,20 +643,16 @@ AuditRun audit(const Scenario& scenario)
         std::ofstream out(directory.path() / name, std::ios::binary);
         for (const std::string& line : lines) out << line << '\n';
     }
-    const fs::path output = directory.path() / "audit.json";
-    const std::string command = checker_run::shellQuoted(AUDIT_PATH) + " --json " +
-                                checker_run::shellQuoted(directory.path().string()) + " > " +
-                                checker_run::shellQuoted(output.string()) + " < /dev/null";
-    const int raw = std::system(command.c_str());
-    run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = checker_run::readFile(output);
+    const audit_run::RunResult result = audit_run::runAudit({"--json", directory.path().string()});
+    run.status = result.status;
+    run.output = result.out;
     // The rules are judged on the last line, so that stray text before the object fails only
     // the test of the output's form.
     const std::size_t lastLine = run.output.rfind('\n', run.output.size() >= 2 ? run.output.size() - 2 : 0);
     run.report = nlohmann::json::parse(lastLine == std::string::npos ? run.output : run.output.substr(lastLine + 1), nullptr,
                                        false);
     if (!run.report.is_object() || !run.report.contains("findings")) {
-        ADD_FAILURE() << "audit --json printed no report: " << run.output.substr(0, 500);
+        ADD_FAILURE() << "audit --json printed no report: " << run.output.substr(0, 500) << result.err.substr(0, 500);
         return run;
     }
     for (const auto& finding : run.report["findings"]) {
