@@ -7,11 +7,12 @@
 // every line feed saved as CRLF: the output and the input error, if any, must not change.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 
-#include "Checker.h"
+#include "CostModel.h"
 #include "FuzzSupport.h"
+#include "InputFiles.h"
+#include "Instance.h"
 
 namespace {
 
@@ -20,24 +21,22 @@ struct Outcome {
     std::string error; // "<path>:<line>: <problem>" of an input error; the quoted text may differ
 };
 
+// The checker's run, its standard output and standard error kept apart.
 Outcome evaluate() {
-    static std::stringbuf captured;
-    captured.str(std::string());
-    std::streambuf* const discard = std::cout.rdbuf(&captured);
-    // The report leaves fixed notation set; a fresh run starts from the stream's defaults.
-    std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
-    std::cout.precision(6);
-    fuzzing::resetProcessState();
+    std::ostringstream out;
+    std::ostringstream warnings;
+    ZORLAN::TextDiagnosticSink sink(out, warnings);
     Outcome outcome;
     try {
-        ZORLAN::evaluateDataDirectory(fuzzing::scratchDirectory());
+        const ZORLAN::Instance instance =
+            ZORLAN::loadInstance(ZORLAN::InputLocation::oneDirectory(fuzzing::scratchDirectory()), sink);
+        ZORLAN::writeCostReport(out, ZORLAN::evaluateCosts(instance, sink));
     } catch (const ZORLAN::InputError& error) {
         fuzzing::checkInputErrorMessage(error);
         const std::string message = error.what();
         outcome.error = message.substr(0, message.find('"'));
     }
-    std::cout.rdbuf(discard);
-    outcome.out = captured.str();
+    outcome.out = out.str();
     return outcome;
 }
 

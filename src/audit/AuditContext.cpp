@@ -65,6 +65,10 @@ std::string formatMoment(Moment moment) {
 
 std::string formatClock(Moment moment) { return clockText(moment - floorDivide(moment, 86400) * 86400); }
 
+std::string formatMomentBeside(Moment moment, Moment reference) {
+    return floorDivide(moment, 86400) == floorDivide(reference, 86400) ? formatClock(moment) : formatMoment(moment);
+}
+
 std::string formatDate(const boost::gregorian::date& day) {
     if (day.is_special()) {
         return "(no date)";
@@ -109,11 +113,6 @@ std::string placeText(InputFile file, int line) {
     return line > 0 ? fileName(file) + ":" + std::to_string(line) : fileName(file);
 }
 
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day) {
-    const std::uint32_t dayNumber = day.is_special() ? 0u : static_cast<std::uint32_t>(day.day_number());
-    return (static_cast<DatedFlight>(static_cast<std::uint32_t>(flightNumber)) << 32) | dayNumber;
-}
-
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
                            const std::vector<InputFile>& unopened)
     : instance(instance), options(options), unopened(unopened) {
@@ -128,7 +127,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
         departures[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
         arrivals[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getArrTime());
         if (!cancelledRow[row]) {
-            firstFlownRow.emplace(datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate()), row);
+            firstFlownRow.emplace(datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), row);
         }
     }
 
@@ -163,7 +162,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     plannedByFlight.reserve(instance.initialRotations.size());
     for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
         const Rotation& planned = instance.initialRotations[index];
-        plannedByFlight.emplace(datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate()), index);
+        plannedByFlight.emplace(datedFlightKey(planned.getRotationFlightNumber(), planned.getRotationDate()), index);
     }
 
     const TimeInterval& window = instance.config.recoveryWindow;

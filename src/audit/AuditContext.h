@@ -26,6 +26,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include "DatedFlightKey.h"
 #include "Finding.h"
 #include "InputFiles.h"
 #include "Instance.h"
@@ -41,6 +42,8 @@ Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time
 std::string formatMoment(Moment moment);
 // "07:00"
 std::string formatClock(Moment moment);
+// The clock alone when `moment` falls on the same day as `reference`, the whole moment otherwise.
+std::string formatMomentBeside(Moment moment, Moment reference);
 // "10/05/08"
 std::string formatDate(const boost::gregorian::date& day);
 // "flight 101 on 10/05/08"
@@ -57,9 +60,8 @@ std::string fileName(InputFile file);
 // "alt_flights.csv:3", or just the file name when the line is not known.
 std::string placeText(InputFile file, int line);
 
-// A flight number on a date, as one hashable key.
+// A flight number on a date, as one hashable key (datedFlightKey).
 using DatedFlight = std::uint64_t;
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day);
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 

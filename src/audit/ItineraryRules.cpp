@@ -15,7 +15,7 @@ namespace {
 // the schedule's flight of that number. Null when neither knows it.
 const Flight* plannedFlight(const AuditContext& context, const Segment& segment) {
     const std::size_t planned =
-        context.plannedRotation(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
     if (planned != kNotFound) {
         return &context.instance.initialRotations[planned].getRotationFlight();
     }
@@ -24,7 +24,7 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
 }
 
 std::size_t flownRowOf(const AuditContext& context, const Segment& segment) {
-    return context.flownRow(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    return context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
 }
 
 void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
@@ -80,10 +80,12 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
                                                    InputFile::SolutionItineraries, line);
                     setSegmentKeys(finding, itinerary, segment);
                     finding.airport = landedAt;
+                    const Moment landing = context.arrivalOf(previousRow);
                     finding.message = "itinerary " + number + " connects at " + landedAt + " in " +
                                       formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
-                                      formatMoment(context.arrivalOf(previousRow)) + ", " + segmentLabel(segment) +
-                                      " departs " + formatMoment(context.departureOf(row)) + "); the " +
+                                      formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})) +
+                                      ", flight " + std::to_string(segment.getSegmentFlightNumber()) + " departs " +
+                                      formatMomentBeside(context.departureOf(row), landing) + "); the " +
                                       (tooShort ? "minimum" : "maximum") + " is " +
                                       formatDuration(tooShort ? minimum : maximum);
                     finding.observed = formatDuration(connection);

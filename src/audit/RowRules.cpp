@@ -18,7 +18,7 @@ struct Disruptions {
     explicit Disruptions(const std::vector<AltFlight>& altFlights) {
         for (std::size_t index = 0; index < altFlights.size(); ++index) {
             const AltFlight& alt = altFlights[index];
-            const DatedFlight key = datedFlight(alt.getAltFlightNumber(), alt.getAltFlightDate());
+            const DatedFlight key = datedFlightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
             if (alt.getAltFlightDelay() == -1) {
                 cancellation.emplace(key, index);
             } else if (alt.getAltFlightDelay() > 0) {
@@ -46,7 +46,7 @@ void checkSolutionRows(AuditContext& context) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const Rotation& rotation = rows[row];
         const Flight& flight = rotation.getRotationFlight();
-        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+        const DatedFlight key = datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
         const int line = context.rowLine(row);
         const auto first = firstRow.emplace(key, row);
         const int occurrence = ++rowCount[key];
@@ -152,7 +152,7 @@ void checkSolutionRows(AuditContext& context) {
     plannedSeen.reserve(instance.initialRotations.size());
     for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
         const Rotation& planned = instance.initialRotations[index];
-        const DatedFlight key = datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate());
+        const DatedFlight key = datedFlightKey(planned.getRotationFlightNumber(), planned.getRotationDate());
         if (!plannedSeen.emplace(key, true).second) {
             continue;
         }

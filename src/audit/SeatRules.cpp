@@ -52,7 +52,7 @@ void checkSeats(AuditContext& context) {
                 odd = true;
                 continue;
             }
-            Load& load = loads[datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate())];
+            Load& load = loads[datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate())];
             load.passengers[static_cast<std::size_t>(cabin)] += itinerary.getItinerarySize();
             ++load.itineraries[static_cast<std::size_t>(cabin)];
         }
@@ -75,7 +75,7 @@ void checkSeats(AuditContext& context) {
         if (context.isCancelled(row)) {
             continue;
         }
-        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+        const DatedFlight key = datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
         const auto load = loads.find(key);
         const std::size_t aircraftIndex = context.aircraftIndex(rotation.getAircraftNumber());
         if (load == loads.end() || context.flownRow(key) != row || aircraftIndex == kNotFound) {
