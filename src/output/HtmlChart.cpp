@@ -1,0 +1,865 @@
+#include "HtmlChart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+namespace ZORLAN {
+
+namespace {
+
+using boost::gregorian::date;
+
+constexpr long long kMinutesPerDay = 24 * 60;
+
+// A dated flight: the key under which plan, solution, cancellations and disruptions meet.
+std::uint64_t flightKey(int flight, const date& day) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(flight)) << 32) |
+           static_cast<std::uint32_t>(day.day_number());
+}
+
+long long minutesOf(const boost::posix_time::time_duration& time) { return time.total_seconds() / 60; }
+
+long long floorTo(long long value, long long step) {
+    const long long quotient = value / step;
+    return (value % step != 0 && value < 0 ? quotient - 1 : quotient) * step;
+}
+
+long long ceilTo(long long value, long long step) { return -floorTo(-value, step); }
+
+struct BarRef {
+    std::size_t row;
+    bool planned;
+    std::size_t index;
+};
+
+class ChartBuilder {
+public:
+    ChartBuilder(const Instance& instance, const AuditResult& result) : instance(instance), result(result) {}
+
+    RotationChart build(std::size_t fullChartAircraft) {
+        chooseOrigin();
+        makeRows();
+        placeFlown();
+        placePlanned();
+        placeMaintenance();
+        markDisruptions();
+        classify();
+        attachFindings();
+        chooseAxis();
+        orderRows(fullChartAircraft);
+        return std::move(chart);
+    }
+
+private:
+    // Minute 0 is the window's first midnight, or the first flight's when the window has no date.
+    void chooseOrigin() {
+        const TimeInterval& window = instance.config.recoveryWindow;
+        if (!window.getStartDate().is_special() && !window.getEndDate().is_special()) {
+            chart.originDate = window.getStartDate();
+            chart.hasWindow = true;
+        } else {
+            for (const Rotation& rotation : instance.initialRotations) {
+                considerOrigin(rotation.getRotationDate());
+            }
+            for (const Rotation& rotation : instance.solutionRotations) {
+                considerOrigin(rotation.getRotationDate());
+            }
+        }
+        chart.hasAxis = !chart.originDate.is_special();
+        if (chart.hasWindow) {
+            chart.windowStart = minuteOf(window.getStartDate(), window.getStartTime());
+            chart.windowEnd = minuteOf(window.getEndDate(), window.getEndTime());
+        }
+    }
+
+    void considerOrigin(const date& day) {
+        if (!day.is_special() && (chart.originDate.is_special() || day < chart.originDate)) {
+            chart.originDate = day;
+        }
+    }
+
+    long long minuteOf(const date& day, const boost::posix_time::time_duration& time) const {
+        return (day - chart.originDate).days() * kMinutesPerDay + minutesOf(time);
+    }
+
+    // One row per aircraft of aircraft.csv, then one per number that only a rotation file names.
+    void makeRows() {
+        for (const Aircraft& aircraft : instance.aircraftList) {
+            ChartRow row;
+            row.aircraft = aircraft.getNumber();
+            row.model = aircraft.getModel();
+            rowOf.emplace(aircraft.getNumber(), chart.rows.size()); // the first of a repeated number
+            chart.rows.push_back(std::move(row));
+        }
+        for (const Rotation& rotation : instance.initialRotations) {
+            rowFor(rotation.getAircraftNumber());
+        }
+        for (const Rotation& rotation : instance.solutionRotations) {
+            if (rotation.getAircraftNumber() != "cancelled") {
+                rowFor(rotation.getAircraftNumber());
+            }
+        }
+    }
+
+    std::size_t rowFor(const std::string& aircraft) {
+        const auto found = rowOf.find(aircraft);
+        if (found != rowOf.end()) {
+            return found->second;
+        }
+        ChartRow row;
+        row.aircraft = aircraft;
+        row.known = false;
+        rowOf.emplace(aircraft, chart.rows.size());
+        chart.rows.push_back(std::move(row));
+        return chart.rows.size() - 1;
+    }
+
+    ChartBar barOf(const Rotation& rotation) const {
+        const Flight& flight = rotation.getRotationFlight();
+        ChartBar bar;
+        bar.flight = rotation.getRotationFlightNumber();
+        bar.date = rotation.getRotationDate();
+        bar.origin = flight.getOrigin();
+        bar.destination = flight.getDestination();
+        bar.departure = minuteOf(bar.date, flight.getDepTime());
+        bar.arrival = minuteOf(bar.date, flight.getArrTime());
+        return bar;
+    }
+
+    // Known aircraft fly their assignment (the rows the cost rules price); others the rows
+    // of sol_rotations.csv that name them. Lines come from the line-wise reading.
+    void placeFlown() {
+        const bool haveLines = instance.lines.solutionRotations.size() == instance.solutionRotations.size();
+        std::unordered_map<std::uint64_t, std::vector<std::pair<const std::string*, int>>> linesByKey;
+        for (std::size_t i = 0; i < instance.solutionRotations.size(); ++i) {
+            const Rotation& rotation = instance.solutionRotations[i];
+            const int line = haveLines ? instance.lines.solutionRotations[i] : 0;
+            if (rotation.getAircraftNumber() == "cancelled") {
+                cancelled.insert(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()));
+                continue;
+            }
+            linesByKey[flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate())].emplace_back(
+                &rotation.getAircraftNumber(), line);
+            const std::size_t row = rowOf.at(rotation.getAircraftNumber());
+            if (!chart.rows[row].known) {
+                chart.rows[row].flown.push_back(barOf(rotation));
+            }
+        }
+        for (const Rotation& rotation : instance.cancelledRotations) {
+            cancelled.insert(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()));
+        }
+        for (std::size_t a = 0; a < instance.aircraftList.size(); ++a) {
+            const Aircraft& aircraft = instance.aircraftList[a];
+            if (rowOf.at(aircraft.getNumber()) != a) {
+                continue; // a repeated number: its flights are drawn on the first aircraft
+            }
+            for (const Rotation& rotation : aircraft.getRotationList()) {
+                chart.rows[a].flown.push_back(barOf(rotation));
+            }
+        }
+        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
+            ChartRow& row = chart.rows[r];
+            if (!row.known) {
+                std::stable_sort(row.flown.begin(), row.flown.end(), [](const ChartBar& a, const ChartBar& b) {
+                    return a.departure < b.departure;
+                });
+            }
+            for (std::size_t i = 0; i < row.flown.size(); ++i) {
+                ChartBar& bar = row.flown[i];
+                const std::uint64_t key = flightKey(bar.flight, bar.date);
+                flownByKey[key].push_back(BarRef{r, false, i});
+                // Repeated rows of one dated flight on one aircraft take their lines in turn.
+                const auto lines = linesByKey.find(key);
+                if (lines == linesByKey.end()) {
+                    continue;
+                }
+                for (auto& candidate : lines->second) {
+                    if (candidate.first != nullptr && *candidate.first == row.aircraft) {
+                        bar.line = candidate.second;
+                        candidate.first = nullptr;
+                        break;
+                    }
+                }
+                if (bar.line > 0) {
+                    flownByLine.emplace(bar.line, BarRef{r, false, i});
+                }
+            }
+        }
+    }
+
+    void placePlanned() {
+        const bool haveLines = instance.lines.initialRotations.size() == instance.initialRotations.size();
+        for (std::size_t i = 0; i < instance.initialRotations.size(); ++i) {
+            const Rotation& rotation = instance.initialRotations[i];
+            ChartBar bar = barOf(rotation);
+            bar.line = haveLines ? instance.lines.initialRotations[i] : 0;
+            chart.rows[rowOf.at(rotation.getAircraftNumber())].planned.push_back(std::move(bar));
+        }
+        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
+            ChartRow& row = chart.rows[r];
+            std::stable_sort(row.planned.begin(), row.planned.end(),
+                             [](const ChartBar& a, const ChartBar& b) { return a.departure < b.departure; });
+            for (std::size_t i = 0; i < row.planned.size(); ++i) {
+                plannedByKey[flightKey(row.planned[i].flight, row.planned[i].date)].push_back(BarRef{r, true, i});
+            }
+        }
+    }
+
+    void placeMaintenance() {
+        for (std::size_t a = 0; a < instance.aircraftList.size(); ++a) {
+            const Maintenance& maintenance = instance.aircraftList[a].getMaintenance();
+            if (!chart.hasAxis || rowOf.at(instance.aircraftList[a].getNumber()) != a ||
+                maintenance.getStartDate().is_special() ||
+                maintenance.getEndDate().is_special()) {
+                continue;
+            }
+            ChartRow& row = chart.rows[a];
+            row.maintenanceStart = minuteOf(maintenance.getStartDate(), maintenance.getStartTime());
+            row.maintenanceEnd = minuteOf(maintenance.getEndDate(), maintenance.getEndTime());
+            row.maintenanceAirport = maintenance.getMaintenancePosition();
+            row.maintenanceMaxFlying = minutesOf(maintenance.getMaxFlowTime());
+            row.hasMaintenance = row.maintenanceEnd > row.maintenanceStart;
+        }
+    }
+
+    ChartBar& barAt(const BarRef& ref) {
+        ChartRow& row = chart.rows[ref.row];
+        return ref.planned ? row.planned[ref.index] : row.flown[ref.index];
+    }
+
+    // The mark goes on the flown flight, or on the planned one when nobody flies it.
+    void markDisruptions() {
+        std::unordered_set<std::uint64_t> seen;
+        for (const AltFlight& alt : instance.altFlights) {
+            const std::uint64_t key = flightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
+            if (!seen.insert(key).second) {
+                continue; // the first line for a dated flight is the one that counts
+            }
+            auto flown = flownByKey.find(key);
+            const auto& refs = flown != flownByKey.end() ? flown->second : plannedRefs(key);
+            for (const BarRef& ref : refs) {
+                ChartBar& bar = barAt(ref);
+                bar.disrupted = true;
+                bar.disruptionDelay = alt.getAltFlightDelay() < 0 ? -1 : alt.getAltFlightDelay();
+            }
+        }
+    }
+
+    const std::vector<BarRef>& plannedRefs(std::uint64_t key) const {
+        static const std::vector<BarRef> none;
+        const auto found = plannedByKey.find(key);
+        return found == plannedByKey.end() ? none : found->second;
+    }
+
+    const std::vector<BarRef>& flownRefs(std::uint64_t key) const {
+        static const std::vector<BarRef> none;
+        const auto found = flownByKey.find(key);
+        return found == flownByKey.end() ? none : found->second;
+    }
+
+    void classify() {
+        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
+            ChartRow& row = chart.rows[r];
+            for (ChartBar& bar : row.flown) {
+                const auto& planned = plannedRefs(flightKey(bar.flight, bar.date));
+                const BarRef* same = nullptr;
+                for (const BarRef& ref : planned) {
+                    if (ref.row == r) {
+                        same = &ref;
+                        break;
+                    }
+                }
+                if (planned.empty()) {
+                    bar.fate = BarFate::New;
+                } else if (same == nullptr) {
+                    bar.fate = BarFate::Moved;
+                    bar.otherAircraft = chart.rows[planned.front().row].aircraft;
+                } else {
+                    const ChartBar& plan = barAt(*same);
+                    bar.plannedDeparture = plan.departure;
+                    bar.plannedArrival = plan.arrival;
+                    bar.fate = plan.departure == bar.departure && plan.arrival == bar.arrival ? BarFate::Unchanged
+                                                                                             : BarFate::Retimed;
+                }
+                row.changed = row.changed || bar.fate != BarFate::Unchanged;
+            }
+            for (ChartBar& bar : row.planned) {
+                const std::uint64_t key = flightKey(bar.flight, bar.date);
+                const auto& flown = flownRefs(key);
+                const bool flownHere =
+                    std::any_of(flown.begin(), flown.end(), [r](const BarRef& ref) { return ref.row == r; });
+                if (flownHere) {
+                    bar.fate = BarFate::Kept;
+                } else if (cancelled.count(key) != 0) {
+                    bar.fate = BarFate::Cancelled;
+                } else if (!flown.empty()) {
+                    bar.fate = BarFate::MovedAway;
+                    bar.otherAircraft = chart.rows[flown.front().row].aircraft;
+                } else {
+                    bar.fate = BarFate::NotFlown;
+                }
+                row.changed = row.changed || bar.fate != BarFate::Kept;
+            }
+        }
+    }
+
+    static bool parseFlight(const std::string& text, int& flight) {
+        const char* end = text.data() + text.size();
+        const auto parsed = std::from_chars(text.data(), end, flight);
+        return !text.empty() && parsed.ec == std::errc() && parsed.ptr == end;
+    }
+
+    // ISO yyyy-mm-dd, as findings give dates.
+    static bool parseIsoDate(const std::string& text, date& day) {
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !parseFlight(text.substr(0, 4), year) ||
+            !parseFlight(text.substr(5, 2), month) || !parseFlight(text.substr(8), dayOfMonth)) {
+            return false;
+        }
+        try {
+            day = date(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
+                       static_cast<unsigned short>(dayOfMonth));
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
+    // The flights a finding is about: its sol_rotations.csv line when it names one, else its
+    // dated flight (flown, or planned when nobody flies it), on its aircraft where it has one.
+    std::vector<BarRef> barsOfFinding(const Finding& finding) const {
+        if (finding.file == "sol_rotations.csv" && finding.line > 0) {
+            const auto found = flownByLine.find(finding.line);
+            if (found != flownByLine.end()) {
+                return {found->second};
+            }
+        }
+        int flight = 0;
+        date day;
+        if (!parseFlight(finding.flight, flight) || !parseIsoDate(finding.date, day)) {
+            return {};
+        }
+        const std::uint64_t key = flightKey(flight, day);
+        for (const auto* refs : {&flownRefs(key), &plannedRefs(key)}) {
+            std::vector<BarRef> onAircraft;
+            for (const BarRef& ref : *refs) {
+                if (chart.rows[ref.row].aircraft == finding.aircraft) {
+                    onAircraft.push_back(ref);
+                }
+            }
+            if (!onAircraft.empty()) {
+                return onAircraft;
+            }
+            if (!refs->empty()) {
+                return *refs;
+            }
+        }
+        return {};
+    }
+
+    void attachFindings() {
+        chart.findingRow.assign(result.findings.size(), -1);
+        for (std::size_t f = 0; f < result.findings.size(); ++f) {
+            const Finding& finding = result.findings[f];
+            std::vector<std::size_t> rows;
+            for (const BarRef& ref : barsOfFinding(finding)) {
+                ChartBar& bar = barAt(ref);
+                bar.findings.push_back(f);
+                bar.error = bar.error || finding.severity == Severity::Error;
+                if (std::find(rows.begin(), rows.end(), ref.row) == rows.end()) {
+                    rows.push_back(ref.row);
+                }
+            }
+            if (rows.empty() && !finding.aircraft.empty()) {
+                const auto found = rowOf.find(finding.aircraft);
+                if (found != rowOf.end()) {
+                    chart.rows[found->second].rowFindings.push_back(f);
+                    rows.push_back(found->second);
+                }
+            }
+            for (const std::size_t r : rows) {
+                ChartRow& row = chart.rows[r];
+                ++(finding.severity == Severity::Error     ? row.errors
+                   : finding.severity == Severity::Warning ? row.warnings
+                                                           : row.infos);
+            }
+            if (!rows.empty()) {
+                chart.findingRow[f] = static_cast<int>(rows.front());
+            }
+        }
+    }
+
+    // From the window (or the first flight) to the last arrival, on whole hours; never longer
+    // than kMaxChartDays, in which case it keeps a day either side of the window.
+    void chooseAxis() {
+        if (!chart.hasAxis) {
+            return;
+        }
+        bool any = chart.hasWindow;
+        long long first = chart.windowStart;
+        long long last = chart.windowEnd;
+        const auto consider = [&](long long from, long long to) {
+            first = any ? std::min(first, from) : from;
+            last = any ? std::max(last, to) : to;
+            any = true;
+        };
+        for (const ChartRow& row : chart.rows) {
+            for (const auto* bars : {&row.planned, &row.flown}) {
+                for (const ChartBar& bar : *bars) {
+                    consider(bar.departure, bar.arrival);
+                }
+            }
+            if (row.hasMaintenance) {
+                consider(row.maintenanceStart, row.maintenanceEnd);
+            }
+        }
+        chart.start = floorTo(first, 60);
+        chart.end = std::max(ceilTo(last, 60), chart.start + 60);
+        const long long limit = kMaxChartDays * kMinutesPerDay;
+        if (chart.end - chart.start > limit) {
+            chart.axisClipped = true;
+            if (chart.hasWindow && chart.windowEnd - chart.windowStart <= limit - 2 * kMinutesPerDay &&
+                chart.windowEnd >= chart.windowStart) {
+                chart.start = floorTo(chart.windowStart, 60) - kMinutesPerDay;
+                chart.end = ceilTo(chart.windowEnd, 60) + kMinutesPerDay;
+            } else {
+                chart.start = floorTo(chart.hasWindow ? chart.windowStart : first, 60);
+                chart.end = chart.start + limit;
+            }
+        }
+        for (ChartRow& row : chart.rows) {
+            for (auto* bars : {&row.planned, &row.flown}) {
+                for (ChartBar& bar : *bars) {
+                    bar.drawn = bar.arrival >= chart.start && bar.departure <= chart.end;
+                    chart.outsideFlights += bar.drawn ? 0 : 1;
+                }
+            }
+        }
+    }
+
+    // Rows with errors first, then rows with other findings or changes, then the rest, each
+    // group in file order. Large fleets leave the rest out of the drawing.
+    void orderRows(std::size_t fullChartAircraft) {
+        std::vector<std::size_t> groups[3];
+        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
+            const ChartRow& row = chart.rows[r];
+            groups[row.errors > 0 ? 0 : row.changed || row.hasFindings() || !row.known ? 1 : 2].push_back(r);
+        }
+        const bool whole = chart.rows.size() <= fullChartAircraft;
+        for (int g = 0; g < 3; ++g) {
+            auto& target = g < 2 || whole ? chart.drawnRows : chart.summarisedRows;
+            target.insert(target.end(), groups[g].begin(), groups[g].end());
+        }
+    }
+
+    const Instance& instance;
+    const AuditResult& result;
+    RotationChart chart;
+    std::unordered_map<std::string, std::size_t> rowOf;
+    std::unordered_set<std::uint64_t> cancelled;
+    std::unordered_map<std::uint64_t, std::vector<BarRef>> flownByKey;
+    std::unordered_map<std::uint64_t, std::vector<BarRef>> plannedByKey;
+    std::unordered_map<int, BarRef> flownByLine;
+};
+
+} // namespace
+
+// Drawing. One SVG per row so that rows can be linked, filtered and keep their aircraft in view
+// while scrolling; all share the axis's width and scale.
+namespace {
+
+constexpr int kRowHeight = 46;
+constexpr int kMarkTop = 0;     // disruption and error marks
+constexpr int kPlannedTop = 9;  // planned lane
+constexpr int kPlannedHeight = 8;
+constexpr int kFlownTop = 20;   // flown lane
+constexpr int kFlownHeight = 24;
+constexpr int kAxisHeight = 34;
+constexpr int kNumberFont = 10; // px, monospace: a character is 0.6 em wide
+constexpr int kAirportFont = 8;
+constexpr std::size_t kTitleFindings = 8;
+
+// Text width in tenths of a pixel for monospace text of `size` px.
+long long textWidth(std::size_t characters, int size) { return static_cast<long long>(characters) * size * 6; }
+
+std::string two(long long value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+class ChartWriter {
+public:
+    ChartWriter(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result)
+        : html(html), chart(chart), result(result) {
+        const long long hours = (chart.end - chart.start) / 60;
+        pxPerHourTenths = std::clamp<long long>(17000 / std::max<long long>(hours, 1), 40, 400);
+        width = hours * pxPerHourTenths;
+    }
+
+    void write() {
+        html.raw("<div class=\"chart\" id=\"chart-rows\">\n");
+        writeAxis();
+        for (const std::size_t r : chart.drawnRows) {
+            writeRow(r);
+        }
+        html.raw("</div>\n");
+    }
+
+private:
+    long long x(long long minute) const {
+        return std::clamp<long long>((minute - chart.start) * pxPerHourTenths / 60, 0, width);
+    }
+
+    void svgOpen(const char* cssClass, int height) {
+        html.raw("<svg class=\"").raw(cssClass).raw("\" width=\"").tenths(width).raw("\" height=\"").num(height);
+        html.raw("\" viewBox=\"0 0 ").tenths(width).raw(" ").num(height).raw("\">");
+    }
+
+    void rect(const char* cssClass, long long from, long long to, int top, int height) {
+        html.raw("<rect");
+        if (cssClass != nullptr) {
+            html.raw(" class=\"").raw(cssClass).raw("\"");
+        }
+        html.raw(" x=\"").tenths(from).raw("\" y=\"").num(top).raw("\" width=\"").tenths(std::max(to - from, 10LL));
+        html.raw("\" height=\"").num(height).raw("\"/>");
+    }
+
+    // The window shade and the midnight lines behind every row.
+    void writeBackground(int height) {
+        if (chart.hasWindow && chart.windowEnd > chart.start && chart.windowStart < chart.end) {
+            rect("win", x(chart.windowStart), x(chart.windowEnd), 0, height);
+            html.raw("<path class=\"edge\" d=\"M").tenths(x(chart.windowStart)).raw(" 0V").num(height);
+            html.raw("M").tenths(x(chart.windowEnd)).raw(" 0V").num(height).raw("\"/>");
+        }
+        html.raw("<path class=\"day\" d=\"");
+        for (long long m = ceilTo(chart.start, kMinutesPerDay); m <= chart.end; m += kMinutesPerDay) {
+            html.raw("M").tenths(x(m)).raw(" 0V").num(height);
+        }
+        html.raw("\"/>");
+    }
+
+    std::string clock(long long minute) const {
+        const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
+        const long long inDay = minute - days * kMinutesPerDay;
+        return two(inDay / 60) + ":" + two(inDay % 60);
+    }
+
+    std::string dayOf(long long minute) const {
+        const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
+        try {
+            return boost::gregorian::to_iso_extended_string(chart.originDate + boost::gregorian::days(days));
+        } catch (const std::exception&) {
+            return "day " + std::to_string(days);
+        }
+    }
+
+    // "2008-05-11 13:00–18:20", the arrival with its own date when it lands on another day.
+    std::string span(long long from, long long to) const {
+        const std::string fromDay = dayOf(from);
+        const std::string toDay = dayOf(to);
+        return fromDay + " " + clock(from) + "\u2013" + (toDay == fromDay ? "" : toDay + " ") + clock(to);
+    }
+
+    void writeAxis() {
+        html.raw("<div class=\"row axis\"><div class=\"head\">aircraft</div>");
+        svgOpen("lane", kAxisHeight);
+        writeBackground(kAxisHeight);
+        static const long long kSteps[] = {1, 2, 3, 4, 6, 12, 24};
+        long long step = 24;
+        for (const long long candidate : kSteps) {
+            if (candidate * pxPerHourTenths >= 320) {
+                step = candidate;
+                break;
+            }
+        }
+        html.raw("<path class=\"tick\" d=\"");
+        for (long long m = ceilTo(chart.start, step * 60); m <= chart.end; m += step * 60) {
+            html.raw("M").tenths(x(m)).raw(" 20V").num(kAxisHeight);
+        }
+        html.raw("\"/>");
+        for (long long m = ceilTo(chart.start, step * 60); m < chart.end; m += step * 60) {
+            if (m % kMinutesPerDay != 0) {
+                html.raw("<text class=\"hour\" x=\"").tenths(x(m) + 20).raw("\" y=\"30\">");
+                html.raw(two((m - floorTo(m, kMinutesPerDay)) / 60)).raw("</text>");
+            }
+        }
+        // Day labels at each midnight, and for the first day where the axis starts within it.
+        for (long long m = floorTo(chart.start, kMinutesPerDay); m < chart.end; m += kMinutesPerDay) {
+            const long long at = m < chart.start ? 0 : x(m);
+            const long long room = x(m + kMinutesPerDay) - at; // to the next midnight or the axis's end
+            const std::string label = dayLabel(m, room);
+            if (textWidth(label.size(), 11) + 60 <= room) {
+                html.raw("<text class=\"date\" x=\"").tenths(at + 30).raw("\" y=\"13\">").text(label).raw("</text>");
+            }
+        }
+        html.raw("</svg></div>\n");
+    }
+
+    std::string dayLabel(long long minute, long long room) const {
+        const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
+        try {
+            const date day = chart.originDate + boost::gregorian::days(days);
+            const std::string iso = boost::gregorian::to_iso_extended_string(day);
+            return room >= 1300 ? std::string(day.day_of_week().as_short_string()) + " " + iso : iso.substr(5);
+        } catch (const std::exception&) {
+            return "day " + std::to_string(days);
+        }
+    }
+
+    static const char* severityName(Severity severity) {
+        return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
+    }
+
+    void appendFindings(std::string& title, const std::vector<std::size_t>& findings) const {
+        for (std::size_t i = 0; i < findings.size() && i < kTitleFindings; ++i) {
+            const Finding& finding = result.findings[findings[i]];
+            title += "\n";
+            title += severityName(finding.severity);
+            title += " " + finding.rule + ": " + finding.message;
+        }
+        if (findings.size() > kTitleFindings) {
+            title += "\n\u2026 and " + std::to_string(findings.size() - kTitleFindings) + " more";
+        }
+    }
+
+    std::string titleOf(const ChartBar& bar, bool planned) const {
+        std::string title = std::to_string(bar.flight) + " " + bar.origin + "\u2192" + bar.destination + ", " +
+                            span(bar.departure, bar.arrival);
+        switch (bar.fate) {
+        case BarFate::Unchanged: title += "\nflown as planned"; break;
+        case BarFate::Retimed: {
+            const long long shift = bar.departure - bar.plannedDeparture;
+            title += "\nretimed: planned " + span(bar.plannedDeparture, bar.plannedArrival) + " (" +
+                     (shift >= 0 ? "+" : "") + std::to_string(shift) + " min)";
+            break;
+        }
+        case BarFate::Moved: title += "\nmoved here: planned on " + bar.otherAircraft; break;
+        case BarFate::New: title += "\nnew: not planned on this date"; break;
+        case BarFate::Kept: title += "\nplanned here, flown here"; break;
+        case BarFate::Cancelled: title += "\nplanned here, cancelled"; break;
+        case BarFate::MovedAway: title += "\nplanned here, flown by " + bar.otherAircraft; break;
+        case BarFate::NotFlown: title += "\nplanned here, neither flown nor cancelled"; break;
+        }
+        if (bar.disrupted) {
+            title += bar.disruptionDelay < 0 ? "\ndisrupted: cancelled by alt_flights.csv"
+                                             : "\ndisrupted: delayed " + std::to_string(bar.disruptionDelay) + " min";
+        }
+        if (bar.line > 0) {
+            title += std::string("\n") + (planned ? "rotations.csv" : "sol_rotations.csv") + ":" +
+                     std::to_string(bar.line);
+        }
+        appendFindings(title, bar.findings);
+        return title;
+    }
+
+    static const char* fateClass(BarFate fate) {
+        switch (fate) {
+        case BarFate::Unchanged: return "unch";
+        case BarFate::Retimed: return "ret";
+        case BarFate::Moved: return "mov";
+        case BarFate::New: return "new";
+        case BarFate::Kept: return "kept";
+        case BarFate::Cancelled: return "cxl";
+        case BarFate::MovedAway: return "away";
+        case BarFate::NotFlown: return "miss";
+        }
+        return "unch";
+    }
+
+    void openBar(const ChartBar& bar, bool planned) {
+        html.raw("<g class=\"").raw(planned ? "pl " : "fl ").raw(fateClass(bar.fate)).raw(bar.error ? " err" : "");
+        html.raw("\" data-flight=\"").num(bar.flight).raw("\" data-date=\"");
+        html.raw(boost::gregorian::to_iso_extended_string(bar.date)).raw("\"");
+        if (!bar.findings.empty()) {
+            html.raw(" data-rules=\"");
+            for (std::size_t i = 0; i < bar.findings.size(); ++i) {
+                html.raw(i == 0 ? "" : " ").text(result.findings[bar.findings[i]].rule);
+            }
+            html.raw("\"");
+        }
+        html.raw("><title>").text(titleOf(bar, planned)).raw("</title>");
+    }
+
+    // A red ring around the bar and a "!" badge over its end: two cues, not colour alone.
+    void writeMarks(const ChartBar& bar, long long from, long long to, int top, int height) {
+        if (bar.error) {
+            rect("ring", from - 25, to + 25, top - 2, height + 4);
+            const long long badge = std::max(to - 50, from + 50);
+            html.raw("<circle class=\"bang\" cx=\"").tenths(badge).raw("\" cy=\"5\" r=\"5\"/>");
+            html.raw("<text class=\"bang\" x=\"").tenths(badge).raw("\" y=\"8.5\">!</text>");
+        }
+        if (bar.disrupted) {
+            html.raw("<path class=\"dis\" d=\"M").tenths(from).raw(" ").num(kMarkTop).raw("h8l-4 7z\"/>");
+        }
+    }
+
+    void writePlanned(const ChartBar& bar) {
+        const long long from = x(bar.departure);
+        const long long to = x(bar.arrival);
+        openBar(bar, true);
+        rect(nullptr, from, to, kPlannedTop, kPlannedHeight);
+        if (bar.fate == BarFate::Cancelled || bar.fate == BarFate::NotFlown) {
+            html.raw("<path class=\"strike\" d=\"M").tenths(from - 30).raw(" ").num(kPlannedTop + kPlannedHeight / 2);
+            html.raw("H").tenths(to + 30).raw("\"/>");
+            // The flight that is gone, readable without hovering.
+            const std::string number = std::to_string(bar.flight);
+            if (textWidth(number.size(), kAirportFont) <= to - from - 20) {
+                html.raw("<text x=\"").tenths((from + to) / 2).raw("\" y=\"").num(kPlannedTop + kPlannedHeight - 1);
+                html.raw("\">").raw(number).raw("</text>");
+            }
+        }
+        writeMarks(bar, from, to, kPlannedTop, kPlannedHeight);
+        html.raw("</g>");
+    }
+
+    // Flight number and airports on two lines where they fit, the number alone where only it does.
+    void writeFlown(const ChartBar& bar) {
+        const long long from = x(bar.departure);
+        const long long to = x(bar.arrival);
+        openBar(bar, false);
+        rect(nullptr, from, to, kFlownTop, kFlownHeight);
+        const std::string number = std::to_string(bar.flight);
+        const std::string airports = bar.origin + "-" + bar.destination;
+        const long long room = to - from - 20;
+        const long long middle = (from + to) / 2;
+        if (textWidth(number.size(), kNumberFont) <= room) {
+            const bool both = textWidth(airports.size(), kAirportFont) <= room;
+            html.raw("<text x=\"").tenths(middle).raw("\" y=\"").num(both ? kFlownTop + 10 : kFlownTop + 16).raw("\">");
+            html.raw(number).raw("</text>");
+            if (both) {
+                html.raw("<text class=\"ap\" x=\"").tenths(middle).raw("\" y=\"").num(kFlownTop + 20).raw("\">");
+                html.text(airports).raw("</text>");
+            }
+        }
+        writeMarks(bar, from, to, kFlownTop, kFlownHeight);
+        html.raw("</g>");
+    }
+
+    void writeMaintenance(const ChartRow& row) {
+        if (!row.hasMaintenance || row.maintenanceEnd < chart.start || row.maintenanceStart > chart.end) {
+            return;
+        }
+        const long long from = x(row.maintenanceStart);
+        const long long to = x(row.maintenanceEnd);
+        const std::string label = "MX " + row.maintenanceAirport;
+        html.raw("<g class=\"mx\"><title>");
+        html.text("maintenance at " + row.maintenanceAirport + ", " + span(row.maintenanceStart, row.maintenanceEnd) +
+                  "\nflying before it at most " + std::to_string(row.maintenanceMaxFlying) + " min");
+        html.raw("</title>");
+        rect(nullptr, from, to, kPlannedTop, kFlownTop + kFlownHeight - kPlannedTop);
+        if (textWidth(label.size(), kAirportFont) <= to - from - 40) {
+            html.raw("<text x=\"").tenths((from + to) / 2).raw("\" y=\"").num(kFlownTop + 15).raw("\">");
+            html.text(label).raw("</text>");
+        }
+        html.raw("</g>");
+    }
+
+    void writeRow(std::size_t r) {
+        const ChartRow& row = chart.rows[r];
+        html.raw("<div class=\"row").raw(row.changed ? " chg" : "").raw(row.hasFindings() ? " fnd" : "");
+        html.raw(row.errors > 0 ? " bad" : "").raw("\" id=\"").raw(chartRowId(r)).raw("\" data-aircraft=\"");
+        html.text(row.aircraft).raw("\"><div class=\"head\"");
+        if (!row.rowFindings.empty()) {
+            std::string title = row.aircraft;
+            appendFindings(title, row.rowFindings);
+            html.raw(" title=\"").text(title).raw("\"");
+        }
+        html.raw("><b>").text(row.aircraft).raw("</b> <span class=\"model\">");
+        html.text(row.known ? row.model : std::string("not in aircraft.csv")).raw("</span>");
+        if (row.errors > 0) {
+            html.raw("<span class=\"n e\" title=\"errors\">\u2716").num(static_cast<long long>(row.errors)).raw("</span>");
+        }
+        if (row.warnings > 0) {
+            html.raw("<span class=\"n w\" title=\"warnings\">\u25b2").num(static_cast<long long>(row.warnings)).raw("</span>");
+        }
+        if (!row.rowFindings.empty()) {
+            html.raw("<span class=\"n r\" title=\"findings about the aircraft, not one flight: hover the name\">");
+            html.raw("aircraft").raw("</span>");
+        }
+        html.raw("</div>");
+        svgOpen("lane", kRowHeight);
+        writeBackground(kRowHeight);
+        writeMaintenance(row);
+        for (const ChartBar& bar : row.planned) {
+            if (bar.drawn) {
+                writePlanned(bar);
+            }
+        }
+        for (const ChartBar& bar : row.flown) {
+            if (bar.drawn) {
+                writeFlown(bar);
+            }
+        }
+        html.raw("</svg></div>\n");
+    }
+
+    HtmlBuffer& html;
+    const RotationChart& chart;
+    const AuditResult& result;
+    long long pxPerHourTenths = 400;
+    long long width = 0;
+};
+
+} // namespace
+
+RotationChart buildRotationChart(const Instance& instance, const AuditResult& result, std::size_t fullChartAircraft) {
+    return ChartBuilder(instance, result).build(fullChartAircraft);
+}
+
+std::string chartRowId(std::size_t row) { return "ac-" + std::to_string(row); }
+
+// The patterns live in one zero-size SVG; every other SVG of the page refers to them.
+void writeChartDefinitions(HtmlBuffer& html) {
+    html.raw(R"svg(<svg class="defs" width="0" height="0" aria-hidden="true"><defs>
+<pattern id="pt-ret" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="6" height="6" fill="#E69F00"/><rect width="2" height="6" fill="#F6C869"/></pattern>
+<pattern id="pt-mov" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#0072B2"/><circle cx="3" cy="3" r="1.2" fill="#6FB1DB"/></pattern>
+<pattern id="pt-new" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#009E73"/><path d="M0 3H6M3 0V6" stroke="#5CC9A7" stroke-width="1"/></pattern>
+<pattern id="pt-mx" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(-45)"><rect width="6" height="6" fill="#EEEEEE"/><rect width="2.5" height="6" fill="#8C8C8C"/></pattern>
+<pattern id="pt-cxl" width="4" height="4" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="4" height="4" fill="#FFFFFF"/><rect width="1.5" height="4" fill="#BBBBBB"/></pattern>
+</defs></svg>
+)svg");
+}
+
+void writeChartLegend(HtmlBuffer& html) {
+    struct Entry {
+        const char* sample;
+        const char* text;
+    };
+    static const Entry kEntries[] = {
+        {R"(<g class="pl kept"><rect x="2" y="6" width="40" height="8"/></g>)", "planned (rotations.csv)"},
+        {R"(<g class="fl unch"><rect x="2" y="2" width="40" height="16"/></g>)", "flown as planned"},
+        {R"(<g class="fl ret"><rect x="2" y="2" width="40" height="16"/></g>)", "retimed (orange, stripes)"},
+        {R"(<g class="fl mov"><rect x="2" y="2" width="40" height="16"/></g>)", "moved from another aircraft (blue, dots)"},
+        {R"(<g class="fl new"><rect x="2" y="2" width="40" height="16"/></g>)", "new flight (green, grid)"},
+        {R"(<g class="pl cxl"><rect x="4" y="6" width="36" height="8"/><path class="strike" d="M1 10H43"/></g>)", "cancelled (struck through)"},
+        {R"(<g class="pl away"><rect x="2" y="6" width="40" height="8"/></g>)", "planned here, flown by another aircraft (dashed)"},
+        {R"(<g class="mx"><rect x="2" y="1" width="40" height="18"/></g>)", "maintenance (hatched)"},
+        {R"(<path class="dis" d="M4 3h12l-6 10z"/>)", "disrupted by alt_flights.csv"},
+        {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><circle class="bang" cx="34" cy="10" r="5"/><text class="bang" x="34" y="14">!</text></g>)", "error finding (red ring and !)"},
+        {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)", "recovery window (shaded, dashed edges)"},
+    };
+    html.raw("<ul class=\"legend\">");
+    for (const Entry& entry : kEntries) {
+        html.raw("<li><svg width=\"44\" height=\"20\" viewBox=\"0 0 44 20\">").raw(entry.sample).raw("</svg>");
+        html.raw(entry.text).raw("</li>");
+    }
+    html.raw("</ul>\n");
+}
+
+void writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result) {
+    if (!chart.hasAxis) {
+        html.raw("<p class=\"note\">Nothing to draw: no flight has a date and the recovery window has none.</p>\n");
+        return;
+    }
+    ChartWriter(html, chart, result).write();
+}
+
+} // namespace ZORLAN
