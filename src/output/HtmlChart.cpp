@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
 
 namespace ZORLAN {
 
@@ -25,6 +25,27 @@ std::uint64_t flightKey(int flight, const date& day) {
 
 long long minutesOf(const boost::posix_time::time_duration& time) { return time.total_seconds() / 60; }
 
+// yyyy-mm-dd without the date library's stream machinery, which costs more than the whole page.
+std::string isoDate(const date& day) {
+    if (day.is_special()) {
+        return "not-a-date";
+    }
+    const date::ymd_type ymd = day.year_month_day();
+    const int parts[] = {ymd.year, ymd.month, ymd.day};
+    char text[16];
+    char* at = text;
+    for (int i = 0; i < 3; ++i) {
+        const int value = parts[i];
+        const int width = i == 0 ? 4 : 2;
+        for (int d = width - 1, rest = value; d >= 0; --d, rest /= 10) {
+            at[d] = static_cast<char>('0' + rest % 10);
+        }
+        at += width;
+        *at++ = '-';
+    }
+    return std::string(text, at - 1);
+}
+
 long long floorTo(long long value, long long step) {
     const long long quotient = value / step;
     return (value % step != 0 && value < 0 ? quotient - 1 : quotient) * step;
@@ -36,6 +57,54 @@ struct BarRef {
     std::size_t row;
     bool planned;
     std::size_t index;
+};
+
+// Values under 64-bit keys, found after one sort: no allocation per key, few cache misses.
+template <typename T>
+class KeyedList {
+public:
+    using Entry = std::pair<std::uint64_t, T>;
+
+    class Range {
+    public:
+        Range(const Entry* first, const Entry* last) : first(first), last(last) {}
+        const Entry* begin() const { return first; }
+        const Entry* end() const { return last; }
+        bool empty() const { return first == last; }
+        const T& front() const { return first->second; }
+
+    private:
+        const Entry* first;
+        const Entry* last;
+    };
+
+    void add(std::uint64_t key, T value) { entries.emplace_back(key, std::move(value)); }
+    // Keeps the order of addition among equal keys.
+    void seal() {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+    Range find(std::uint64_t key) const {
+        const auto first = std::lower_bound(entries.begin(), entries.end(), key,
+                                            [](const Entry& entry, std::uint64_t k) { return entry.first < k; });
+        auto last = first;
+        while (last != entries.end() && last->first == key) {
+            ++last;
+        }
+        return Range(entries.data() + (first - entries.begin()), entries.data() + (last - entries.begin()));
+    }
+
+private:
+    std::vector<Entry> entries;
+};
+
+constexpr BarRef kNoBar{static_cast<std::size_t>(-1), false, 0};
+
+// A sol_rotations.csv line waiting for the flown flight that is drawn from it.
+struct LineCandidate {
+    const std::string* aircraft;
+    int line;
+    mutable bool taken;
 };
 
 class ChartBuilder {
@@ -136,24 +205,26 @@ private:
     // of sol_rotations.csv that name them. Lines come from the line-wise reading.
     void placeFlown() {
         const bool haveLines = instance.lines.solutionRotations.size() == instance.solutionRotations.size();
-        std::unordered_map<std::uint64_t, std::vector<std::pair<const std::string*, int>>> linesByKey;
+        KeyedList<LineCandidate> linesByKey;
         for (std::size_t i = 0; i < instance.solutionRotations.size(); ++i) {
             const Rotation& rotation = instance.solutionRotations[i];
             const int line = haveLines ? instance.lines.solutionRotations[i] : 0;
             if (rotation.getAircraftNumber() == "cancelled") {
-                cancelled.insert(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()));
+                cancelled.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
                 continue;
             }
-            linesByKey[flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate())].emplace_back(
-                &rotation.getAircraftNumber(), line);
+            linesByKey.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()),
+                           LineCandidate{&rotation.getAircraftNumber(), line, false});
             const std::size_t row = rowOf.at(rotation.getAircraftNumber());
             if (!chart.rows[row].known) {
                 chart.rows[row].flown.push_back(barOf(rotation));
             }
         }
         for (const Rotation& rotation : instance.cancelledRotations) {
-            cancelled.insert(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()));
+            cancelled.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
         }
+        cancelled.seal();
+        linesByKey.seal();
         for (std::size_t a = 0; a < instance.aircraftList.size(); ++a) {
             const Aircraft& aircraft = instance.aircraftList[a];
             if (rowOf.at(aircraft.getNumber()) != a) {
@@ -173,24 +244,25 @@ private:
             for (std::size_t i = 0; i < row.flown.size(); ++i) {
                 ChartBar& bar = row.flown[i];
                 const std::uint64_t key = flightKey(bar.flight, bar.date);
-                flownByKey[key].push_back(BarRef{r, false, i});
+                flownByKey.add(key, BarRef{r, false, i});
                 // Repeated rows of one dated flight on one aircraft take their lines in turn.
-                const auto lines = linesByKey.find(key);
-                if (lines == linesByKey.end()) {
-                    continue;
-                }
-                for (auto& candidate : lines->second) {
-                    if (candidate.first != nullptr && *candidate.first == row.aircraft) {
-                        bar.line = candidate.second;
-                        candidate.first = nullptr;
+                for (const auto& entry : linesByKey.find(key)) {
+                    const LineCandidate& candidate = entry.second;
+                    if (!candidate.taken && *candidate.aircraft == row.aircraft) {
+                        bar.line = candidate.line;
+                        candidate.taken = true;
                         break;
                     }
                 }
                 if (bar.line > 0) {
-                    flownByLine.emplace(bar.line, BarRef{r, false, i});
+                    if (static_cast<std::size_t>(bar.line) >= flownByLine.size()) {
+                        flownByLine.resize(static_cast<std::size_t>(bar.line) + 1, kNoBar);
+                    }
+                    flownByLine[static_cast<std::size_t>(bar.line)] = BarRef{r, false, i};
                 }
             }
         }
+        flownByKey.seal();
     }
 
     void placePlanned() {
@@ -206,9 +278,10 @@ private:
             std::stable_sort(row.planned.begin(), row.planned.end(),
                              [](const ChartBar& a, const ChartBar& b) { return a.departure < b.departure; });
             for (std::size_t i = 0; i < row.planned.size(); ++i) {
-                plannedByKey[flightKey(row.planned[i].flight, row.planned[i].date)].push_back(BarRef{r, true, i});
+                plannedByKey.add(flightKey(row.planned[i].flight, row.planned[i].date), BarRef{r, true, i});
             }
         }
+        plannedByKey.seal();
     }
 
     void placeMaintenance() {
@@ -241,62 +314,51 @@ private:
             if (!seen.insert(key).second) {
                 continue; // the first line for a dated flight is the one that counts
             }
-            auto flown = flownByKey.find(key);
-            const auto& refs = flown != flownByKey.end() ? flown->second : plannedRefs(key);
-            for (const BarRef& ref : refs) {
-                ChartBar& bar = barAt(ref);
+            const auto flown = flownByKey.find(key);
+            for (const auto& entry : flown.empty() ? plannedByKey.find(key) : flown) {
+                ChartBar& bar = barAt(entry.second);
                 bar.disrupted = true;
                 bar.disruptionDelay = alt.getAltFlightDelay() < 0 ? -1 : alt.getAltFlightDelay();
             }
         }
     }
 
-    const std::vector<BarRef>& plannedRefs(std::uint64_t key) const {
-        static const std::vector<BarRef> none;
-        const auto found = plannedByKey.find(key);
-        return found == plannedByKey.end() ? none : found->second;
-    }
-
-    const std::vector<BarRef>& flownRefs(std::uint64_t key) const {
-        static const std::vector<BarRef> none;
-        const auto found = flownByKey.find(key);
-        return found == flownByKey.end() ? none : found->second;
-    }
-
     void classify() {
         for (std::size_t r = 0; r < chart.rows.size(); ++r) {
             ChartRow& row = chart.rows[r];
             for (ChartBar& bar : row.flown) {
-                const auto& planned = plannedRefs(flightKey(bar.flight, bar.date));
+                const auto planned = plannedByKey.find(flightKey(bar.flight, bar.date));
                 const BarRef* same = nullptr;
-                for (const BarRef& ref : planned) {
-                    if (ref.row == r) {
-                        same = &ref;
+                for (const auto& entry : planned) {
+                    if (entry.second.row == r) {
+                        same = &entry.second;
                         break;
                     }
                 }
                 if (planned.empty()) {
                     bar.fate = BarFate::New;
-                } else if (same == nullptr) {
-                    bar.fate = BarFate::Moved;
-                    bar.otherAircraft = chart.rows[planned.front().row].aircraft;
                 } else {
-                    const ChartBar& plan = barAt(*same);
+                    const ChartBar& plan = barAt(same != nullptr ? *same : planned.front());
                     bar.plannedDeparture = plan.departure;
                     bar.plannedArrival = plan.arrival;
-                    bar.fate = plan.departure == bar.departure && plan.arrival == bar.arrival ? BarFate::Unchanged
-                                                                                             : BarFate::Retimed;
+                    if (same == nullptr) {
+                        bar.fate = BarFate::Moved;
+                        bar.otherAircraft = chart.rows[planned.front().row].aircraft;
+                    } else {
+                        bar.fate = plan.departure == bar.departure && plan.arrival == bar.arrival ? BarFate::Unchanged
+                                                                                                 : BarFate::Retimed;
+                    }
                 }
                 row.changed = row.changed || bar.fate != BarFate::Unchanged;
             }
             for (ChartBar& bar : row.planned) {
                 const std::uint64_t key = flightKey(bar.flight, bar.date);
-                const auto& flown = flownRefs(key);
-                const bool flownHere =
-                    std::any_of(flown.begin(), flown.end(), [r](const BarRef& ref) { return ref.row == r; });
+                const auto flown = flownByKey.find(key);
+                const bool flownHere = std::any_of(flown.begin(), flown.end(),
+                                                   [r](const auto& entry) { return entry.second.row == r; });
                 if (flownHere) {
                     bar.fate = BarFate::Kept;
-                } else if (cancelled.count(key) != 0) {
+                } else if (!cancelled.find(key).empty()) {
                     bar.fate = BarFate::Cancelled;
                 } else if (!flown.empty()) {
                     bar.fate = BarFate::MovedAway;
@@ -337,9 +399,9 @@ private:
     // dated flight (flown, or planned when nobody flies it), on its aircraft where it has one.
     std::vector<BarRef> barsOfFinding(const Finding& finding) const {
         if (finding.file == "sol_rotations.csv" && finding.line > 0) {
-            const auto found = flownByLine.find(finding.line);
-            if (found != flownByLine.end()) {
-                return {found->second};
+            const auto line = static_cast<std::size_t>(finding.line);
+            if (line < flownByLine.size() && flownByLine[line].row != kNoBar.row) {
+                return {flownByLine[line]};
             }
         }
         int flight = 0;
@@ -348,18 +410,17 @@ private:
             return {};
         }
         const std::uint64_t key = flightKey(flight, day);
-        for (const auto* refs : {&flownRefs(key), &plannedRefs(key)}) {
+        for (const auto& refs : {flownByKey.find(key), plannedByKey.find(key)}) {
+            std::vector<BarRef> all;
             std::vector<BarRef> onAircraft;
-            for (const BarRef& ref : *refs) {
-                if (chart.rows[ref.row].aircraft == finding.aircraft) {
-                    onAircraft.push_back(ref);
+            for (const auto& entry : refs) {
+                all.push_back(entry.second);
+                if (chart.rows[entry.second.row].aircraft == finding.aircraft) {
+                    onAircraft.push_back(entry.second);
                 }
             }
-            if (!onAircraft.empty()) {
-                return onAircraft;
-            }
-            if (!refs->empty()) {
-                return *refs;
+            if (!all.empty()) {
+                return onAircraft.empty() ? all : onAircraft;
             }
         }
         return {};
@@ -464,10 +525,10 @@ private:
     const AuditResult& result;
     RotationChart chart;
     std::unordered_map<std::string, std::size_t> rowOf;
-    std::unordered_set<std::uint64_t> cancelled;
-    std::unordered_map<std::uint64_t, std::vector<BarRef>> flownByKey;
-    std::unordered_map<std::uint64_t, std::vector<BarRef>> plannedByKey;
-    std::unordered_map<int, BarRef> flownByLine;
+    KeyedList<bool> cancelled;
+    KeyedList<BarRef> flownByKey;
+    KeyedList<BarRef> plannedByKey;
+    std::vector<BarRef> flownByLine; // by line of sol_rotations.csv; kNoBar where none
 };
 
 } // namespace
@@ -552,19 +613,26 @@ private:
         return two(inDay / 60) + ":" + two(inDay % 60);
     }
 
-    std::string dayOf(long long minute) const {
+    // The date of a minute of the chart; days repeat, so each is formatted once.
+    const std::string& dayOf(long long minute) {
         const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
-        try {
-            return boost::gregorian::to_iso_extended_string(chart.originDate + boost::gregorian::days(days));
-        } catch (const std::exception&) {
-            return "day " + std::to_string(days);
+        const auto known = dayText.find(days);
+        if (known != dayText.end()) {
+            return known->second;
         }
+        std::string text;
+        try {
+            text = isoDate(chart.originDate + boost::gregorian::days(days));
+        } catch (const std::exception&) {
+            text = "day " + std::to_string(days);
+        }
+        return dayText.emplace(days, std::move(text)).first->second;
     }
 
     // "2008-05-11 13:00–18:20", the arrival with its own date when it lands on another day.
-    std::string span(long long from, long long to) const {
-        const std::string fromDay = dayOf(from);
-        const std::string toDay = dayOf(to);
+    std::string span(long long from, long long to) {
+        const std::string& fromDay = dayOf(from);
+        const std::string& toDay = dayOf(to);
         return fromDay + " " + clock(from) + "\u2013" + (toDay == fromDay ? "" : toDay + " ") + clock(to);
     }
 
@@ -607,7 +675,7 @@ private:
         const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
         try {
             const date day = chart.originDate + boost::gregorian::days(days);
-            const std::string iso = boost::gregorian::to_iso_extended_string(day);
+            const std::string iso = isoDate(day);
             return room >= 1300 ? std::string(day.day_of_week().as_short_string()) + " " + iso : iso.substr(5);
         } catch (const std::exception&) {
             return "day " + std::to_string(days);
@@ -630,7 +698,7 @@ private:
         }
     }
 
-    std::string titleOf(const ChartBar& bar, bool planned) const {
+    std::string titleOf(const ChartBar& bar, bool planned) {
         std::string title = std::to_string(bar.flight) + " " + bar.origin + "\u2192" + bar.destination + ", " +
                             span(bar.departure, bar.arrival);
         switch (bar.fate) {
@@ -641,7 +709,12 @@ private:
                      (shift >= 0 ? "+" : "") + std::to_string(shift) + " min)";
             break;
         }
-        case BarFate::Moved: title += "\nmoved here: planned on " + bar.otherAircraft; break;
+        case BarFate::Moved:
+            title += "\nmoved here: planned on " + bar.otherAircraft;
+            if (bar.plannedDeparture != bar.departure || bar.plannedArrival != bar.arrival) {
+                title += ", " + span(bar.plannedDeparture, bar.plannedArrival);
+            }
+            break;
         case BarFate::New: title += "\nnew: not planned on this date"; break;
         case BarFate::Kept: title += "\nplanned here, flown here"; break;
         case BarFate::Cancelled: title += "\nplanned here, cancelled"; break;
@@ -677,7 +750,7 @@ private:
     void openBar(const ChartBar& bar, bool planned) {
         html.raw("<g class=\"").raw(planned ? "pl " : "fl ").raw(fateClass(bar.fate)).raw(bar.error ? " err" : "");
         html.raw("\" data-flight=\"").num(bar.flight).raw("\" data-date=\"");
-        html.raw(boost::gregorian::to_iso_extended_string(bar.date)).raw("\"");
+        html.raw(isoDate(bar.date)).raw("\"");
         if (!bar.findings.empty()) {
             html.raw(" data-rules=\"");
             for (std::size_t i = 0; i < bar.findings.size(); ++i) {
@@ -806,6 +879,7 @@ private:
     const AuditResult& result;
     long long pxPerHourTenths = 400;
     long long width = 0;
+    std::unordered_map<long long, std::string> dayText;
 };
 
 } // namespace

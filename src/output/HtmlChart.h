@@ -38,7 +38,7 @@ struct ChartBar {
     std::string destination;
     long long departure = 0; // minutes from the midnight of RotationChart::originDate
     long long arrival = 0;
-    long long plannedDeparture = 0; // Retimed: the planned times
+    long long plannedDeparture = 0; // Retimed, Moved: the planned times
     long long plannedArrival = 0;
     BarFate fate = BarFate::Unchanged;
     std::string otherAircraft; // Moved: planned on it; MovedAway: flown by it

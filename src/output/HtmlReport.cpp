@@ -54,7 +54,7 @@ td.share span{display:block;height:13px;min-width:1px}
 .row{display:flex;width:max-content;min-width:100%;border-bottom:1px solid #e8ebee;content-visibility:auto;contain-intrinsic-size:auto 47px}
 .row[hidden]{display:none}
 .row .head{position:sticky;left:0;z-index:1;flex:none;width:120px;padding:3px 6px;background:#fff;border-right:1px solid var(--line);font-size:12px;line-height:1.35;overflow:hidden}
-.row .head b{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;font-size:13px}
+.row .head b{overflow-wrap:anywhere;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;font-size:13px}
 .row .model{color:var(--muted)}
 .row.axis{position:sticky;top:0;z-index:2;background:#fff;border-bottom:1px solid var(--ink);content-visibility:visible}
 .row.axis .head{color:var(--muted);z-index:3;padding-top:14px}
