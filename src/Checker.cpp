@@ -3,49 +3,16 @@
 #include <exception>
 #include <iostream>
 #include <new>
-#include <vector>
 
-#include "Aircraft.h"
-#include "Airport.h"
-#include "AltFlight.h"
-#include "Const.h"
 #include "Costs.h"
-#include "DataManager.h"
-#include "Distance.h"
-#include "Flight.h"
 #include "InputError.h"
-#include "Itinerary.h"
-#include "Rotation.h"
+#include "Instance.h"
 
 namespace ZORLAN {
 
 void evaluateDataDirectory(const std::string& dataDirectory) {
-    std::vector<Flight> flights;
-    DataManager::completeFlightList(dataDirectory, flights);
-    std::vector<Airport> airports;
-    DataManager::completeAirportList(dataDirectory, airports);
-    Distance::LoadDistances(dataDirectory);
-    std::vector<Itinerary> initialItineraries;
-    DataManager::completeItineraryList(initialItineraries, dataDirectory + ITINERARY_INPUT_FILENAME);
-    std::vector<Itinerary> solutionItineraries;
-    DataManager::completeItineraryList(solutionItineraries, dataDirectory + SOLUTION_ITINERARY_INPUT_FILENAME);
-    std::vector<Rotation> initialRotations;
-    DataManager::completeRotationList(dataDirectory, initialRotations, flights);
-    std::vector<Aircraft> aircraftList;
-    DataManager::completeAircraftList(dataDirectory, aircraftList, flights, initialRotations);
-    std::vector<Rotation> solutionRotations;
-    DataManager::completeRotationList(solutionRotations, dataDirectory + SOLUTION_ROTATION_INPUT_FILENAME);
-    std::vector<Rotation> cancelledRotations;
-    DataManager::completeSolAircraftFlightList(dataDirectory, aircraftList, cancelledRotations);
-    std::vector<AltFlight> altFlights;
-    DataManager::completeAltFlightList(dataDirectory, altFlights);
-    AircraftPositionsMap aircraftPositions;
-    DataManager::ReadAircraftPositionsMap(dataDirectory, aircraftPositions, aircraftList);
-    Costs::LoadCostsCoefficients(dataDirectory);
-
-    Costs::CalculatePassengerCosts(solutionItineraries, initialItineraries, solutionRotations, initialRotations);
-    Costs::CalculateOperationalCosts(solutionRotations, initialRotations, cancelledRotations, aircraftList,
-                                     altFlights, flights, airports, aircraftPositions);
+    const Instance instance = loadInstance(InputLocation::oneDirectory(dataDirectory), processSink());
+    evaluateCosts(instance, processSink());
     Costs::PrintResults();
 }
 

@@ -12,6 +12,7 @@
 #include "Const.h"
 #include "Distance.h"
 #include "ListIndex.h"
+#include "Readers.h"
 #include "TextReader.h"
 #include "TimeInterval.h"
 
@@ -350,53 +351,6 @@ void matchExpectedAircraft(Costs::CountMap& actualFamilies, Costs::CountMap& exp
     }
 }
 
-// Tokens of a config.csv line, split at blanks and tabs.
-std::vector<std::string_view> configTokens(std::string_view line) { return splitAtAny(line, " \t"); }
-
-double configNumber(const SourcePlace& place, std::string_view token) {
-    std::size_t position = 0;
-    double value = 0.0;
-    const NumberRead read = readDecimal(token, position, value);
-    if (read == NumberRead::OutOfRange) {
-        failAt(place, "number out of range", token);
-    }
-    if (read != NumberRead::Ok || position != token.size()) {
-        failAt(place, "invalid number", token);
-    }
-    return value;
-}
-
-// Groups of `codes` code tokens and one number, stored under the codes joined.
-void readCoefficientLine(const SourcePlace& place, std::string_view line, std::size_t codes,
-                         std::map<std::string, double>& table) {
-    const std::vector<std::string_view> tokens = configTokens(line);
-    const std::size_t groupSize = codes + 1;
-    if (tokens.size() % groupSize != 0) {
-        failAt(place, "incomplete group", line.substr(tokens[tokens.size() - tokens.size() % groupSize].data() - line.data()));
-    }
-    for (std::size_t group = 0; group < tokens.size(); group += groupSize) {
-        std::string key;
-        for (std::size_t code = 0; code < codes; ++code) {
-            key.append(tokens[group + code]);
-        }
-        table[key] = configNumber(place, tokens[group + codes]);
-    }
-}
-
-// Groups of three numbers; the last complete group stands.
-void readThreeNumbers(const SourcePlace& place, std::string_view line, double& first, double& second,
-                      double& third) {
-    const std::vector<std::string_view> tokens = configTokens(line);
-    if (tokens.size() % 3 != 0) {
-        failAt(place, "incomplete group", line.substr(tokens[tokens.size() - tokens.size() % 3].data() - line.data()));
-    }
-    for (std::size_t group = 0; group < tokens.size(); group += 3) {
-        first = configNumber(place, tokens[group]);
-        second = configNumber(place, tokens[group + 1]);
-        third = configNumber(place, tokens[group + 2]);
-    }
-}
-
 } // namespace
 
 double Costs::delayCost = 0.0;
@@ -435,38 +389,36 @@ void Costs::Reset() {
 }
 
 void Costs::LoadCostsCoefficients(std::string directory) {
-    const std::string path = directory + CONFIG_INPUT_FILENAME;
-    std::string contents;
-    if (!loadInputFile(path, contents)) {
-        reportOpenFailure(path);
-        return;
-    }
-    LineReader reader(contents);
-    std::string_view lines[7];
-    for (std::string_view& line : lines) {
-        if (!reader.nextLine(line)) {
-            line = std::string_view(); // a missing line reads as empty
+    // Read into the current values, so that a line read changes only what it names.
+    CostConfig config;
+    config.recoveryWindow = myTimeInterval;
+    config.delayCoefficients.swap(delayCoefficients);
+    config.outboundCancellationCoefficients.swap(outboundCancellationCoefficients);
+    config.inboundCancellationCoefficients.swap(inboundCancellationCoefficients);
+    config.downgradingCoefficients.swap(downgradingCoefficients);
+    config.penaltyFamily = penaltyFamily;
+    config.penaltyModel = penaltyModel;
+    config.penaltyConfig = penaltyConfig;
+    config.Alpha = Alpha;
+    config.Beta = Beta;
+    config.Gamma = Gamma;
+    struct StoreBack {
+        CostConfig& config;
+        ~StoreBack() {
+            myTimeInterval = config.recoveryWindow;
+            delayCoefficients.swap(config.delayCoefficients);
+            outboundCancellationCoefficients.swap(config.outboundCancellationCoefficients);
+            inboundCancellationCoefficients.swap(config.inboundCancellationCoefficients);
+            downgradingCoefficients.swap(config.downgradingCoefficients);
+            penaltyFamily = config.penaltyFamily;
+            penaltyModel = config.penaltyModel;
+            penaltyConfig = config.penaltyConfig;
+            Alpha = config.Alpha;
+            Beta = config.Beta;
+            Gamma = config.Gamma;
         }
-    }
-    const auto placeOf = [&path](int line) { return SourcePlace{&path, line}; };
-
-    const std::vector<std::string_view> window = configTokens(lines[0]);
-    const auto token = [&window](std::size_t i) { return i < window.size() ? window[i] : std::string_view(); };
-    date startDate = dateAt(placeOf(1), token(0));
-    date endDate = dateAt(placeOf(1), token(2));
-    time_duration startTime = scheduleTimeAt(placeOf(1), token(1));
-    time_duration endTime = scheduleTimeAt(placeOf(1), token(3));
-    myTimeInterval.setStartDate(startDate);
-    myTimeInterval.setEndDate(endDate);
-    myTimeInterval.setStartTime(startTime);
-    myTimeInterval.setEndTime(endTime);
-
-    readCoefficientLine(placeOf(2), lines[1], 2, delayCoefficients);
-    readCoefficientLine(placeOf(3), lines[2], 2, outboundCancellationCoefficients);
-    readCoefficientLine(placeOf(4), lines[3], 2, inboundCancellationCoefficients);
-    readCoefficientLine(placeOf(5), lines[4], 3, downgradingCoefficients);
-    readThreeNumbers(placeOf(6), lines[5], penaltyFamily, penaltyModel, penaltyConfig);
-    readThreeNumbers(placeOf(7), lines[6], Alpha, Beta, Gamma);
+    } storeBack{config};
+    readCostConfig(directory + CONFIG_INPUT_FILENAME, processSink(), config);
 }
 
 const Itinerary& Costs::findItineraryById(int itineraryNumber, const std::vector<Itinerary>& itineraries) {
@@ -777,6 +729,8 @@ void Costs::CalculateOperationalCosts(const std::vector<Rotation>& solutionRotat
 }
 
 const TimeInterval& Costs::GetRecoveryWindow() { return myTimeInterval; }
+
+void Costs::SetRecoveryWindow(const TimeInterval& window) { myTimeInterval = window; }
 
 void Costs::PrintResults() {
     std::cout << std::fixed << std::setprecision(2);

@@ -131,6 +131,7 @@ public:
 
     // The recovery window read from config.csv.
     static const TimeInterval& GetRecoveryWindow();
+    static void SetRecoveryWindow(const TimeInterval& window);
 
     // Back to the start-up state: for programs that evaluate several solutions, and for tests.
     static void Reset();

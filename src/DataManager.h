@@ -1,27 +1,12 @@
 #ifndef ZORLAN_DATAMANAGER_H
 #define ZORLAN_DATAMANAGER_H
 
-// The readers of the instance and solution files. Every file is plain text whose fields are
-// separated by any white space; a record or line marked "#" ends the data.
-//
-//   flights.csv        word stream, 6 fields:  number origin destination dep arr trailing
-//                      e.g. 1001 CDG NCE 23:30 01:05+1 0   (schedule times); ends at first word "#"
-//   airports.csv       line-wise: code [ignored words...]; ends at first word "#"
-//   alt_flights.csv    word stream, 3 fields:  number dd/mm/yy delay (-1 = cancelled); first word "#"
-//   rotations.csv      line-wise: number dd/mm/yy aircraft; ends at a line whose first character is "#"
-//   sol_rotations.csv  line-wise (solution rotations) and word stream (assignment), 8 fields:
-//                      number origin destination dep arr trailing dd/mm/yy aircraft|cancelled
-//                      (solution times: hh:mm+n adds n days); first character / first word "#"
-//   itineraries.csv,   line-wise: number type price size {flight dd/mm/yy cabin | cancelled}...
-//   sol_itineraries.csv  ends at first word "#"; blank lines are skipped
-//   aircraft.csv       word stream, 10 fields: number model family first/business/eco minutesA
-//                      costPerHour minutesB minutesC airport maintenance ("NULL" or
-//                      position-dd/mm/yy-hh:mm-dd/mm/yy-hh:mm-minutes); first word "#"
-//   position.csv       line-wise: airport {model first/business/eco count}...; first word "#";
-//                      an entry whose model is "#" ends the line
-//
-// A file that cannot be opened prints "Error while opening the following file: <path>" and leaves
-// its collection empty. Invalid dates, times and numbers, and records cut short, raise InputError.
+// The static interface of the readers (each unit named in Readers.h holds a file's grammar).
+// A reader given the data directory forms its path as the directory followed by its file name
+// ("/flights.csv"); the others take the whole path. A file that cannot be opened prints
+// "Error while opening the following file: <path>" through the process sink, the reader returns
+// -1 and leaves its collection as it was. Invalid dates, times and numbers, and records cut short,
+// raise InputError.
 
 #include <map>
 #include <string>

@@ -1,21 +1,28 @@
 #include "Distance.h"
 
-#include <iostream>
 #include <string_view>
 
 #include "Const.h"
-#include "TextReader.h"
+#include "ReaderSupport.h"
+#include "Readers.h"
 
 namespace ZORLAN {
 
-std::map<std::string, std::string> Distance::distances;
+namespace {
 
-void Distance::LoadDistances(std::string directory) {
-    const std::string path = directory + DIST_INPUT_FILENAME;
+void reportMissingPair(DiagnosticSink& sink, const std::string& key) {
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::DistanceTypeNotFound;
+    diagnostic.key = key;
+    sink.report(diagnostic);
+}
+
+} // namespace
+
+bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances) {
     std::string contents;
-    if (!loadInputFile(path, contents)) {
-        reportOpenFailure(path);
-        return;
+    if (!openInput(path, sink, contents)) {
+        return false;
     }
     LineReader lines(contents);
     std::string_view line;
@@ -50,12 +57,31 @@ void Distance::LoadDistances(std::string directory) {
         key.append(origin).append(destination);
         distances[key] = std::string(type);
     }
+    return true;
+}
+
+const std::string& DistanceLookup::typeOf(const std::string& key) {
+    static const std::string noType;
+    const auto entry = table.find(key);
+    if (entry != table.end()) {
+        return entry->second;
+    }
+    if (missing.insert(key).second) {
+        reportMissingPair(sink, key);
+    }
+    return noType;
+}
+
+std::map<std::string, std::string> Distance::distances;
+
+void Distance::LoadDistances(std::string directory) {
+    readDistances(directory + DIST_INPUT_FILENAME, processSink(), distances);
 }
 
 const std::string& Distance::GetDistanceType(const std::string& key) {
     auto entry = distances.find(key);
     if (entry == distances.end()) {
-        std::cout << "Error: cannot find distance type for " << key << '\n';
+        reportMissingPair(processSink(), key);
         entry = distances.emplace(key, std::string()).first;
     }
     return entry->second;

@@ -1,17 +1,39 @@
 #ifndef ZORLAN_DISTANCE_H
 #define ZORLAN_DISTANCE_H
 
-// dist.csv, read line by line:
+// The distance type of each ordered airport pair, from dist.csv, read line by line:
 //   origin destination distance type      e.g.  CDG NCE 686 D
 // The distance is read and dropped; the type is stored under origin+destination (CDGNCE), the
 // last line for a pair winning. Only a line that is exactly "#" ends the data; blank lines add
 // nothing.
 
 #include <map>
+#include <set>
 #include <string>
+
+#include "Diagnostics.h"
 
 namespace ZORLAN {
 
+// Origin code + destination code to distance type.
+typedef std::map<std::string, std::string> DistanceTable;
+
+// One evaluation's lookups in a table: a pair the table lacks is reported once, then answered
+// with an empty type.
+class DistanceLookup {
+public:
+    DistanceLookup(const DistanceTable& table, DiagnosticSink& sink) : table(table), sink(sink) {}
+    const std::string& typeOf(const std::string& key);
+    // The pairs asked for that the table lacks.
+    const std::set<std::string>& missingPairs() const { return missing; }
+
+private:
+    const DistanceTable& table;
+    DiagnosticSink& sink;
+    std::set<std::string> missing;
+};
+
+// The process-wide table of the static interface.
 class Distance {
 public:
     static void LoadDistances(std::string directory);

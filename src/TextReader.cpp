@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,10 +58,6 @@ bool loadInputFile(const std::string& path, std::string& contents) {
         contents.append(buffer, static_cast<std::size_t>(count));
     }
     return true;
-}
-
-void reportOpenFailure(const std::string& path) {
-    std::cout << "Error while opening the following file: " << path << '\n';
 }
 
 NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {

@@ -29,9 +29,6 @@ inline bool isFieldSpace(char c) { return c == ' ' || static_cast<unsigned char>
 // a directory); a failure while reading an opened file is an InputError.
 bool loadInputFile(const std::string& path, std::string& contents);
 
-// "Error while opening the following file: <path>" on standard output.
-void reportOpenFailure(const std::string& path);
-
 enum class NumberRead { Ok, Missing, OutOfRange };
 
 NumberRead readInteger(std::string_view text, std::size_t& position, int& value);

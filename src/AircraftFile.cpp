@@ -1,0 +1,124 @@
+// aircraft.csv, a word stream of ten words a record wherever the line ends fall:
+//   number model family first/business/economy minutesA costPerHour minutesB minutesC airport maintenance
+//   AC01 A320 A32 0/12/150 30 4200.5 45 60 CDG NULL
+// Seats: pieces between "/" (runs of "/" count as one), each beginning with a number. The minutes
+// are in-stream integers, the cost an in-stream decimal. Maintenance is "NULL" or up to six pieces
+// between "-": position, start dd/mm/yy, start hh:mm, end dd/mm/yy, end hh:mm, maximum flow
+// minutes (ORY-01/03/08-06:00-01/03/08-14:00-480). Ends at a record whose first word is "#".
+// Each aircraft then takes, in file order, the planned rotations that name it.
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "ListIndex.h"
+#include "ReaderSupport.h"
+#include "Readers.h"
+
+namespace ZORLAN {
+
+namespace {
+
+void setSeats(Aircraft& aircraft, std::string_view capacities, const SourcePlace& place) {
+    const std::vector<std::string_view> seats = splitAtAny(capacities, "/");
+    for (std::size_t piece = 0; piece < seats.size() && piece < 3; ++piece) {
+        std::size_t position = 0;
+        int capacity = 0;
+        if (readInteger(seats[piece], position, capacity) != NumberRead::Ok) {
+            failAt(place, "invalid capacity", capacities);
+        }
+        if (piece == 0) {
+            aircraft.setFirstCabinCapacity(capacity);
+        } else if (piece == 1) {
+            aircraft.setBusinessCabinCapacity(capacity);
+        } else {
+            aircraft.setEcoCabinCapacity(capacity);
+        }
+    }
+}
+
+Maintenance maintenanceOf(std::string_view text, const SourcePlace& place) {
+    Maintenance maintenance;
+    if (text == "NULL") {
+        maintenance.setMaintenancePosition("NULL");
+        return maintenance;
+    }
+    const std::vector<std::string_view> pieces = splitAtAny(text, "-");
+    for (std::size_t piece = 0; piece < pieces.size() && piece < 6; ++piece) {
+        const std::string_view part = pieces[piece];
+        switch (piece) {
+        case 0:
+            maintenance.setMaintenancePosition(std::string(part));
+            break;
+        case 1:
+            maintenance.setStartDate(dateAt(place, part));
+            break;
+        case 2:
+            maintenance.setStartTime(clockTimeAt(place, part));
+            break;
+        case 3:
+            maintenance.setEndDate(dateAt(place, part));
+            break;
+        case 4:
+            maintenance.setEndTime(clockTimeAt(place, part));
+            break;
+        default: {
+            std::size_t position = 0;
+            int minutes = 0;
+            if (readInteger(part, position, minutes) != NumberRead::Ok) {
+                failAt(place, "invalid maximum flow time", part);
+            }
+            maintenance.setMaxFlowTime(boost::posix_time::minutes(minutes));
+        }
+        }
+    }
+    return maintenance;
+}
+
+} // namespace
+
+bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
+                  const std::vector<Rotation>& initialRotations, std::vector<int>* lines) {
+    std::string contents;
+    if (!openInput(path, sink, contents)) {
+        return false;
+    }
+    TextCursor cursor(contents, path);
+    std::string_view number;
+    for (;;) {
+        cursor.beginRecord();
+        if (!cursor.nextWord(number) || number == "#") {
+            break;
+        }
+        const std::string model(cursor.requireWord());
+        const std::string family(cursor.requireWord());
+        const std::string_view capacities = cursor.requireWord();
+        const SourcePlace capacitiesPlace = cursor.place();
+        const int minutesA = cursor.requireInteger();
+        const double costPerHour = cursor.requireDecimal();
+        const int minutesB = cursor.requireInteger();
+        const int minutesC = cursor.requireInteger();
+        const std::string initialAirport(cursor.requireWord());
+        const std::string_view maintenanceText = cursor.requireWord();
+        const SourcePlace maintenancePlace = cursor.place();
+
+        Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA),
+                          costPerHour, boost::posix_time::minutes(minutesB),
+                          boost::posix_time::minutes(minutesC), initialAirport);
+        setSeats(aircraft, capacities, capacitiesPlace);
+        aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace));
+        aircraftList.push_back(std::move(aircraft));
+        noteLine(lines, cursor.recordLineNumber());
+    }
+
+    // Each aircraft takes, in file order, the planned rotations that name it.
+    const ListIndex<std::string_view> rotationsByAircraft(
+        initialRotations, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
+    for (Aircraft& aircraft : aircraftList) {
+        std::vector<Rotation> rotations;
+        rotationsByAircraft.forEach(aircraft.getNumber(),
+                                    [&](std::size_t index) { rotations.push_back(initialRotations[index]); });
+        aircraft.setRotationList(rotations);
+    }
+    return true;
+}
+
+} // namespace ZORLAN

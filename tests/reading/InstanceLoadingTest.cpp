@@ -1,0 +1,156 @@
+// Reading a whole data directory into one Instance: the line each record began on, and what the
+// sink hears about files that cannot be opened.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Instance.h"
+
+using namespace ZORLAN;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary data directory holding the given files, removed afterwards.
+class DataDirectory {
+public:
+    explicit DataDirectory(const std::map<std::string, std::string>& files) {
+        std::string pattern = (fs::temp_directory_path() / "instance-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        path_ = pattern;
+        for (const auto& file : files) {
+            std::ofstream(path_ / file.first, std::ios::binary) << file.second;
+        }
+    }
+    ~DataDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+// CRLF line ends throughout, blank lines where a reader skips them, word-stream records that span
+// lines or share one.
+const std::map<std::string, std::string> kSmallInstance = {
+    {"flights.csv", "1001 CDG NCE 08:00 09:30 0\r\n"
+                    "\r\n"
+                    "1002 NCE\r\n"
+                    "  CDG 10:00 11:30 0\r\n"
+                    "1003 CDG ORY 12:00 13:00 0 1004 ORY CDG 14:00 15:00 0\r\n"
+                    "#\r\n"},
+    {"airports.csv", "CDG\r\nNCE\r\nORY\r\n#\r\n"},
+    {"dist.csv", "CDG NCE 686 D\r\nNCE CDG 686 D\r\n#\r\n"},
+    {"itineraries.csv", "10 A 100 2 1001 01/03/08 E\r\n"
+                        "\r\n"
+                        "   \t\r\n"
+                        "11 R 150 1 1002 01/03/08 B 1003 01/03/08 E\r\n"
+                        "#\r\n"},
+    {"sol_itineraries.csv", "\r\n"
+                            "10 A 100 2 cancelled\r\n"
+                            "11 R 150 1 1002 01/03/08 B 1003 01/03/08 E\r\n"
+                            "#"},
+    {"rotations.csv", "1001 01/03/08 AC01\r\n1002 01/03/08 AC01\r\n1003 01/03/08 AC02\r\n1004 01/03/08 AC02\r\n#\r\n"},
+    {"aircraft.csv", "AC01 A320 A32 0/12/150 30 4200.5\r\n"
+                     "  45 60 CDG NULL\r\n"
+                     "\r\n"
+                     "AC02 A320 A32 0/12/150 30 4200.5 45 60 CDG NULL\r\n"
+                     "#"},
+    {"sol_rotations.csv", "1001 CDG NCE 08:00 09:30 0 01/03/08 AC01\r\n"
+                          "1002 NCE CDG 10:00 11:30 0 01/03/08 cancelled\r\n"
+                          "1003 CDG ORY 12:00 13:00 0 01/03/08 AC02\r\n"
+                          "1004 ORY CDG 14:00 15:00 0 01/03/08 cancelled\r\n"
+                          "#\r\n"},
+    {"alt_flights.csv", "\r\n"
+                        "1002\r\n"
+                        "01/03/08 -1\r\n"
+                        "1004 01/03/08 30\r\n"
+                        "#"},
+    {"position.csv", "CDG A320 0/12/150 1\r\n#\r\n"},
+    {"config.csv", "01/03/08 00:00 02/03/08 23:59\r\nE D 0.5\r\nE D 10\r\nE D 20\r\nB E D 5\r\n1000 300 100\r\n1 1 1\r\n"},
+};
+
+TEST(InstanceLoading, RecordsKnowTheLineTheyBeganOn) {
+    const DataDirectory data(kSmallInstance);
+    CollectingDiagnosticSink sink;
+    const Instance instance = loadInstance(InputLocation::oneDirectory(data.path()), sink);
+
+    EXPECT_TRUE(sink.records.empty());
+    EXPECT_TRUE(instance.unopened.empty());
+    const RecordLines& lines = instance.lines;
+    EXPECT_EQ(lines.flights, (std::vector<int>{1, 3, 5, 5}));
+    EXPECT_EQ(lines.initialItineraries, (std::vector<int>{1, 4}));
+    EXPECT_EQ(lines.solutionItineraries, (std::vector<int>{2, 3}));
+    EXPECT_EQ(lines.initialRotations, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(lines.aircraft, (std::vector<int>{1, 4}));
+    EXPECT_EQ(lines.solutionRotations, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(lines.cancelledRotations, (std::vector<int>{2, 4}));
+    EXPECT_EQ(lines.altFlights, (std::vector<int>{2, 4}));
+
+    // Index for index with their collections.
+    EXPECT_EQ(instance.flights.size(), lines.flights.size());
+    EXPECT_EQ(instance.flights[2].getFlightNumber(), 1003);
+    EXPECT_EQ(instance.initialItineraries.size(), lines.initialItineraries.size());
+    EXPECT_EQ(instance.solutionItineraries.size(), lines.solutionItineraries.size());
+    EXPECT_EQ(instance.initialRotations.size(), lines.initialRotations.size());
+    EXPECT_EQ(instance.aircraftList.size(), lines.aircraft.size());
+    EXPECT_EQ(instance.solutionRotations.size(), lines.solutionRotations.size());
+    ASSERT_EQ(instance.cancelledRotations.size(), lines.cancelledRotations.size());
+    EXPECT_EQ(instance.cancelledRotations[1].getRotationFlightNumber(), 1004);
+    EXPECT_EQ(instance.altFlights.size(), lines.altFlights.size());
+
+    // The rest of the directory is read as well.
+    EXPECT_EQ(instance.airports.size(), 3u);
+    EXPECT_EQ(instance.distances.size(), 2u);
+    EXPECT_EQ(instance.aircraftPositions.size(), 1u);
+    EXPECT_EQ(instance.config.delayCoefficients.at("ED"), 0.5);
+    EXPECT_EQ(instance.config.Gamma, 1.0);
+    EXPECT_EQ(instance.aircraftList[0].getRotationList().size(), 1u); // its solution rotations
+}
+
+TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
+    const DataDirectory data({{"flights.csv", kSmallInstance.at("flights.csv")}});
+    // Instance files from one directory, the solution's from another that does not exist.
+    const InputLocation location{data.path(), data.path() + "/no-solution"};
+    CollectingDiagnosticSink sink;
+    testing::internal::CaptureStdout();
+    const Instance instance = loadInstance(location, sink);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(instance.flights.size(), 4u);
+    const std::vector<InputFile> unopened = {InputFile::Airports,    InputFile::Distances,
+                                             InputFile::Itineraries, InputFile::SolutionItineraries,
+                                             InputFile::Rotations,   InputFile::Aircraft,
+                                             InputFile::SolutionRotations, InputFile::AltFlights,
+                                             InputFile::Positions,   InputFile::Config};
+    EXPECT_EQ(instance.unopened, unopened);
+
+    // One record per reading, in reading order: sol_rotations.csv is read twice.
+    std::vector<std::string> files;
+    for (const Diagnostic& diagnostic : sink.records) {
+        EXPECT_EQ(diagnostic.kind, DiagnosticKind::FileNotOpened);
+        files.push_back(diagnostic.file);
+    }
+    const std::string instanceDir = data.path();
+    const std::string solutionDir = data.path() + "/no-solution";
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         instanceDir + "/airports.csv", instanceDir + "/dist.csv", instanceDir + "/itineraries.csv",
+                         solutionDir + "/sol_itineraries.csv", instanceDir + "/rotations.csv",
+                         instanceDir + "/aircraft.csv", solutionDir + "/sol_rotations.csv",
+                         solutionDir + "/sol_rotations.csv", instanceDir + "/alt_flights.csv",
+                         instanceDir + "/position.csv", instanceDir + "/config.csv"}));
+}
+
+} // namespace
