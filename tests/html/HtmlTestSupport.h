@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 
 #include "Instance.h"
@@ -16,15 +15,7 @@ inline const std::string kFatesDir = std::string(HTML_TEST_DATA_DIR) + "/fates";
 // data/fates, loaded as the audit loads it.
 inline ZORLAN::Instance fatesInstance() {
     ZORLAN::CollectingDiagnosticSink sink;
-    ZORLAN::Instance instance = ZORLAN::loadInstance(ZORLAN::InputLocation::oneDirectory(kFatesDir), sink);
-    // Record lines as the readers will give them: one record a line in both rotation files.
-    if (instance.lines.solutionRotations.empty()) {
-        instance.lines.solutionRotations.resize(instance.solutionRotations.size());
-        std::iota(instance.lines.solutionRotations.begin(), instance.lines.solutionRotations.end(), 1);
-        instance.lines.initialRotations.resize(instance.initialRotations.size());
-        std::iota(instance.lines.initialRotations.begin(), instance.lines.initialRotations.end(), 1);
-    }
-    return instance;
+    return ZORLAN::loadInstance(ZORLAN::InputLocation::oneDirectory(kFatesDir), sink);
 }
 
 inline std::size_t countOf(const std::string& text, const std::string& what) {
