@@ -515,6 +515,7 @@ private:
             groups[row.errors > 0 ? 0 : row.changed || row.hasFindings() || !row.known ? 1 : 2].push_back(r);
         }
         const bool whole = chart.rows.size() <= fullChartAircraft;
+        chart.wholeFleet = whole;
         for (int g = 0; g < 3; ++g) {
             auto& target = g < 2 || whole ? chart.drawnRows : chart.summarisedRows;
             target.insert(target.end(), groups[g].begin(), groups[g].end());
@@ -558,20 +559,46 @@ std::string two(long long value) {
 
 class ChartWriter {
 public:
-    ChartWriter(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result)
-        : html(html), chart(chart), result(result) {
+    ChartWriter(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result, std::size_t budget)
+        : html(html), chart(chart), result(result), budgetEnd(html.written() + budget) {
         const long long hours = (chart.end - chart.start) / 60;
         pxPerHourTenths = std::clamp<long long>(17000 / std::max<long long>(hours, 1), 40, 400);
         width = hours * pxPerHourTenths;
     }
 
-    void write() {
+    // Returns how many of chart.drawnRows it drew: it stops at the byte budget.
+    std::size_t write() {
         html.raw("<div class=\"chart\" id=\"chart-rows\">\n");
         writeAxis();
+        std::size_t rows = 0;
         for (const std::size_t r : chart.drawnRows) {
+            if (html.written() >= budgetEnd) {
+                break;
+            }
             writeRow(r);
+            ++rows;
         }
         html.raw("</div>\n");
+        std::size_t flightsLeft = flightsLeftOut;
+        for (std::size_t i = rows; i < chart.drawnRows.size(); ++i) {
+            flightsLeft += chart.rows[chart.drawnRows[i]].flown.size();
+        }
+        if (rows < chart.drawnRows.size() || flightsLeftOut > 0) {
+            html.raw("<p class=\"note\"><strong>The chart stops here to keep the page small</strong>: ");
+            html.num(static_cast<long long>(flightsLeft)).raw(" flown flights");
+            if (rows < chart.drawnRows.size()) {
+                html.raw(" and ").num(static_cast<long long>(chart.drawnRows.size() - rows));
+                html.raw(" more aircraft with changes or findings are not drawn. <code>audit --json</code> has their "
+                         "findings.</p>\n<details><summary>The aircraft not drawn</summary><p class=\"summary-list\">");
+                for (std::size_t i = rows; i < chart.drawnRows.size(); ++i) {
+                    html.raw(i == rows ? "" : " ").text(chart.rows[chart.drawnRows[i]].aircraft);
+                }
+                html.raw("</p></details>\n");
+            } else {
+                html.raw(" are not drawn.</p>\n");
+            }
+        }
+        return rows;
     }
 
 private:
@@ -686,12 +713,19 @@ private:
         return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
     }
 
+    // Whole messages for a small fleet; for a large one, what was seen and the limit (the
+    // findings table and the JSON output have the messages).
     void appendFindings(std::string& title, const std::vector<std::size_t>& findings) const {
         for (std::size_t i = 0; i < findings.size() && i < kTitleFindings; ++i) {
             const Finding& finding = result.findings[findings[i]];
             title += "\n";
             title += severityName(finding.severity);
-            title += " " + finding.rule + ": " + finding.message;
+            title += " " + finding.rule;
+            if (chart.wholeFleet || finding.observed.empty()) {
+                title += ": " + finding.message;
+            } else {
+                title += ": " + finding.observed + (finding.limit.empty() ? "" : ", limit " + finding.limit);
+            }
         }
         if (findings.size() > kTitleFindings) {
             title += "\n\u2026 and " + std::to_string(findings.size() - kTitleFindings) + " more";
@@ -749,14 +783,13 @@ private:
 
     void openBar(const ChartBar& bar, bool planned) {
         html.raw("<g class=\"").raw(planned ? "pl " : "fl ").raw(fateClass(bar.fate)).raw(bar.error ? " err" : "");
-        html.raw("\" data-flight=\"").num(bar.flight).raw("\" data-date=\"");
-        html.raw(isoDate(bar.date)).raw("\"");
-        if (!bar.findings.empty()) {
-            html.raw(" data-rules=\"");
-            for (std::size_t i = 0; i < bar.findings.size(); ++i) {
-                html.raw(i == 0 ? "" : " ").text(result.findings[bar.findings[i]].rule);
-            }
-            html.raw("\"");
+        if (planned && bar.fate == BarFate::Kept && bar.findings.empty() && !bar.disrupted) {
+            html.raw("\">"); // the flown bar tells its story; this outline only shows the plan
+            return;
+        }
+        html.raw("\"");
+        if (!bar.findings.empty()) { // for tools that look for the flights with findings
+            html.raw(" data-flight=\"").num(bar.flight).raw("\" data-date=\"").raw(isoDate(bar.date)).raw("\"");
         }
         html.raw("><title>").text(titleOf(bar, planned)).raw("</title>");
     }
@@ -765,9 +798,7 @@ private:
     void writeMarks(const ChartBar& bar, long long from, long long to, int top, int height) {
         if (bar.error) {
             rect("ring", from - 25, to + 25, top - 2, height + 4);
-            const long long badge = std::max(to - 50, from + 50);
-            html.raw("<circle class=\"bang\" cx=\"").tenths(badge).raw("\" cy=\"5\" r=\"5\"/>");
-            html.raw("<text class=\"bang\" x=\"").tenths(badge).raw("\" y=\"8.5\">!</text>");
+            html.raw("<use href=\"#bang\" x=\"").tenths(std::max(to - 50, from + 50)).raw("\"/>");
         }
         if (bar.disrupted) {
             html.raw("<path class=\"dis\" d=\"M").tenths(from).raw(" ").num(kMarkTop).raw("h8l-4 7z\"/>");
@@ -862,13 +893,18 @@ private:
         writeBackground(kRowHeight);
         writeMaintenance(row);
         for (const ChartBar& bar : row.planned) {
-            if (bar.drawn) {
+            if (bar.drawn && html.written() < budgetEnd) {
                 writePlanned(bar);
             }
         }
         for (const ChartBar& bar : row.flown) {
-            if (bar.drawn) {
+            if (!bar.drawn) {
+                continue;
+            }
+            if (html.written() < budgetEnd) {
                 writeFlown(bar);
+            } else {
+                ++flightsLeftOut; // one aircraft with more flights than the whole budget
             }
         }
         html.raw("</svg></div>\n");
@@ -879,6 +915,8 @@ private:
     const AuditResult& result;
     long long pxPerHourTenths = 400;
     long long width = 0;
+    std::size_t budgetEnd;
+    std::size_t flightsLeftOut = 0;
     std::unordered_map<long long, std::string> dayText;
 };
 
@@ -898,6 +936,7 @@ void writeChartDefinitions(HtmlBuffer& html) {
 <pattern id="pt-new" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#009E73"/><path d="M0 3H6M3 0V6" stroke="#5CC9A7" stroke-width="1"/></pattern>
 <pattern id="pt-mx" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(-45)"><rect width="6" height="6" fill="#EEEEEE"/><rect width="2.5" height="6" fill="#8C8C8C"/></pattern>
 <pattern id="pt-cxl" width="4" height="4" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="4" height="4" fill="#FFFFFF"/><rect width="1.5" height="4" fill="#BBBBBB"/></pattern>
+<g id="bang"><circle cy="5" r="5" fill="#D00000" stroke="#fff" stroke-width="1"/><text y="8.5" fill="#fff" text-anchor="middle" font-size="9" font-weight="bold" font-family="sans-serif">!</text></g>
 </defs></svg>
 )svg");
 }
@@ -917,7 +956,7 @@ void writeChartLegend(HtmlBuffer& html) {
         {R"(<g class="pl away"><rect x="2" y="6" width="40" height="8"/></g>)", "planned here, flown by another aircraft (dashed)"},
         {R"(<g class="mx"><rect x="2" y="1" width="40" height="18"/></g>)", "maintenance (hatched)"},
         {R"(<path class="dis" d="M4 3h12l-6 10z"/>)", "disrupted by alt_flights.csv"},
-        {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><circle class="bang" cx="34" cy="10" r="5"/><text class="bang" x="34" y="14">!</text></g>)", "error finding (red ring and !)"},
+        {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><use href="#bang" x="34" y="5"/></g>)", "error finding (red ring and !)"},
         {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)", "recovery window (shaded, dashed edges)"},
     };
     html.raw("<ul class=\"legend\">");
@@ -928,12 +967,13 @@ void writeChartLegend(HtmlBuffer& html) {
     html.raw("</ul>\n");
 }
 
-void writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result) {
+std::size_t writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result,
+                               std::size_t budgetBytes) {
     if (!chart.hasAxis) {
         html.raw("<p class=\"note\">Nothing to draw: no flight has a date and the recovery window has none.</p>\n");
-        return;
+        return 0;
     }
-    ChartWriter(html, chart, result).write();
+    return ChartWriter(html, chart, result, budgetBytes).write();
 }
 
 } // namespace ZORLAN

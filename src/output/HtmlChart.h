@@ -82,6 +82,7 @@ struct RotationChart {
     bool hasWindow = false;
     long long windowStart = 0;
     long long windowEnd = 0;
+    bool wholeFleet = true;         // small enough to draw every row, with whole messages in titles
     std::size_t outsideFlights = 0; // flights not drawn because they lie outside the axis
     bool axisClipped = false;       // the axis was cut to the window's surroundings
 };
@@ -95,7 +96,12 @@ constexpr long long kMaxChartDays = 31;
 RotationChart buildRotationChart(const Instance& instance, const AuditResult& result,
                                  std::size_t fullChartAircraft = kFullChartAircraft);
 
-void writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result);
+// The chart stops once it has written `budgetBytes` (a solution with errors on every flight of a
+// large fleet would otherwise make a page too big to open) and says so. Returns how many of
+// chart.drawnRows it drew.
+constexpr std::size_t kChartBytes = 30'000'000;
+std::size_t writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result,
+                               std::size_t budgetBytes = kChartBytes);
 
 // The legend of the chart's colours, patterns and marks; the shared SVG patterns it and the
 // chart use are written by writeChartDefinitions(), once per page.

@@ -83,8 +83,6 @@ text.date{font:bold 11px system-ui,"DejaVu Sans",sans-serif;fill:var(--ink)}
 .fl.unch text{stroke:#D3DCE5}.fl.ret text{stroke:#E69F00}.fl.mov text{fill:#fff;stroke:#0072B2}.fl.new text{stroke:#009E73}
 .fl:hover rect,.pl:hover rect{stroke-width:2}
 g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:none}
-g.err>circle.bang{fill:var(--err);stroke:#fff;stroke-width:1}
-g.err>text.bang{font:bold 9px system-ui,"DejaVu Sans",sans-serif;fill:#fff;stroke:none;text-anchor:middle}
 .dis{fill:#000}
 .mx rect{fill:url(#pt-mx);stroke:#666;stroke-width:1}
 .mx text{font:bold 8px ui-monospace,"DejaVu Sans Mono",monospace;text-anchor:middle;fill:#000;paint-order:stroke;stroke:#eee;stroke-width:3px}
@@ -168,11 +166,7 @@ class ReportWriter {
 public:
     ReportWriter(std::ostream& out, const Instance& instance, const AuditResult& result, const HtmlReportInfo& info)
         : html(out), result(result), info(info), chart(buildRotationChart(instance, result)),
-          rowDrawn(chart.rows.size(), false) {
-        for (const std::size_t row : chart.drawnRows) {
-            rowDrawn[row] = true;
-        }
-    }
+          rowDrawn(chart.rows.size(), false) {}
 
     void write() {
         html.raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
@@ -294,7 +288,11 @@ private:
         html.raw("<p class=\"controls\"><label>Aircraft <input type=\"search\" id=\"chart-filter\" "
                  "placeholder=\"filter by number\"></label> <label><input type=\"checkbox\" id=\"chart-changed\"> only "
                  "rows with changes or findings</label></p>\n");
-        writeRotationChart(html, chart, result);
+        const std::size_t rowsDrawn = writeRotationChart(html, chart, result);
+        std::fill(rowDrawn.begin(), rowDrawn.end(), false);
+        for (std::size_t i = 0; i < rowsDrawn; ++i) {
+            rowDrawn[chart.drawnRows[i]] = true;
+        }
         html.raw("</section>\n");
     }
 
@@ -325,8 +323,8 @@ private:
             ++index;
             html.text(group.first.second).raw("</a> (").num(static_cast<long long>(group.second.size())).raw(")");
         }
-        html.raw("</p>\n<table class=\"findings\"><thead><tr><th>Rule</th><th>Severity</th><th>Where</th><th>Message</th>"
-                 "<th>Chart</th></tr></thead>\n");
+        html.raw("</p>\n<table class=\"findings\"><thead><tr><th>Rule</th><th>Severity</th><th>Where</th><th>Chart</th>"
+                 "<th>Message</th></tr></thead>\n");
         index = 0;
         for (const auto& group : groups) {
             const Severity severity = static_cast<Severity>(group.first.first);
@@ -352,13 +350,13 @@ private:
         const char* severity = severityName(finding.severity);
         html.raw("<tr><td><code>").text(finding.rule).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
         html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity).raw("</td><td class=\"mono\">");
-        html.text(whereOf(finding)).raw("</td><td class=\"msg\">").text(finding.message).raw("</td><td>");
+        html.text(whereOf(finding)).raw("</td><td>");
         const int row = chart.findingRow[f];
         if (row >= 0 && rowDrawn[static_cast<std::size_t>(row)]) {
             html.raw("<a href=\"#").raw(chartRowId(static_cast<std::size_t>(row))).raw("\">");
             html.text(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
         }
-        html.raw("</td></tr>\n");
+        html.raw("</td><td class=\"msg\">").text(finding.message).raw("</td></tr>\n");
     }
 
     // What each itinerary adds to the total: Beta times its passenger lines plus Alpha times
@@ -380,7 +378,12 @@ private:
             }
         }
         if (costly.empty()) {
-            html.raw("<p>No itinerary adds a passenger cost.</p></section>\n");
+            const CostReport& costs = result.costs;
+            const bool passengerCosts = costs.delayCost != 0.0 || costs.outboundCansellationCost != 0.0 ||
+                                        costs.inboundCansellationCost != 0.0 || costs.downgradingCost != 0.0 ||
+                                        costs.operatingCansellationCost != 0.0 || costs.operatingDelayCost != 0.0;
+            html.raw(passengerCosts ? "<p>The audit gave no cost per itinerary.</p></section>\n"
+                                    : "<p>No itinerary adds a passenger cost.</p></section>\n");
             return;
         }
         std::vector<double> weighted(result.itineraries.size());

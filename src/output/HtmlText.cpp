@@ -51,6 +51,7 @@ void HtmlBuffer::spill() {
 
 void HtmlBuffer::flush() {
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    flushed += buffer.size();
     buffer.clear();
 }
 

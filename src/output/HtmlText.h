@@ -26,12 +26,15 @@ public:
     HtmlBuffer& tenths(long long value);
 
     void flush();
+    // Bytes written so far, flushed or not.
+    std::size_t written() const { return flushed + buffer.size(); }
 
 private:
     void spill();
 
     std::ostream& out;
     std::string buffer;
+    std::size_t flushed = 0;
 };
 
 std::string escapeHtml(std::string_view content);

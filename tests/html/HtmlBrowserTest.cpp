@@ -133,7 +133,7 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
     EXPECT_EQ(countOf(chart, "data-aircraft=\""), c.aircraftRows);
     EXPECT_EQ(countOf(chart, "<g class=\"fl "), flownRows(c.directory));
 
-    // Every error finding about a dated flight outlines that flight, its rule in the hover data.
+    // Every error finding about a dated flight outlines that flight, its rule in the hover title.
     const std::string out = readFile(json);
     const std::size_t object = out.rfind("\n{") == std::string::npos ? 0 : out.rfind("\n{") + 1;
     const nlohmann::json audit = nlohmann::json::parse(out.substr(object), nullptr, false);
@@ -146,9 +146,9 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
         const std::string flight = finding.at("flight").dump();
         const std::string date = finding.at("date").get<std::string>();
         outlinedFlights.emplace(flight, date);
+        const std::string rule = std::regex_replace(finding.at("rule").get<std::string>(), std::regex("\\."), "\\.");
         const std::regex bar("<g class=\"(fl|pl) [a-z]+ err\" data-flight=\"" + flight + "\" data-date=\"" + date +
-                             "\" data-rules=\"[^\"]*" + std::regex_replace(finding.at("rule").get<std::string>(),
-                                                                          std::regex("\\."), "\\.") + "[^\"]*\"");
+                             "\"><title>[^<]*\nerror " + rule + ": ");
         EXPECT_TRUE(std::regex_search(chart, bar)) << "no red outline for " << finding.dump();
     }
     EXPECT_EQ(countOf(chart, " err\" data-flight="), outlinedFlights.size());

@@ -159,6 +159,23 @@ TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
               std::string::npos);
     EXPECT_EQ(countOf(page, "data-aircraft=\""), chart.drawnRows.size());
     EXPECT_LT(page.size(), 600 * instance.solutionRotations.size());
+
+    // Past its byte budget the chart stops between rows, says so and lists who is missing.
+    std::ostringstream out;
+    std::size_t rows = 0;
+    {
+        HtmlBuffer html(out);
+        rows = writeRotationChart(html, chart, result, 20'000);
+    }
+    const std::string cut = out.str();
+    ASSERT_LT(rows, chart.drawnRows.size());
+    EXPECT_GT(rows, 0u);
+    EXPECT_EQ(countOf(cut, "data-aircraft=\""), rows);
+    EXPECT_NE(cut.find(std::to_string(chart.drawnRows.size() - rows) + " more aircraft with changes or findings are "
+                                                                         "not drawn"),
+              std::string::npos);
+    EXPECT_NE(cut.find(" " + chart.rows[chart.drawnRows.back()].aircraft + "</p></details>"), std::string::npos);
+    EXPECT_LT(cut.size(), 40'000u);
 }
 
 } // namespace
