@@ -10,14 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Costs.h"
-#include "Distance.h"
 
 namespace fuzzing {
 
 namespace {
 
-// Swallows everything; the report and the diagnostics would only slow the fuzzer down.
+// Swallows anything written to standard output; the core writes there only when asked to.
 class NullBuffer : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
@@ -82,9 +80,45 @@ std::string writeScratchFile(const std::string& name, const std::uint8_t* data, 
 
 void removeScratchFile(const std::string& name) { ::unlink((scratchDirectory() + name).c_str()); }
 
-void resetProcessState() {
-    ZORLAN::Costs::Reset();
-    ZORLAN::Distance::distances.clear();
+void writeRunInput(std::string_view input, bool crlf) {
+    constexpr std::string_view separator = "%%";
+    std::size_t start = 0;
+    bool piecesLeft = true;
+    for (const ZORLAN::InputFileEntry& entry : ZORLAN::kInputFiles) {
+        const std::string name(entry.name);
+        removeScratchFile(name);
+        if (!piecesLeft) {
+            continue;
+        }
+        std::size_t end = input.find(separator, start);
+        if (end == std::string_view::npos) {
+            end = input.size();
+            piecesLeft = false;
+        }
+        const std::string_view piece = input.substr(start, end - start);
+        start = end + separator.size();
+        if (piece == "(absent)") {
+            continue;
+        }
+        std::string contents;
+        for (char c : piece) {
+            if (c == '\n' && crlf) {
+                contents += '\r';
+            }
+            contents += c;
+        }
+        writeScratchFile(name, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    }
+}
+
+std::ostream& discardingStream() {
+    static NullBuffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+std::string writeInputFile(ZORLAN::InputFile file, const std::uint8_t* data, std::size_t size) {
+    return writeScratchFile(std::string(ZORLAN::inputFileEntry(file).name), data, size);
 }
 
 void checkInputErrorMessage(const ZORLAN::InputError& error) {
@@ -99,8 +133,7 @@ void checkInputErrorMessage(const ZORLAN::InputError& error) {
 } // namespace fuzzing
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static fuzzing::NullBuffer discard;
-    std::cout.rdbuf(&discard);
+    std::cout.rdbuf(fuzzing::discardingStream().rdbuf());
     fuzzing::scratchDirectory();
     return 0;
 }

@@ -1,36 +1,37 @@
 #include "Checker.h"
 
 #include <exception>
-#include <iostream>
 #include <new>
+#include <ostream>
 
-#include "Costs.h"
+#include "CostModel.h"
+#include "Diagnostics.h"
 #include "InputError.h"
 #include "Instance.h"
 
 namespace ZORLAN {
 
-void evaluateDataDirectory(const std::string& dataDirectory) {
-    const Instance instance = loadInstance(InputLocation::oneDirectory(dataDirectory), processSink());
-    evaluateCosts(instance, processSink());
-    Costs::PrintResults();
+void evaluateDataDirectory(const InputLocation& location, std::ostream& out, std::ostream& err) {
+    TextDiagnosticSink sink(out, err);
+    const Instance instance = loadInstance(location, sink);
+    writeCostReport(out, evaluateCosts(instance, sink));
 }
 
-int runChecker(const std::string& dataDirectory) {
+int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err) {
     try {
-        evaluateDataDirectory(dataDirectory);
+        evaluateDataDirectory(location, out, err);
         return EXIT_REPORT_PRINTED;
     } catch (const InputError& error) {
-        std::cout.flush();
-        std::cerr << error.what() << std::endl;
+        out.flush();
+        err << error.what() << std::endl;
         return EXIT_INPUT_ERROR;
     } catch (const std::bad_alloc&) {
-        std::cout.flush();
-        std::cerr << "checker: out of memory" << std::endl;
+        out.flush();
+        err << "checker: out of memory" << std::endl;
         return EXIT_FAILURE_OTHER;
     } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << "checker: internal error: " << error.what() << std::endl;
+        out.flush();
+        err << "checker: internal error: " << error.what() << std::endl;
         return EXIT_FAILURE_OTHER;
     }
 }
@@ -38,10 +39,12 @@ int runChecker(const std::string& dataDirectory) {
 } // namespace ZORLAN
 
 #ifndef CHECKER_NO_MAIN
+#include <iostream>
+
 int main(int argc, char** argv) {
     // Diagnostics and trace lines are buffered; the report flushes itself line by line.
     std::ios::sync_with_stdio(false);
     const std::string dataDirectory = argc > 1 ? argv[1] : ".";
-    return ZORLAN::runChecker(dataDirectory);
+    return ZORLAN::runChecker(ZORLAN::InputLocation::oneDirectory(dataDirectory), std::cout, std::cerr);
 }
 #endif

@@ -1,22 +1,24 @@
 #ifndef ZORLAN_CHECKER_H
 #define ZORLAN_CHECKER_H
 
-#include <string>
+#include <iosfwd>
+
+#include "InputFiles.h"
 
 namespace ZORLAN {
 
 // Exit statuses of the checker.
 constexpr int EXIT_REPORT_PRINTED = 0;
-constexpr int EXIT_INPUT_ERROR = 1;  // a run-ending input error: no report
+constexpr int EXIT_INPUT_ERROR = 1;   // a run-ending input error: no report
 constexpr int EXIT_FAILURE_OTHER = 2; // anything else, such as running out of memory
 
-// Reads every input of the data directory, prices the solution and prints the report.
-// Input errors propagate as InputError.
-void evaluateDataDirectory(const std::string& dataDirectory);
+// Reads every input file, prices the solution and writes the diagnostic lines and the report on
+// `out`, warnings on `err`. Input errors propagate as InputError.
+void evaluateDataDirectory(const InputLocation& location, std::ostream& out, std::ostream& err);
 
-// evaluateDataDirectory with the run's ending turned into an exit status and a message on
-// standard error.
-int runChecker(const std::string& dataDirectory);
+// evaluateDataDirectory with the run's ending turned into an exit status and a one-line message
+// on `err`.
+int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err);
 
 } // namespace ZORLAN
 

@@ -12,8 +12,11 @@
 // the whole token. Missing lines read as empty ones and leave what they would set; lines after
 // the seventh are ignored. A group cut short is an input error.
 
+#include "Const.h"
+#include "Costs.h"
 #include "ReaderSupport.h"
 #include "Readers.h"
+#include "StaticCosts.h"
 
 namespace ZORLAN {
 
@@ -108,6 +111,29 @@ bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& c
     readThreeNumbers(placeOf(6), lines[5], config.penaltyFamily, config.penaltyModel, config.penaltyConfig);
     readThreeNumbers(placeOf(7), lines[6], config.Alpha, config.Beta, config.Gamma);
     return true;
+}
+
+// Read over the current static values, so that a line read changes only what it names; what was
+// read before an input error stays, as each line is stored as it is read.
+void Costs::LoadCostsCoefficients(std::string directory) {
+    CostConfig config = staticCostConfig();
+    struct StoreBack {
+        CostConfig& config;
+        ~StoreBack() {
+            SetRecoveryWindow(config.recoveryWindow);
+            delayCoefficients.swap(config.delayCoefficients);
+            outboundCancellationCoefficients.swap(config.outboundCancellationCoefficients);
+            inboundCancellationCoefficients.swap(config.inboundCancellationCoefficients);
+            downgradingCoefficients.swap(config.downgradingCoefficients);
+            penaltyFamily = config.penaltyFamily;
+            penaltyModel = config.penaltyModel;
+            penaltyConfig = config.penaltyConfig;
+            Alpha = config.Alpha;
+            Beta = config.Beta;
+            Gamma = config.Gamma;
+        }
+    } storeBack{config};
+    readCostConfig(directory + CONFIG_INPUT_FILENAME, processSink(), config);
 }
 
 } // namespace ZORLAN

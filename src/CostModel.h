@@ -3,6 +3,7 @@
 
 // The cost model as values: the coefficients of config.csv in, the nine components out.
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ struct CostReport {
     // summed in the report's order.
     double total() const;
 };
+
+// The checker's report: nine labelled lines, an empty line and "Total Cost: ", two decimals each.
+// The stream's format flags and precision are left as they were found.
+void writeCostReport(std::ostream& out, const CostReport& report);
 
 // What one solution itinerary adds to the passenger lines, for programs that explain a score.
 struct ItineraryCost {

@@ -1,16 +1,16 @@
 #ifndef ZORLAN_COSTS_H
 #define ZORLAN_COSTS_H
 
-// The cost model: coefficients from config.csv, the passenger and operational passes, and the
-// report. config.csv has seven lines, tokens separated by blanks and tabs:
-//   1  start-date start-time end-date end-time        01/03/08 00:00 02/03/08 23:59
-//   2  delay coefficients, groups of three:           F I 0.5 B C 0.4 ...
-//   3  outbound cancellation coefficients, groups of three
-//   4  inbound cancellation coefficients, groups of three
-//   5  downgrading coefficients, groups of four:      F E I 100 ...
-//   6  penaltyFamily penaltyModel penaltyConfig
-//   7  Alpha Beta Gamma
-// Missing lines read as empty lines; lines after the seventh are ignored.
+// The static interface of the cost model: coefficients, weights and running totals as static
+// members, and the operations that fill and print them. Each operation is a thin layer over the
+// rules, which work on values (CostModel.h) and live one family to a unit:
+//   CostConfigFile.cpp     config.csv (LoadCostsCoefficients)
+//   PassengerPass.cpp      delay, cancellation and downgrading (CalculatePassengerCosts, ...)
+//   OperatingCost.cpp      flight operating cost (CalculateOperationalCosts, CalculateAircraftCost)
+//   LocationPenalty.cpp    aircraft location penalty (FillAirportDataMap, CalculateWrongLocationCost)
+//   CostReport.cpp         the report (PrintResults)
+//   PlainListSearches.cpp  the plain list searches (findItineraryById, FindAircraft, ...)
+//   Costs.cpp              the static state itself
 
 #include <map>
 #include <string>
@@ -133,7 +133,7 @@ public:
     static const TimeInterval& GetRecoveryWindow();
     static void SetRecoveryWindow(const TimeInterval& window);
 
-    // Back to the start-up state: for programs that evaluate several solutions, and for tests.
+    // Back to the start-up state, for tests of the static operations.
     static void Reset();
 };
 

@@ -26,12 +26,19 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
         break;
     case DiagnosticKind::DelayTrace: {
         const DelayTraceValues& trace = diagnostic.trace;
+        // The coefficient in the stream's default notation, whatever the stream was left in.
+        const std::ios_base::fmtflags flags = out.flags();
+        const std::streamsize precision = out.precision();
+        out.flags(std::ios_base::dec | std::ios_base::skipws);
+        out.precision(6);
         out << "There is a delay! " << '\n'
             << "For Itinerary: " << trace.itinerary << '\n'
             << "Number of passengers: " << trace.passengers << '\n'
             << "cost key : " << trace.costKey << '\n'
             << "delay (minutes): " << trace.delayMinutes << '\n'
             << "delay coefficient: " << trace.coefficient << '\n';
+        out.flags(flags);
+        out.precision(precision);
         break;
     }
     case DiagnosticKind::InputWarning:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Const.h"
-#include "Costs.h"
-#include "Distance.h"
+#include "LocationPenalty.h"
+#include "OperatingCost.h"
+#include "PassengerPass.h"
 #include "Readers.h"
 
 namespace ZORLAN {
@@ -66,51 +66,35 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     return instance;
 }
 
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* /*perItinerary*/) {
-    setProcessSink(&sink);
-    struct Restore {
-        ~Restore() { setProcessSink(nullptr); }
-    } restore;
-    // Still through the static passes: their state set from the instance.
-    Costs::Reset();
-    Distance::distances = instance.distances;
-    Costs::delayCoefficients = instance.config.delayCoefficients;
-    Costs::outboundCancellationCoefficients = instance.config.outboundCancellationCoefficients;
-    Costs::inboundCancellationCoefficients = instance.config.inboundCancellationCoefficients;
-    Costs::downgradingCoefficients = instance.config.downgradingCoefficients;
-    Costs::penaltyFamily = instance.config.penaltyFamily;
-    Costs::penaltyModel = instance.config.penaltyModel;
-    Costs::penaltyConfig = instance.config.penaltyConfig;
-    Costs::Alpha = instance.config.Alpha;
-    Costs::Beta = instance.config.Beta;
-    Costs::Gamma = instance.config.Gamma;
-    Costs::SetRecoveryWindow(instance.config.recoveryWindow);
-    Costs::CalculatePassengerCosts(instance.solutionItineraries, instance.initialItineraries,
-                                   instance.solutionRotations, instance.initialRotations);
-    Costs::CalculateOperationalCosts(instance.solutionRotations, instance.initialRotations,
-                                     instance.cancelledRotations, instance.aircraftList, instance.altFlights,
-                                     instance.flights, instance.airports, instance.aircraftPositions);
+// The passenger pass, then the flight operating cost, then the location penalty.
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
     CostReport report;
-    report.delayCost = Costs::delayCost;
-    report.outboundCansellationCost = Costs::outboundCansellationCost;
-    report.inboundCansellationCost = Costs::inboundCansellationCost;
-    report.downgradingCost = Costs::downgradingCost;
-    report.operatingCansellationCost = Costs::operatingCansellationCost;
-    report.operatingDelayCost = Costs::operatingDelayCost;
-    report.decreaseOperatingCost = Costs::decreaseOperatingCost;
-    report.increaseOperatingCost = Costs::increaseOperatingCost;
-    report.penaltiesCost = Costs::penaltiesCost;
+    DistanceLookup distances(instance.distances, sink);
+    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                             instance.config, distances, sink, report);
+    if (perItinerary != nullptr) {
+        perItinerary->clear();
+        perItinerary->reserve(instance.solutionItineraries.size());
+    }
+    for (const Itinerary& solution : instance.solutionItineraries) {
+        if (perItinerary == nullptr) {
+            passengers.book(solution);
+            continue;
+        }
+        ItineraryCost share;
+        share.itinerary = solution.getItineraryNumber();
+        share.passengers = solution.getItinerarySize();
+        passengers.book(solution, &share);
+        perItinerary->push_back(share);
+    }
+    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                      instance.cancelledRotations, instance.altFlights, instance.flights, sink, report);
+    bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                          report);
     report.Alpha = instance.config.Alpha;
     report.Beta = instance.config.Beta;
     report.Gamma = instance.config.Gamma;
     return report;
-}
-
-double CostReport::total() const {
-    const double passengerSum = ((delayCost + outboundCansellationCost) + inboundCansellationCost) + downgradingCost;
-    const double airlineSum =
-        ((operatingCansellationCost + operatingDelayCost) - decreaseOperatingCost) + increaseOperatingCost;
-    return (Beta * passengerSum + Alpha * airlineSum) + Gamma * penaltiesCost;
 }
 
 } // namespace ZORLAN

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         ->type_name("MIN");
     app.add_option("--ignore", options.ignoredRules, "Leave these rules out of the findings and the verdict")
         ->delimiter(',')
+        ->allow_extra_args(false)
         ->type_name("RULE[,RULE]")
         ->check(CLI::Validator(
             [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; },

@@ -7,80 +7,36 @@
 // every line feed saved as CRLF: the output and the input error, if any, must not change.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
-#include <string_view>
 
-#include "Checker.h"
-#include "Const.h"
+#include "CostModel.h"
 #include "FuzzSupport.h"
+#include "InputFiles.h"
+#include "Instance.h"
 
 namespace {
-
-const std::string* const kFiles[] = {
-    &ZORLAN::FLIGHT_INPUT_FILENAME,    &ZORLAN::AIRPORT_INPUT_FILENAME,
-    &ZORLAN::DIST_INPUT_FILENAME,      &ZORLAN::ITINERARY_INPUT_FILENAME,
-    &ZORLAN::SOLUTION_ITINERARY_INPUT_FILENAME, &ZORLAN::ROTATION_INPUT_FILENAME,
-    &ZORLAN::AIRCRAFT_INPUT_FILENAME,  &ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME,
-    &ZORLAN::DISRUPTED_FLIGHTS_INPUT_FILENAME, &ZORLAN::POSITION_INPUT_FILENAME,
-    &ZORLAN::CONFIG_INPUT_FILENAME,
-};
-
-constexpr std::string_view kSeparator = "%%";
-constexpr std::string_view kAbsent = "(absent)";
-
-void writeDataDirectory(std::string_view input, bool crlf) {
-    std::size_t start = 0;
-    bool piecesLeft = true;
-    for (const std::string* file : kFiles) {
-        fuzzing::removeScratchFile(*file);
-        if (!piecesLeft) {
-            continue;
-        }
-        std::size_t end = input.find(kSeparator, start);
-        if (end == std::string_view::npos) {
-            end = input.size();
-            piecesLeft = false;
-        }
-        const std::string_view piece = input.substr(start, end - start);
-        start = end + kSeparator.size();
-        if (piece == kAbsent) {
-            continue;
-        }
-        std::string contents;
-        for (char c : piece) {
-            if (c == '\n' && crlf) {
-                contents += '\r';
-            }
-            contents += c;
-        }
-        fuzzing::writeScratchFile(*file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    }
-}
 
 struct Outcome {
     std::string out;
     std::string error; // "<path>:<line>: <problem>" of an input error; the quoted text may differ
 };
 
+// The checker's run, its standard output and standard error kept apart.
 Outcome evaluate() {
-    static std::stringbuf captured;
-    captured.str(std::string());
-    std::streambuf* const discard = std::cout.rdbuf(&captured);
-    // The report leaves fixed notation set; a fresh run starts from the stream's defaults.
-    std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
-    std::cout.precision(6);
-    fuzzing::resetProcessState();
+    std::ostringstream out;
+    std::ostringstream warnings;
+    ZORLAN::TextDiagnosticSink sink(out, warnings);
     Outcome outcome;
     try {
-        ZORLAN::evaluateDataDirectory(fuzzing::scratchDirectory());
+        const ZORLAN::Instance instance =
+            ZORLAN::loadInstance(ZORLAN::InputLocation::oneDirectory(fuzzing::scratchDirectory()), sink);
+        ZORLAN::writeCostReport(out, ZORLAN::evaluateCosts(instance, sink));
     } catch (const ZORLAN::InputError& error) {
         fuzzing::checkInputErrorMessage(error);
         const std::string message = error.what();
         outcome.error = message.substr(0, message.find('"'));
     }
-    std::cout.rdbuf(discard);
-    outcome.out = captured.str();
+    outcome.out = out.str();
     return outcome;
 }
 
@@ -88,12 +44,12 @@ Outcome evaluate() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    writeDataDirectory(input, false);
+    fuzzing::writeRunInput(input, false);
     const Outcome withLf = evaluate();
     if (input.find('\r') != std::string_view::npos) {
         return 0;
     }
-    writeDataDirectory(input, true);
+    fuzzing::writeRunInput(input, true);
     const Outcome withCrlf = evaluate();
     if (withLf.out != withCrlf.out || withLf.error != withCrlf.error) {
         std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n",

@@ -79,8 +79,8 @@ void checkAircraftSequences(AuditContext& context) {
             if (ground < 0) {
                 Finding& finding = context.add("aircraft.overlap", InputFile::SolutionRotations, line);
                 setFlightKeys(finding, rotation);
-                finding.message = aircraft.getNumber() + " departs on " + flightLabel(rotation) + " at " +
-                                  formatMoment(departure) + ", before flight " +
+                finding.message = aircraft.getNumber() + " departs at " + formatMoment(departure) + " on " +
+                                  flightLabel(rotation) + ", before flight " +
                                   std::to_string(previous.getRotationFlightNumber()) + " has landed (" +
                                   formatMoment(landing) + ")";
                 finding.observed = formatMoment(departure);

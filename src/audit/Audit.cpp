@@ -35,10 +35,13 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     checkInputs(context, diagnostics);
     checkSolutionRows(context);
     checkAircraftSequences(context);
-    checkMaintenance(context);
     checkSeats(context);
     checkItineraries(context);
-    checkPositions(context);
+    if (context.opened(InputFile::SolutionRotations)) {
+        // Without the solution's flights every aircraft would seem to stay where it started.
+        checkMaintenance(context);
+        checkPositions(context);
+    }
 
     AuditResult result;
     result.findings = std::move(context.findings);

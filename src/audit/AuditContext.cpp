@@ -105,6 +105,10 @@ std::string formatDuration(long long seconds) {
 
 std::string fileName(InputFile file) { return std::string(inputFileEntry(file).name.substr(1)); }
 
+std::string placeText(InputFile file, int line) {
+    return line > 0 ? fileName(file) + ":" + std::to_string(line) : fileName(file);
+}
+
 DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day) {
     const std::uint32_t dayNumber = day.is_special() ? 0u : static_cast<std::uint32_t>(day.day_number());
     return (static_cast<DatedFlight>(static_cast<std::uint32_t>(flightNumber)) << 32) | dayNumber;

@@ -54,6 +54,8 @@ std::string formatDuration(long long seconds);
 
 // The file name as the user knows it: "sol_rotations.csv".
 std::string fileName(InputFile file);
+// "alt_flights.csv:3", or just the file name when the line is not known.
+std::string placeText(InputFile file, int line);
 
 // A flight number on a date, as one hashable key.
 using DatedFlight = std::uint64_t;

@@ -121,8 +121,8 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
             Finding& finding =
                 context.add("input.warning", InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index));
             finding.aircraft = aircraft.getNumber();
-            finding.message = "aircraft " + aircraft.getNumber() + " is listed again (first on line " +
-                              std::to_string(AuditContext::lineAt(instance.lines.aircraft, first)) +
+            finding.message = "aircraft " + aircraft.getNumber() + " is listed again (first at " +
+                              placeText(InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, first)) +
                               "); the first record counts";
         }
     }

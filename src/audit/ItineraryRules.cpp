@@ -178,9 +178,9 @@ void checkItineraries(AuditContext& context) {
                 finding.itinerary = numberText;
                 finding.message = "itinerary " + numberText + " carries " + std::to_string(total) +
                                   " passengers in the solution (up to this line) but " +
-                                  std::to_string(booked.getItinerarySize()) + " were booked (itineraries.csv line " +
-                                  std::to_string(AuditContext::lineAt(instance.lines.initialItineraries,
-                                                                      initial->second)) +
+                                  std::to_string(booked.getItinerarySize()) + " were booked (" +
+                                  placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries,
+                                                                                        initial->second)) +
                                   ")";
                 finding.observed = std::to_string(total) + " passengers";
                 finding.limit = std::to_string(booked.getItinerarySize()) + " passengers";

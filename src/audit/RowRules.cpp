@@ -58,7 +58,7 @@ void checkSolutionRows(AuditContext& context) {
             finding.message = flightLabel(rotation) + " appears again (" +
                               (rotation.getAircraftNumber() == "cancelled" ? std::string("cancelled")
                                                                            : "flown by " + rotation.getAircraftNumber()) +
-                              "); line " + std::to_string(context.rowLine(earlier)) + " has it " +
+                              "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
                               (earlierBy == "cancelled" ? std::string("cancelled") : "flown by " + earlierBy);
             finding.observed = std::to_string(occurrence) + " rows";
             finding.limit = "1 row";
@@ -119,9 +119,10 @@ void checkSolutionRows(AuditContext& context) {
                     Finding& finding = context.add("disruption.delay-not-applied", InputFile::SolutionRotations, line);
                     setFlightKeys(finding, rotation);
                     finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) +
-                                      ", but alt_flights.csv (line " +
-                                      std::to_string(AuditContext::lineAt(instance.lines.altFlights, delayed->second)) +
-                                      ") delays it by " + std::to_string(delayMinutes) + " min: not before " +
+                                      ", but " +
+                                      placeText(InputFile::AltFlights,
+                                                AuditContext::lineAt(instance.lines.altFlights, delayed->second)) +
+                                      " delays it by " + std::to_string(delayMinutes) + " min: not before " +
                                       formatMoment(earliest);
                     finding.observed = formatMoment(departure);
                     finding.limit = formatMoment(earliest);
@@ -133,9 +134,10 @@ void checkSolutionRows(AuditContext& context) {
             Finding& finding = context.add("disruption.cancelled-flown", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
             finding.message = flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
-                              ", but alt_flights.csv (line " +
-                              std::to_string(AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
-                              ") cancels it";
+                              ", but " +
+                              placeText(InputFile::AltFlights,
+                                        AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
+                              " cancels it";
             finding.observed = "flown";
             finding.limit = "cancelled";
         }

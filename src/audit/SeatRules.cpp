@@ -92,8 +92,8 @@ void checkSeats(AuditContext& context) {
             setFlightKeys(finding, rotation);
             finding.cabin = kCabins[cabin];
             finding.message = flightLabel(rotation) + " carries " + std::to_string(passengers) + " passengers in cabin " +
-                              kCabins[cabin] + " (" + std::to_string(load->second.itineraries[cabin]) +
-                              " itinerary segments) but " + aircraft.getNumber() + " has " + std::to_string(seats) +
+                              kCabins[cabin] + " (from " + std::to_string(load->second.itineraries[cabin]) +
+                              (load->second.itineraries[cabin] == 1 ? " itinerary" : " itineraries") + ") but " + aircraft.getNumber() + " has " + std::to_string(seats) +
                               " seats there";
             finding.observed = std::to_string(passengers) + " passengers";
             finding.limit = std::to_string(seats) + " seats";

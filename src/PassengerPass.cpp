@@ -1,0 +1,391 @@
+// The passenger lines of the report: arrival delay and its legal compensation, cancelled and
+// misrouted trips and their legal compensation, downgrading. Every amount below is the one added to
+// its total, in the order the rules give; the per-itinerary share receives the same amounts.
+#include "PassengerPass.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "Const.h"
+#include "Costs.h"
+#include "StaticCosts.h"
+
+namespace ZORLAN {
+
+using boost::posix_time::time_duration;
+
+const Itinerary emptyItinerary;
+const Rotation emptyRotation;
+
+namespace {
+
+__extension__ typedef __int128 WideInteger; // a passenger count times a delay may pass 64 bits
+
+// Trip length by planned flying time, for both legal compensations.
+constexpr long long kShortTripSeconds = 7200; // under 2 h of flying
+constexpr long long kLongTripSeconds = 16200; // 4 h 30 or more
+
+// Cancelled trip: per passenger, the ticket price plus an amount by trip length.
+constexpr int kCancellationCompensationShort = 250;
+constexpr int kCancellationCompensationMedium = 400;
+constexpr int kCancellationCompensationLong = 600;
+
+// Delayed trip: 15 per passenger once the delay exceeds a limit that grows with the trip length,
+// judged after each planned leg; 60 more once it exceeds 5 hours.
+constexpr int kDelayCompensation15 = 15;
+constexpr int kDelayCompensation60 = 60;
+constexpr long long kDelayLimitShortTrip = 7200;   // 2 h
+constexpr long long kDelayLimitMediumTrip = 10800; // 3 h
+constexpr long long kDelayLimitLongTrip = 14400;   // 4 h
+constexpr long long kDelayLimit60 = 18000;         // 5 h
+
+double coefficientAt(const std::map<std::string, double>& table, const std::string& key) {
+    const auto entry = table.find(key);
+    return entry == table.end() ? 0.0 : entry->second;
+}
+
+int cancellationCompensation(WideInteger flyingSeconds) {
+    if (flyingSeconds < kShortTripSeconds) {
+        return kCancellationCompensationShort;
+    }
+    return flyingSeconds < kLongTripSeconds ? kCancellationCompensationMedium : kCancellationCompensationLong;
+}
+
+bool delayCompensation15Due(long long delaySeconds, long long flyingSeconds) {
+    if (flyingSeconds < kShortTripSeconds) {
+        return delaySeconds > kDelayLimitShortTrip;
+    }
+    if (flyingSeconds < kLongTripSeconds) {
+        return delaySeconds > kDelayLimitMediumTrip;
+    }
+    return delaySeconds > kDelayLimitLongTrip;
+}
+
+// Different lengths, or a position whose flight, date or cabin differ.
+bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments) {
+    if (initialSegments.size() != solutionSegments.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+        if (initialSegments[i] != solutionSegments[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
+    Diagnostic diagnostic;
+    diagnostic.kind = kind;
+    diagnostic.key = key;
+    sink.report(diagnostic);
+}
+
+} // namespace
+
+const Rotation& LegFinder::legOf(int flightNumber) {
+    if (!index) {
+        index.reset(new ListIndex<int>(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }));
+    }
+    const long long found = index->first(flightNumber);
+    return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
+}
+
+std::string upperCabin(const std::vector<Segment>& segments) {
+    std::string cabins;
+    for (std::size_t i = 0; i < segments.size() && i < 4; ++i) {
+        cabins += segments[i].getSegmentCabin();
+    }
+    if (cabins.find('F') != std::string::npos) {
+        return "F";
+    }
+    if (cabins.find('B') != std::string::npos) {
+        return "B";
+    }
+    return "E";
+}
+
+std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+    std::string types;
+    for (const Segment& segment : segments) {
+        const Flight& flight = legs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
+        types += distances.typeOf(flight.getOrigin() + flight.getDestination());
+    }
+    if (types.find('I') != std::string::npos) {
+        return "I";
+    }
+    if (types.find('C') != std::string::npos) {
+        return "C";
+    }
+    return "D";
+}
+
+PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
+                             const std::vector<Rotation>& solutionRotations,
+                             const std::vector<Rotation>& initialRotations, const CostConfig& config,
+                             DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
+    : initialItineraries(initialItineraries), solutionRotations(solutionRotations), config(config),
+      distances(distances), sink(sink), totals(totals), solutionLegs(solutionRotations),
+      initialLegs(initialRotations) {}
+
+const Itinerary& PassengerPass::initialItineraryOf(int number) {
+    if (!itineraryIndex) {
+        itineraryIndex.reset(new ListIndex<int>(
+            initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); }));
+    }
+    const long long found = itineraryIndex->first(number);
+    if (found < 0) {
+        report(sink, DiagnosticKind::ItineraryNotFound, std::to_string(number));
+        return emptyItinerary;
+    }
+    return initialItineraries[static_cast<std::size_t>(found)];
+}
+
+// Solution rotations of a flight on a day, in list order.
+const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
+    if (!flightDayIndex) {
+        flightDayIndex.reset(new ListIndex<std::uint64_t>(
+            solutionRotations,
+            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); },
+            true));
+    }
+    return *flightDayIndex;
+}
+
+// Upper cabin and upper distance type of the initial itinerary.
+std::string PassengerPass::costKeyOf(const Itinerary& initial) {
+    const std::string cabin = upperCabin(initial.getItinerarySegmentList());
+    return cabin + upperDistanceType(initial.getItinerarySegmentList(), initialLegs, distances);
+}
+
+const std::string& PassengerPass::distanceTypeOf(const Rotation& leg) {
+    const Flight& flight = leg.getRotationFlight();
+    return distances.typeOf(flight.getOrigin() + flight.getDestination());
+}
+
+bool PassengerPass::book(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    bool wrongDestination = false;
+    if (solution.isCanselled() || (wrongDestination = misrouted(solution, initial))) {
+        bookCancellation(solution, wrongDestination, share);
+    } else {
+        bookDelay(solution, share);
+        bookDowngrading(solution, share);
+    }
+    return wrongDestination;
+}
+
+// The last legs land at different airports. A missing last segment counts as a missing leg.
+bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initial) {
+    const auto lastDestination = [](const Itinerary& itinerary, LegFinder& legs) -> const std::string& {
+        const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
+        const Rotation& leg = segments.empty() ? emptyRotation : legs.legOf(segments.back().getSegmentFlightNumber());
+        return leg.getRotationFlight().getDestination();
+    };
+    return lastDestination(initial, initialLegs) != lastDestination(solution, solutionLegs);
+}
+
+void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    const std::string key = costKeyOf(initial);
+    const int passengers = solution.getItinerarySize();
+    const double price = solution.getItineraryPrice();
+    if (share != nullptr) {
+        share->cancelled = true;
+    }
+    if (solution.getItineraryType() == IN_BOUND || misrouted) {
+        const double amount = passengers * coefficientAt(config.inboundCancellationCoefficients, key);
+        totals.inboundCansellationCost += amount;
+        if (share != nullptr) {
+            share->inboundCancellation += amount;
+        }
+    } else {
+        const double amount = passengers * coefficientAt(config.outboundCancellationCoefficients, key);
+        totals.outboundCansellationCost += amount;
+        if (share != nullptr) {
+            share->outboundCancellation += amount;
+        }
+    }
+    // Legal compensation by the planned flying time of the whole trip. Summed in wide ticks:
+    // enough legs of far-apart times would overflow a duration.
+    int compensation = 0;
+    WideInteger flyingTicks = 0;
+    for (const Segment& segment : initial.getItinerarySegmentList()) {
+        const Flight& leg = initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
+        flyingTicks += leg.getDuration().ticks();
+        compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
+    }
+    const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
+    totals.operatingCansellationCost += amount;
+    if (share != nullptr) {
+        share->cancellationCompensation += amount;
+    }
+}
+
+void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    const std::vector<Segment>& solutionSegments = solution.getItinerarySegmentList();
+    const std::vector<Segment>& initialSegments = initial.getItinerarySegmentList();
+    if (solutionSegments.empty() || initialSegments.empty()) {
+        return; // no planned last leg to compare with
+    }
+    const Segment& last = solutionSegments.back();
+    const Segment& plannedLast = initialSegments.back();
+    const int passengers = solution.getItinerarySize();
+    const time_duration& plannedArrival =
+        initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
+
+    // Every solution rotation of that flight and day, in list order, until an early arrival.
+    bool early = false;
+    solutionRotationsByFlightDay().forEach(
+        datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
+        if (early) {
+            return;
+        }
+        const Rotation& flown = solutionRotations[index];
+        const time_duration& arrival = flown.getRotationFlight().getArrTime();
+        if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
+            return;
+        }
+        const std::string key = costKeyOf(initial);
+
+        const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
+        long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
+        delay += static_cast<long long>(arrival.total_seconds()) - static_cast<long long>(plannedArrival.total_seconds());
+        if (delay < 0) {
+            early = true; // nothing for this itinerary, whatever rotations follow
+            return;
+        }
+        const double coefficient = coefficientAt(config.delayCoefficients, key);
+        const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
+        const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
+        totals.delayCost += delayAmount;
+
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key, delay / 60, coefficient};
+        sink.report(trace);
+
+        int compensation15 = 0;
+        int compensation60 = 0;
+        long long flyingSeconds = 0;
+        for (const Segment& segment : initialSegments) {
+            flyingSeconds +=
+                initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().total_seconds();
+            if (delayCompensation15Due(delay, flyingSeconds)) {
+                compensation15 = kDelayCompensation15;
+            }
+            if (delay > kDelayLimit60) {
+                compensation60 = kDelayCompensation60;
+            }
+        }
+        const double compensationAmount =
+            static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
+        totals.operatingDelayCost += compensationAmount;
+        if (share != nullptr) {
+            share->delay += delayAmount;
+            share->delayCompensation += compensationAmount;
+            share->delayMinutes = delay / 60;
+        }
+    });
+}
+
+// Each solution segment below the best cabin of the whole initial itinerary, once the itinerary
+// differs from the initial one in any way.
+void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    if (!segmentsDiffer(initial.getItinerarySegmentList(), solution.getItinerarySegmentList())) {
+        return;
+    }
+    const std::string bestCabin = upperCabin(initial.getItinerarySegmentList());
+    if (bestCabin != "B" && bestCabin != "F") {
+        return;
+    }
+    const int passengers = solution.getItinerarySize();
+    for (const Segment& segment : solution.getItinerarySegmentList()) {
+        const std::string& cabin = segment.getSegmentCabin();
+        if (bestCabin == "B" && cabin != "E") {
+            continue; // no lookup for cabins that cannot be below business
+        }
+        const std::string& type = distanceTypeOf(solutionLegs.legOf(segment.getSegmentFlightNumber()));
+        if (type.empty()) {
+            report(sink, DiagnosticKind::DistanceTypeUndefined);
+        }
+        if (cabin == "B" || cabin == "E") {
+            const double amount = passengers * coefficientAt(config.downgradingCoefficients, bestCabin + cabin + type);
+            totals.downgradingCost += amount;
+            if (share != nullptr) {
+                share->downgrading += amount;
+            }
+        }
+    }
+}
+
+// ---- The static operations over the pass ----
+
+void Costs::CalculatePassengerCosts(const std::vector<Itinerary>& solutionItineraries,
+                                    const std::vector<Itinerary>& initialItineraries,
+                                    const std::vector<Rotation>& solutionRotations,
+                                    const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    PassengerPass pass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                       run.totals);
+    for (const Itinerary& solution : solutionItineraries) {
+        bNotInDestination = false;
+        bNotInDestination = pass.book(solution);
+    }
+}
+
+void Costs::CalculateDelayCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
+                               const std::vector<Rotation>& solutionRotations,
+                               const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    PassengerPass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                  run.totals)
+        .bookDelay(solutionItinerary);
+}
+
+bool Costs::NotInDestination(const Itinerary& solutionItinerary, const Itinerary& initialItinerary,
+                             const std::vector<Rotation>& solutionRotations,
+                             const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    const std::vector<Itinerary> noItineraries;
+    PassengerPass pass(noItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                       run.totals);
+    bNotInDestination = pass.misrouted(solutionItinerary, initialItinerary);
+    return bNotInDestination;
+}
+
+void Costs::CalculateCancelCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
+                                const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    const std::vector<Rotation> noRotations;
+    PassengerPass(initialItineraries, noRotations, initialRotations, run.config, run.distances, run.sink, run.totals)
+        .bookCancellation(solutionItinerary, bNotInDestination);
+}
+
+void Costs::CalculateDowngradeCost(const Itinerary& solutionItinerary,
+                                   const std::vector<Itinerary>& initialItineraries,
+                                   const std::vector<Rotation>& solutionRotations) {
+    StaticCostRun run;
+    const std::vector<Rotation> noRotations;
+    PassengerPass(initialItineraries, solutionRotations, noRotations, run.config, run.distances, run.sink, run.totals)
+        .bookDowngrading(solutionItinerary);
+}
+
+bool Costs::ItineraryModified(const std::vector<Segment>& initialSegments,
+                              const std::vector<Segment>& solutionSegments) {
+    return segmentsDiffer(initialSegments, solutionSegments);
+}
+
+void Costs::GetUpperSegmentCabin(std::string& result, const std::vector<Segment>& segments) {
+    result = upperCabin(segments);
+}
+
+void Costs::GetUpperDistanceType(std::string& result, const std::vector<Segment>& segments,
+                                 const std::vector<Rotation>& rotations) {
+    StaticCostRun run;
+    LegFinder legs(rotations);
+    result = upperDistanceType(segments, legs, run.distances);
+}
+
+} // namespace ZORLAN
