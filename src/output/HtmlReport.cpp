@@ -141,24 +141,20 @@ const char* severitySymbol(Severity severity) {
     return severity == Severity::Error ? "\u2716" : severity == Severity::Warning ? "\u25b2" : "\u25cf";
 }
 
-// The nine lines and the total as the checker prints them: label and value.
+// The nine lines and the total as the checker's report writer prints them, split into label and
+// value; the empty line before the total is left out.
 std::vector<std::pair<std::string, std::string>> checkerCostLines(const CostReport& costs) {
-    const std::pair<const char*, double> lines[] = {
-        {"Passenger Delay Cost:", costs.delayCost},
-        {"Outbound Trip Cancellation Cost:", costs.outboundCansellationCost},
-        {"Inbound Trip Cancellation Cost:", costs.inboundCansellationCost},
-        {"Downgrading cost:", costs.downgradingCost},
-        {"Cancellation Legal Compensation Cost:", costs.operatingCansellationCost},
-        {"Delay Legal Compensation Cost:", costs.operatingDelayCost},
-        {"Flight Operating Cost Decrease:", costs.decreaseOperatingCost},
-        {"Flight Operating Cost Increase:", costs.increaseOperatingCost},
-        {"Penalties for non-compliant location of aircraft:", costs.penaltiesCost},
-        {"Total Cost:", costs.total()},
-    };
+    std::ostringstream report;
+    writeCostReport(report, costs);
+    std::istringstream lines(report.str());
     std::vector<std::pair<std::string, std::string>> result;
-    for (const auto& line : lines) {
-        result.emplace_back(line.first, money(line.second));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.rfind(": ");
+        if (colon != std::string::npos) {
+            result.emplace_back(line.substr(0, colon + 1), line.substr(colon + 2));
+        }
     }
+    result.resize(10); // nine components and the total
     return result;
 }
 
