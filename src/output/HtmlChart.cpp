@@ -934,7 +934,7 @@ void writeChartDefinitions(HtmlBuffer& html) {
 <pattern id="pt-ret" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="6" height="6" fill="#E69F00"/><rect width="2" height="6" fill="#F6C869"/></pattern>
 <pattern id="pt-mov" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#0072B2"/><circle cx="3" cy="3" r="1.2" fill="#6FB1DB"/></pattern>
 <pattern id="pt-new" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#009E73"/><path d="M0 3H6M3 0V6" stroke="#5CC9A7" stroke-width="1"/></pattern>
-<pattern id="pt-mx" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(-45)"><rect width="6" height="6" fill="#EEEEEE"/><rect width="2.5" height="6" fill="#8C8C8C"/></pattern>
+<pattern id="pt-mx" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(-45)"><rect width="6" height="6" fill="#EEEEEE"/><rect width="2" height="6" fill="#A6A6A6"/></pattern>
 <pattern id="pt-cxl" width="4" height="4" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="4" height="4" fill="#FFFFFF"/><rect width="1.5" height="4" fill="#BBBBBB"/></pattern>
 <g id="bang"><circle cy="5" r="5" fill="#D00000" stroke="#fff" stroke-width="1"/><text y="8.5" fill="#fff" text-anchor="middle" font-size="9" font-weight="bold" font-family="sans-serif">!</text></g>
 </defs></svg>

@@ -93,6 +93,7 @@ table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);p
 td.sev{white-space:nowrap;font-weight:600}
 .sev-error{color:var(--err)}.sev-warning{color:#7a5a00}.sev-info{color:var(--muted)}
 table.passengers td{border-bottom:1px solid #e8ebee}
+td.zero{color:#a3aab2}
 footer{margin-top:28px;color:var(--muted);font-size:12px}
 @page{size:A4 landscape;margin:10mm}
 @media print{
@@ -406,11 +407,14 @@ private:
                 outcome += outcome.empty() ? "downgraded" : ", downgraded";
             }
             html.raw("<tr><td class=\"num\">").num(cost.itinerary).raw("</td><td class=\"num\">").num(cost.passengers);
-            html.raw("</td><td>").text(outcome).raw("</td><td class=\"num\">").num(cost.delayMinutes);
+            html.raw("</td><td>").text(outcome).raw("</td><td class=\"num\">");
+            if (!cost.cancelled) {
+                html.num(cost.delayMinutes);
+            }
             for (const double value : {cost.delay, cost.outboundCancellation, cost.inboundCancellation,
                                        cost.downgrading, cost.cancellationCompensation, cost.delayCompensation,
                                        weighted[costly[k]]}) {
-                html.raw("</td><td class=\"num\">").text(money(value));
+                html.raw(value == 0.0 ? "</td><td class=\"num zero\">" : "</td><td class=\"num\">").text(money(value));
             }
             html.raw("</td></tr>\n");
         }
