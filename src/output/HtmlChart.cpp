@@ -176,10 +176,16 @@ private:
         }
     }
 
+    // The row of an aircraft number, made when new. Rotation files list an aircraft's rows
+    // together, so the last answer is tried before the hash.
     std::size_t rowFor(const std::string& aircraft) {
+        if (lastRow < chart.rows.size() && chart.rows[lastRow].aircraft == aircraft) {
+            return lastRow;
+        }
         const auto found = rowOf.find(aircraft);
         if (found != rowOf.end()) {
-            return found->second;
+            lastRow = found->second;
+            return lastRow;
         }
         ChartRow row;
         row.aircraft = aircraft;
@@ -215,7 +221,7 @@ private:
             }
             linesByKey.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()),
                            LineCandidate{&rotation.getAircraftNumber(), line, false});
-            const std::size_t row = rowOf.at(rotation.getAircraftNumber());
+            const std::size_t row = rowFor(rotation.getAircraftNumber());
             if (!chart.rows[row].known) {
                 chart.rows[row].flown.push_back(barOf(rotation));
             }
@@ -271,7 +277,7 @@ private:
             const Rotation& rotation = instance.initialRotations[i];
             ChartBar bar = barOf(rotation);
             bar.line = haveLines ? instance.lines.initialRotations[i] : 0;
-            chart.rows[rowOf.at(rotation.getAircraftNumber())].planned.push_back(std::move(bar));
+            chart.rows[rowFor(rotation.getAircraftNumber())].planned.push_back(std::move(bar));
         }
         for (std::size_t r = 0; r < chart.rows.size(); ++r) {
             ChartRow& row = chart.rows[r];
@@ -526,6 +532,7 @@ private:
     const AuditResult& result;
     RotationChart chart;
     std::unordered_map<std::string, std::size_t> rowOf;
+    std::size_t lastRow = static_cast<std::size_t>(-1);
     KeyedList<bool> cancelled;
     KeyedList<BarRef> flownByKey;
     KeyedList<BarRef> plannedByKey;
