@@ -441,6 +441,7 @@ private:
                 ChartBar& bar = barAt(ref);
                 bar.findings.push_back(f);
                 bar.error = bar.error || finding.severity == Severity::Error;
+                bar.warning = bar.warning || finding.severity == Severity::Warning;
                 if (std::find(rows.begin(), rows.end(), ref.row) == rows.end()) {
                     rows.push_back(ref.row);
                 }
@@ -801,11 +802,14 @@ private:
         html.raw("><title>").text(titleOf(bar, planned)).raw("</title>");
     }
 
-    // A red ring around the bar and a "!" badge over its end: two cues, not colour alone.
+    // A red ring around the bar and a "!" badge over its end: two cues, not colour alone. A
+    // warning gets a triangle badge only.
     void writeMarks(const ChartBar& bar, long long from, long long to, int top, int height) {
         if (bar.error) {
             rect("ring", from - 25, to + 25, top - 2, height + 4);
             html.raw("<use href=\"#bang\" x=\"").tenths(std::max(to - 50, from + 50)).raw("\"/>");
+        } else if (bar.warning) {
+            html.raw("<use href=\"#warn\" x=\"").tenths(std::max(to - 50, from + 50)).raw("\"/>");
         }
         if (bar.disrupted) {
             html.raw("<path class=\"dis\" d=\"M").tenths(from).raw(" ").num(kMarkTop).raw("h8l-4 7z\"/>");
@@ -943,6 +947,7 @@ void writeChartDefinitions(HtmlBuffer& html) {
 <pattern id="pt-new" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#009E73"/><path d="M0 3H6M3 0V6" stroke="#5CC9A7" stroke-width="1"/></pattern>
 <pattern id="pt-mx" width="6" height="6" patternUnits="userSpaceOnUse" patternTransform="rotate(-45)"><rect width="6" height="6" fill="#EEEEEE"/><rect width="2" height="6" fill="#A6A6A6"/></pattern>
 <pattern id="pt-cxl" width="4" height="4" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="4" height="4" fill="#FFFFFF"/><rect width="1.5" height="4" fill="#BBBBBB"/></pattern>
+<path id="warn" d="M0 0.5L5.5 9.5H-5.5Z" fill="#F0E442" stroke="#000" stroke-width="1"/>
 <g id="bang"><circle cy="5" r="5" fill="#D00000" stroke="#fff" stroke-width="1"/><text y="8.5" fill="#fff" text-anchor="middle" font-size="9" font-weight="bold" font-family="sans-serif">!</text></g>
 </defs></svg>
 )svg");
@@ -964,6 +969,7 @@ void writeChartLegend(HtmlBuffer& html) {
         {R"(<g class="mx"><rect x="2" y="1" width="40" height="18"/></g>)", "maintenance (hatched)"},
         {R"(<path class="dis" d="M4 3h12l-6 10z"/>)", "disrupted by alt_flights.csv"},
         {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><use href="#bang" x="34" y="5"/></g>)", "error finding (red ring and !)"},
+        {R"(<use href="#warn" x="22" y="5"/>)", "warning finding"},
         {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)", "recovery window (shaded, dashed edges)"},
     };
     html.raw("<ul class=\"legend\">");

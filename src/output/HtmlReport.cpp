@@ -39,6 +39,7 @@ table{border-collapse:collapse}
 th,td{padding:2px 8px;text-align:left;vertical-align:top}
 thead th{border-bottom:2px solid var(--ink);font-size:12.5px}
 .num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
+th.num{white-space:normal}
 table.costs td{border-bottom:1px solid #e8ebee}
 table.costs td.label{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;font-size:12.5px}
 table.costs tr.total td{font-weight:700;border-top:2px solid var(--ink);border-bottom:0}
@@ -93,6 +94,7 @@ table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);p
 td.sev{white-space:nowrap;font-weight:600}
 .sev-error{color:var(--err)}.sev-warning{color:#7a5a00}.sev-info{color:var(--muted)}
 table.passengers td{border-bottom:1px solid #e8ebee}
+.wide{overflow-x:auto}
 td.zero{color:#a3aab2}
 footer{margin-top:28px;color:var(--muted);font-size:12px}
 @page{size:A4 landscape;margin:10mm}
@@ -107,6 +109,9 @@ h2{break-after:avoid}
 svg.lane{flex:1 1 0;min-width:0;height:auto}
 .summary-list{max-height:none;overflow:visible}
 tr{break-inside:avoid}
+.wide{overflow:visible}
+table.passengers{font-size:9.5px}
+table.passengers th{font-size:9.5px}
 }
 )css";
 
@@ -395,7 +400,7 @@ private:
         html.raw("<p class=\"note\">").text(counted(costly.size(), "itinerary adds", "itineraries add"));
         html.raw(" a passenger cost; the ").num(static_cast<long long>(shown));
         html.raw(" that add most to the total (Beta \u00d7 the passenger lines + Alpha \u00d7 the compensations):</p>\n");
-        html.raw("<table class=\"passengers\"><thead><tr><th class=\"num\">Itinerary</th><th class=\"num\">Passengers</th>"
+        html.raw("<div class=\"wide\"><table class=\"passengers\"><thead><tr><th class=\"num\">Itinerary</th><th class=\"num\">Passengers</th>"
                  "<th>Outcome</th><th class=\"num\">Delay (min)</th><th class=\"num\">Delay cost</th>"
                  "<th class=\"num\">Outbound cancellation</th><th class=\"num\">Inbound cancellation</th>"
                  "<th class=\"num\">Downgrading</th><th class=\"num\">Cancellation compensation</th>"
@@ -418,7 +423,7 @@ private:
             }
             html.raw("</td></tr>\n");
         }
-        html.raw("</tbody></table></section>\n");
+        html.raw("</tbody></table></div></section>\n");
     }
 
     HtmlBuffer html;
