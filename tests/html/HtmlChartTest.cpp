@@ -126,7 +126,8 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
     const ChartBar* unaccounted = barOf(rowOf(chart, kHostile).planned, 31);
     EXPECT_TRUE(unaccounted->error);
     const ChartBar* connection = barOf(rowOf(chart, "A1").flown, 11);
-    EXPECT_FALSE(connection->error); // a warning is named in the title, not outlined
+    EXPECT_FALSE(connection->error); // a warning gets its own badge, not the red outline
+    EXPECT_TRUE(connection->warning);
     EXPECT_EQ(connection->findings, std::vector<std::size_t>{2});
     EXPECT_EQ(rowOf(chart, kHostile).rowFindings, std::vector<std::size_t>{3});
 
