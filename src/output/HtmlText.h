@@ -1,0 +1,44 @@
+#ifndef ZORLAN_OUTPUT_HTMLTEXT_H
+#define ZORLAN_OUTPUT_HTMLTEXT_H
+
+// Building an HTML page into a buffer: raw markup, escaped text from the input files, numbers.
+// Everything that comes from a file goes through text(), which escapes the five markup
+// characters and shows control bytes as \xNN, so no input can open a tag or end an attribute.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace ZORLAN {
+
+class HtmlBuffer {
+public:
+    // Flushes to `out` whenever the buffer grows past a few megabytes, and at the end.
+    explicit HtmlBuffer(std::ostream& out) : out(out) {}
+    ~HtmlBuffer();
+    HtmlBuffer(const HtmlBuffer&) = delete;
+    HtmlBuffer& operator=(const HtmlBuffer&) = delete;
+
+    HtmlBuffer& raw(std::string_view markup);
+    HtmlBuffer& text(std::string_view content); // escaped; also right for attribute values
+    HtmlBuffer& num(long long value);
+    // A value given in tenths, written with one decimal (`153` gives 15.3, `150` gives 15).
+    HtmlBuffer& tenths(long long value);
+
+    void flush();
+    // Bytes written so far, flushed or not.
+    std::size_t written() const { return flushed + buffer.size(); }
+
+private:
+    void spill();
+
+    std::ostream& out;
+    std::string buffer;
+    std::size_t flushed = 0;
+};
+
+std::string escapeHtml(std::string_view content);
+
+} // namespace ZORLAN
+
+#endif
