@@ -12,6 +12,7 @@
 
 #include "Costs.h"
 #include "Distance.h"
+#include "InputFiles.h"
 
 namespace fuzzing {
 
@@ -81,6 +82,37 @@ std::string writeScratchFile(const std::string& name, const std::uint8_t* data, 
 }
 
 void removeScratchFile(const std::string& name) { ::unlink((scratchDirectory() + name).c_str()); }
+
+void writeRunInput(std::string_view input, bool crlf) {
+    constexpr std::string_view separator = "%%";
+    std::size_t start = 0;
+    bool piecesLeft = true;
+    for (const ZORLAN::InputFileEntry& entry : ZORLAN::kInputFiles) {
+        const std::string name(entry.name);
+        removeScratchFile(name);
+        if (!piecesLeft) {
+            continue;
+        }
+        std::size_t end = input.find(separator, start);
+        if (end == std::string_view::npos) {
+            end = input.size();
+            piecesLeft = false;
+        }
+        const std::string_view piece = input.substr(start, end - start);
+        start = end + separator.size();
+        if (piece == "(absent)") {
+            continue;
+        }
+        std::string contents;
+        for (char c : piece) {
+            if (c == '\n' && crlf) {
+                contents += '\r';
+            }
+            contents += c;
+        }
+        writeScratchFile(name, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    }
+}
 
 void resetProcessState() {
     ZORLAN::Costs::Reset();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "InputError.h"
 
@@ -20,6 +21,12 @@ const std::string& scratchDirectory();
 // constants. Returns the whole path.
 std::string writeScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 void removeScratchFile(const std::string& name);
+
+// A whole run's input: the eleven files in reading order (flights, airports, dist, itineraries,
+// sol_itineraries, rotations, aircraft, sol_rotations, alt_flights, position, config) separated
+// by "%%". A piece that is exactly "(absent)", and every file after the last piece, is left out of
+// the scratch directory. With `crlf`, every line feed is written as CRLF.
+void writeRunInput(std::string_view input, bool crlf);
 
 // Costs and the distance table back to their start-up state.
 void resetProcessState();

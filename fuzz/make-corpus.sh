@@ -27,18 +27,26 @@ add_seed() { # target, file
 
 rm -rf "$out"
 for t in flights airports alt_flights rotations sol_rotations itineraries dist aircraft sol_assignment \
-         position config whole_run; do
+         position config whole_run audit_run; do
   mkdir -p "$out/$t"
 done
 
 shopt -s nullglob
 joined=$(mktemp)
 trap 'rm -f "$joined"' EXIT
-for folder in "$root"/tests/data/e2e/*/ "$root"/tests/data/hostile/*/ "$root"/examples/; do
+# The audit's fault folders hold only the files that differ from its base instance.
+audit_folder() { # folder, name: the folder's file, else the base's, unless the folder leaves it out
+  local base="$root/tests/data/audit/feasible/"
+  if [ -f "$1absent" ] && grep -qx "$2.csv" "$1absent"; then return; fi
+  if [ -f "$1$2.csv" ]; then echo "$1$2.csv"; elif [ -f "$base$2.csv" ]; then echo "$base$2.csv"; fi
+}
+for folder in "$root"/tests/data/e2e/*/ "$root"/tests/data/hostile/*/ "$root"/examples/ \
+              "$root"/tests/data/audit/feasible/ "$root"/tests/data/audit/rules/*/; do
   : > "$joined"
   first=1
   for name in "${run_files[@]}"; do
     file="$folder$name.csv"
+    case "$folder" in */tests/data/audit/*) file=$(audit_folder "$folder" "$name") ;; esac
     [ $first -eq 1 ] || printf '%%%%' >> "$joined"
     first=0
     if [ -f "$file" ]; then
@@ -49,6 +57,7 @@ for folder in "$root"/tests/data/e2e/*/ "$root"/tests/data/hostile/*/ "$root"/ex
     fi
   done
   add_seed whole_run "$joined"
+  add_seed audit_run "$joined"
 done
 for t in "$out"/*/; do
   [ -n "$(ls -A "$t")" ] || echo "make-corpus: no seed for $(basename "$t")" >&2

@@ -22,7 +22,7 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
 cmake --build "$build" -j "$parallel"
 bash "$root/fuzz/make-corpus.sh"
 
-targets=(whole_run flights airports alt_flights rotations sol_rotations itineraries dist aircraft
+targets=(whole_run audit_run flights airports alt_flights rotations sol_rotations itineraries dist aircraft
          sol_assignment position config)
 if [ -n "${FUZZ_TARGETS:-}" ]; then # e.g. FUZZ_TARGETS="whole_run config"
   read -r -a targets <<<"$FUZZ_TARGETS"
@@ -38,7 +38,7 @@ dictionary_family() {
     aircraft|position) echo fleet ;;
     config) echo config ;;
     dist|airports) echo distances ;;
-    whole_run) echo "schedule itineraries fleet config distances whole_run" ;;
+    whole_run|audit_run) echo "schedule itineraries fleet config distances whole_run" ;;
   esac
 }
 
@@ -47,7 +47,7 @@ rm -f "$build"/logs/*.status
 
 run_target() {
   local target=$1 max_len=4096 dict="$build/dict/$1.dict" status=0
-  [ "$target" = whole_run ] && max_len=8192
+  case "$target" in whole_run|audit_run) max_len=8192 ;; esac
   {
     cat "$root/fuzz/dict/common.dict"
     for family in $(dictionary_family "$target"); do cat "$root/fuzz/dict/$family.dict"; done

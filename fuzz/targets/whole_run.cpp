@@ -12,43 +12,9 @@
 
 #include "CostModel.h"
 #include "FuzzSupport.h"
-#include "InputFiles.h"
 #include "Instance.h"
 
 namespace {
-
-constexpr std::string_view kSeparator = "%%";
-constexpr std::string_view kAbsent = "(absent)";
-
-void writeDataDirectory(std::string_view input, bool crlf) {
-    std::size_t start = 0;
-    bool piecesLeft = true;
-    for (const ZORLAN::InputFileEntry& entry : ZORLAN::kInputFiles) {
-        const std::string file(entry.name);
-        fuzzing::removeScratchFile(file);
-        if (!piecesLeft) {
-            continue;
-        }
-        std::size_t end = input.find(kSeparator, start);
-        if (end == std::string_view::npos) {
-            end = input.size();
-            piecesLeft = false;
-        }
-        const std::string_view piece = input.substr(start, end - start);
-        start = end + kSeparator.size();
-        if (piece == kAbsent) {
-            continue;
-        }
-        std::string contents;
-        for (char c : piece) {
-            if (c == '\n' && crlf) {
-                contents += '\r';
-            }
-            contents += c;
-        }
-        fuzzing::writeScratchFile(file, reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    }
-}
 
 struct Outcome {
     std::string out;
@@ -78,12 +44,12 @@ Outcome evaluate() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    writeDataDirectory(input, false);
+    fuzzing::writeRunInput(input, false);
     const Outcome withLf = evaluate();
     if (input.find('\r') != std::string_view::npos) {
         return 0;
     }
-    writeDataDirectory(input, true);
+    fuzzing::writeRunInput(input, true);
     const Outcome withCrlf = evaluate();
     if (withLf.out != withCrlf.out || withLf.error != withCrlf.error) {
         std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n",

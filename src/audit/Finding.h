@@ -25,6 +25,7 @@ struct Finding {
     std::string date;
     std::string itinerary;
     std::string cabin;
+    std::string airport;
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;

@@ -1,0 +1,185 @@
+// audit: which feasibility rule a solution breaks, where and by how much.
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "Audit.h"
+#include "AuditJson.h"
+#include "AuditText.h"
+#include "HtmlReport.h"
+#include "InputError.h"
+#include "RuleCatalogue.h"
+
+namespace {
+
+using namespace ZORLAN;
+
+// `head` followed by `body` broken at blanks into lines of at most `width` characters, the
+// continuation lines indented by `indent`.
+std::string wrapped(std::string head, const std::string& body, std::size_t indent, std::size_t width) {
+    std::string text;
+    std::string line = std::move(head);
+    std::size_t start = 0;
+    while (start < body.size()) {
+        std::size_t end = body.find(' ', start);
+        end = end == std::string::npos ? body.size() : end;
+        const std::string word = body.substr(start, end - start);
+        if (line.size() > indent && line.size() + 1 + word.size() > width) {
+            text += line + "\n";
+            line = std::string(indent, ' ');
+        }
+        line += (line.size() > indent ? " " : "") + word;
+        start = end + 1;
+    }
+    return text + line + "\n";
+}
+
+std::string helpFooter() {
+    std::string text =
+        "Exit status:\n"
+        "  0  feasible: no error finding (warnings allowed unless --strict)\n"
+        "  1  infeasible: an error finding (with --strict, a warning too)\n"
+        "  2  bad input or usage: a file that cannot be opened (rule input.missing-file, still reported\n"
+        "     in full), a directory that does not exist, a run-ending input error (one line on standard\n"
+        "     error naming file, line and text), a bad option\n"
+        "\n"
+        "How the data is read:\n"
+        "  moments       a date plus a time of day; a time with a day suffix lies on a following day, as\n"
+        "                the checker reads it (flights.csv: +d adds one day; sol_rotations.csv: d days)\n"
+        "  aircraft.csv  its three durations, in minutes, are in this order the range (the longest block\n"
+        "                time of one flight), the minimum turn-round time (ground time between two\n"
+        "                consecutive flights) and the minimum transit time (ground time at a through-stop\n"
+        "                of one multi-leg flight; through-stops cannot be told apart in this data, so it\n"
+        "                only gives information)\n"
+        "  maintenance   position-start date-start time-end date-end time-limit: the aircraft must stand\n"
+        "                at the position when the slot starts and fly nothing during it; the limit is the\n"
+        "                most flying minutes it may accumulate from the recovery window's start to the\n"
+        "                slot's start\n"
+        "  dated flight  a flight number on a date; sol_rotations.csv flies it (a row naming an aircraft)\n"
+        "                or cancels it (a row saying \"cancelled\")\n"
+        "  connection    the next segment's departure minus the previous segment's arrival, both from\n"
+        "                the rows of sol_rotations.csv that fly them\n"
+        "\n"
+        "Rules (--ignore takes these ids):\n";
+    for (const RuleInfo& rule : kAuditRules) {
+        std::string line = "  " + std::string(rule.id);
+        line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
+        line += std::string(severityName(rule.severity));
+        line.resize(41, ' ');
+        text += wrapped(line, std::string(rule.meaning), 41, 100);
+    }
+    text += "\nA finding caused by an earlier one is not repeated: no turn-round is judged across a broken\n"
+            "chain, no connection across a segment that is not flown.\n";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
+                 "breaks, with file, line and amounts, then the checker's costs and a verdict.",
+                 "audit"};
+    app.set_version_flag("--version", std::string("audit ") + AUDIT_VERSION);
+    app.get_formatter()->column_width(34);
+
+    std::string dataDirectory;
+    std::string instanceDirectory;
+    std::string solutionDirectory;
+    std::string htmlFile;
+    AuditOptions options;
+    bool json = false;
+    const CLI::Validator existingDirectory = CLI::ExistingDirectory.description("");
+    app.add_option("DIR", dataDirectory, "Directory with the instance and the solution, as the checker reads it")
+        ->check(existingDirectory)
+        ->type_name("");
+    app.add_option("--instance", instanceDirectory, "Directory of the nine instance files (default DIR)")
+        ->check(existingDirectory)
+        ->type_name("DIR");
+    app.add_option("--solution", solutionDirectory,
+                   "Directory of sol_itineraries.csv and sol_rotations.csv (default DIR)")
+        ->check(existingDirectory)
+        ->type_name("DIR");
+    app.add_flag("--json", json, "Write one JSON object on standard output instead of text");
+    app.add_option("--min-connection", options.minConnectionMinutes,
+                   "Shortest passenger connection, in minutes (default 30, MIN_CON_TIME)")
+        ->check(CLI::Range(0, 1000000).description(""))
+        ->type_name("MIN");
+    app.add_option("--max-connection", options.maxConnectionMinutes,
+                   "Longest passenger connection, in minutes (default 240, MAX_CON_TIME)")
+        ->check(CLI::Range(0, 1000000).description(""))
+        ->type_name("MIN");
+    app.add_option("--ignore", options.ignoredRules, "Leave these rules out of the findings and the verdict")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("RULE[,RULE]")
+        ->check(CLI::Validator(
+            [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; },
+            "", "rule id"));
+    app.add_flag("--strict", options.strict, "Warnings count as errors for the verdict and the exit status");
+    app.add_option("--html", htmlFile, "Also write the audit as one self-contained HTML page to FILE")
+        ->type_name("FILE");
+    app.footer(helpFooter());
+
+    try {
+        app.parse(argc, argv);
+        if (options.minConnectionMinutes > options.maxConnectionMinutes) {
+            throw CLI::ValidationError("--min-connection", "is above --max-connection");
+        }
+        if (dataDirectory.empty() && (instanceDirectory.empty() || solutionDirectory.empty())) {
+            throw CLI::ValidationError("DIR", "give a data directory, or both --instance and --solution");
+        }
+        if (!dataDirectory.empty() && !instanceDirectory.empty() && !solutionDirectory.empty()) {
+            throw CLI::ValidationError("DIR", "not used when both --instance and --solution are given");
+        }
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
+    }
+
+    const InputLocation location{instanceDirectory.empty() ? dataDirectory : instanceDirectory,
+                                 solutionDirectory.empty() ? dataDirectory : solutionDirectory};
+    std::ofstream html;
+    if (!htmlFile.empty()) {
+        html.open(htmlFile, std::ios::binary | std::ios::trunc);
+        if (!html) {
+            std::cerr << "audit: cannot write " << htmlFile << std::endl;
+            return EXIT_AUDIT_BAD_INPUT;
+        }
+    }
+    try {
+        const AuditRun run = auditSolution(location, options);
+        if (json) {
+            writeAuditJson(std::cout, run.result);
+        } else {
+            writeAuditText(std::cout, run.result);
+        }
+        std::cout.flush();
+        if (!htmlFile.empty()) {
+            writeHtmlReport(html, run.instance, run.result,
+                            HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
+            html.close();
+            if (!html) {
+                std::cerr << "audit: cannot write " << htmlFile << std::endl;
+                return EXIT_AUDIT_BAD_INPUT;
+            }
+        }
+        return auditExitStatus(run.result);
+    } catch (const InputError& error) {
+        std::cout.flush();
+        std::cerr << "audit: " << error.what() << std::endl;
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << "audit: out of memory" << std::endl;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "audit: internal error: " << error.what() << std::endl;
+    }
+    return EXIT_AUDIT_BAD_INPUT;
+}

@@ -1,0 +1,136 @@
+#ifndef ZORLAN_AUDIT_AUDITCONTEXT_H
+#define ZORLAN_AUDIT_AUDITCONTEXT_H
+
+// What every rule family of the audit shares: the instance, hash indexes built once over its
+// collections (so that every rule is linear in the instance), the moments of the solution's
+// flights, and the place where findings go.
+//
+// Readings of the data that the rules rely on:
+//   - a moment is a date plus a time of day; a time of 24:00 or more (a day suffix) lies on a
+//     following day, exactly as the readers store it;
+//   - a dated flight is a flight number on a date; the solution flies it when a row of
+//     sol_rotations.csv names it with an aircraft, and cancels it when the row says "cancelled";
+//   - aircraft.csv's three durations are the range, the minimum turn-round time and the minimum
+//     transit time, in this order;
+//   - the maintenance slot's last piece is the most flying minutes from the window's start to the
+//     slot's start.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "Finding.h"
+#include "InputFiles.h"
+#include "Instance.h"
+
+namespace ZORLAN {
+
+// Seconds since 1 January 1970, 00:00.
+using Moment = long long;
+
+// The moment of a time of day counted from the midnight of `day` (0 when `day` is not a date).
+Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time_duration& time);
+// "10/05/08 07:00", dates written as the input files write them.
+std::string formatMoment(Moment moment);
+// "07:00"
+std::string formatClock(Moment moment);
+// "10/05/08"
+std::string formatDate(const boost::gregorian::date& day);
+// "flight 101 on 10/05/08"
+std::string flightLabel(const Rotation& rotation);
+// The flight, date and (unless "cancelled") aircraft keys of a finding about this rotation.
+void setFlightKeys(Finding& finding, const Rotation& rotation);
+// "2008-05-10"; empty for a date that is not set.
+std::string isoDate(const boost::gregorian::date& day);
+// "25 min" (whole minutes), "90 s" otherwise.
+std::string formatDuration(long long seconds);
+
+// The file name as the user knows it: "sol_rotations.csv".
+std::string fileName(InputFile file);
+// "alt_flights.csv:3", or just the file name when the line is not known.
+std::string placeText(InputFile file, int line);
+
+// A flight number on a date, as one hashable key.
+using DatedFlight = std::uint64_t;
+DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day);
+
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+class AuditContext {
+public:
+    AuditContext(const Instance& instance, const AuditOptions& options, const std::vector<InputFile>& unopened);
+
+    const Instance& instance;
+    const AuditOptions& options;
+
+    bool opened(InputFile file) const;
+
+    // Line of record `index` of a collection; 0 when the reader recorded none.
+    static int lineAt(const std::vector<int>& lines, std::size_t index);
+
+    // Rows of sol_rotations.csv (line-wise reading), by index.
+    bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
+    Moment departureOf(std::size_t row) const { return departures[row]; }
+    Moment arrivalOf(std::size_t row) const { return arrivals[row]; }
+    int rowLine(std::size_t row) const { return lineAt(instance.lines.solutionRotations, row); }
+    // The first flown row of a dated flight, or kNotFound.
+    std::size_t flownRow(DatedFlight flight) const;
+
+    // The first aircraft of aircraft.csv with this number, or kNotFound.
+    std::size_t aircraftIndex(std::string_view number) const;
+    // The flown rows of an aircraft (as aircraftIndex gives it), in departure order; ties keep
+    // the file's order.
+    const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
+
+    bool knownAirport(const std::string& code) const { return airports.count(code) != 0; }
+    // The first flight of flights.csv with this number, or kNotFound.
+    std::size_t scheduledFlight(int flightNumber) const;
+    // The first planned rotation (rotations.csv) of a dated flight, or kNotFound.
+    std::size_t plannedRotation(DatedFlight flight) const;
+
+    // The recovery window; false when config.csv gave none.
+    bool hasWindow() const { return windowSet; }
+    Moment windowStart() const { return windowBegin; }
+    Moment windowEnd() const { return windowFinish; }
+
+    // A new finding of `rule` (severity from the rule catalogue); fill its keys at once, before
+    // adding the next one.
+    Finding& add(std::string_view rule, InputFile file, int line) { return add(rule, fileName(file), line); }
+    Finding& add(std::string_view rule, std::string file, int line);
+    std::vector<Finding> findings;
+
+private:
+    std::vector<bool> cancelledRow;
+    std::vector<Moment> departures;
+    std::vector<Moment> arrivals;
+    std::unordered_map<DatedFlight, std::size_t> firstFlownRow;
+    std::unordered_map<std::string_view, std::size_t> aircraftByNumber;
+    std::vector<std::vector<std::size_t>> legs;
+    std::unordered_set<std::string> airports;
+    std::unordered_map<int, std::size_t> scheduleByNumber;
+    std::unordered_map<DatedFlight, std::size_t> plannedByFlight;
+    std::vector<InputFile> unopened;
+    bool windowSet = false;
+    Moment windowBegin = 0;
+    Moment windowFinish = 0;
+};
+
+// The rule families; each appends its findings to the context.
+void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics);
+void checkSolutionRows(AuditContext& context);
+void checkAircraftSequences(AuditContext& context);
+void checkMaintenance(AuditContext& context);
+void checkSeats(AuditContext& context);
+void checkItineraries(AuditContext& context);
+void checkPositions(AuditContext& context);
+
+} // namespace ZORLAN
+
+#endif

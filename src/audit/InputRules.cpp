@@ -1,0 +1,155 @@
+// The inputs themselves: files that could not be opened, what the readers and the cost rules had to
+// say (the checker's "Error" and trace lines), and references between instance files that do not
+// hold.
+
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "AuditContext.h"
+
+namespace ZORLAN {
+
+namespace {
+
+// The file name of a path the readers formed ("data/sol_rotations.csv" gives "sol_rotations.csv").
+std::string nameOfPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Itinerary number to the line of its first solution itinerary.
+std::unordered_map<int, int> solutionItineraryLines(const Instance& instance) {
+    std::unordered_map<int, int> lines;
+    lines.reserve(instance.solutionItineraries.size());
+    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
+        lines.emplace(instance.solutionItineraries[index].getItineraryNumber(),
+                      AuditContext::lineAt(instance.lines.solutionItineraries, index));
+    }
+    return lines;
+}
+
+void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
+    const std::unordered_map<int, int> itineraryLines = solutionItineraryLines(context.instance);
+    std::size_t undefinedDistanceTypes = 0;
+    for (const Diagnostic& diagnostic : diagnostics) {
+        switch (diagnostic.kind) {
+        case DiagnosticKind::FileNotOpened:
+        // The itinerary and aircraft rules report these lookups with the line that causes them.
+        case DiagnosticKind::ItineraryNotFound:
+        case DiagnosticKind::AircraftNotFound:
+        case DiagnosticKind::FlownAircraftNotFound:
+            break;
+        case DiagnosticKind::DistanceTypeNotFound:
+            if (context.opened(InputFile::Distances)) {
+                Finding& finding = context.add("input.warning", InputFile::Distances, 0);
+                finding.message = "no distance type for the airport pair " + diagnostic.key +
+                                  " (origin and destination joined): the passenger costs use none there";
+                finding.observed = diagnostic.key;
+            }
+            break;
+        case DiagnosticKind::DistanceTypeUndefined:
+            ++undefinedDistanceTypes;
+            break;
+        case DiagnosticKind::DelayTrace: {
+            const DelayTraceValues& trace = diagnostic.trace;
+            const auto line = itineraryLines.find(trace.itinerary);
+            Finding& finding = context.add("itinerary.delay", InputFile::SolutionItineraries,
+                                           line == itineraryLines.end() ? 0 : line->second);
+            finding.itinerary = std::to_string(trace.itinerary);
+            std::ostringstream coefficient; // as the checker writes it: default notation
+            coefficient << trace.coefficient;
+            finding.message = "itinerary " + finding.itinerary + ": " + std::to_string(trace.passengers) +
+                              " passengers arrive " + std::to_string(trace.delayMinutes) + " min late (cost key " +
+                              trace.costKey + ", delay coefficient " + coefficient.str() + ")";
+            finding.observed = std::to_string(trace.delayMinutes) + " min";
+            break;
+        }
+        case DiagnosticKind::InputWarning: {
+            Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
+            finding.message = diagnostic.key + " \"" + diagnostic.text + "\"";
+            finding.observed = diagnostic.text;
+            break;
+        }
+        }
+    }
+    if (undefinedDistanceTypes != 0 && context.opened(InputFile::Distances)) {
+        Finding& finding = context.add("input.warning", InputFile::Distances, 0);
+        finding.message = std::to_string(undefinedDistanceTypes) +
+                          " downgraded segment(s) fly an airport pair without a distance type: priced with the "
+                          "two-letter key";
+        finding.observed = std::to_string(undefinedDistanceTypes) + " segments";
+    }
+}
+
+} // namespace
+
+void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
+    const Instance& instance = context.instance;
+    for (const InputFileEntry& entry : kInputFiles) {
+        if (!context.opened(entry.file)) {
+            Finding& finding = context.add("input.missing-file", entry.file, 0);
+            finding.message = "cannot open " + instance.location.pathOf(entry.file) +
+                              "; the rules that compare with it are skipped";
+        }
+    }
+    reportDiagnostics(context, diagnostics);
+
+    // The plan may only name aircraft of the fleet.
+    if (context.opened(InputFile::Aircraft)) {
+        std::map<std::string, std::pair<std::size_t, int>> unknownPlanned; // aircraft: first rotation, count
+        for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
+            const std::string& number = instance.initialRotations[index].getAircraftNumber();
+            if (context.aircraftIndex(number) == kNotFound) {
+                ++unknownPlanned.emplace(number, std::make_pair(index, 0)).first->second.second;
+            }
+        }
+        for (const auto& unknown : unknownPlanned) {
+            const Rotation& first = instance.initialRotations[unknown.second.first];
+            Finding& finding = context.add("input.warning", InputFile::Rotations,
+                                           AuditContext::lineAt(instance.lines.initialRotations, unknown.second.first));
+            setFlightKeys(finding, first);
+            finding.message = "rotations.csv plans " + std::to_string(unknown.second.second) + " flight(s) on " +
+                              unknown.first + ", which aircraft.csv lacks: their operating cost is not priced";
+            finding.observed = unknown.first;
+        }
+    }
+    for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
+        const Aircraft& aircraft = instance.aircraftList[index];
+        const std::size_t first = context.aircraftIndex(aircraft.getNumber());
+        if (first != index) {
+            Finding& finding =
+                context.add("input.warning", InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index));
+            finding.aircraft = aircraft.getNumber();
+            finding.message = "aircraft " + aircraft.getNumber() + " is listed again (first at " +
+                              placeText(InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, first)) +
+                              "); the first record counts";
+        }
+    }
+    for (std::size_t index = 0; index < instance.altFlights.size(); ++index) {
+        const AltFlight& alt = instance.altFlights[index];
+        if (alt.getAltFlightDelay() < -1) {
+            Finding& finding = context.add("input.warning", InputFile::AltFlights,
+                                           AuditContext::lineAt(instance.lines.altFlights, index));
+            finding.flight = std::to_string(alt.getAltFlightNumber());
+            finding.date = isoDate(alt.getAltFlightDate());
+            finding.message = "flight " + finding.flight + " on " + formatDate(alt.getAltFlightDate()) +
+                              " has the delay " + std::to_string(alt.getAltFlightDelay()) +
+                              ", neither a delay nor a cancellation (-1): it is ignored";
+            finding.observed = std::to_string(alt.getAltFlightDelay());
+        }
+    }
+    for (std::size_t row = 0; row < instance.solutionRotations.size(); ++row) {
+        if (!context.isCancelled(row) && context.arrivalOf(row) < context.departureOf(row)) {
+            const Rotation& rotation = instance.solutionRotations[row];
+            Finding& finding = context.add("input.warning", InputFile::SolutionRotations, context.rowLine(row));
+            setFlightKeys(finding, rotation);
+            finding.message = flightLabel(rotation) + " lands (" + formatMoment(context.arrivalOf(row)) +
+                              ") before it departs (" + formatMoment(context.departureOf(row)) +
+                              "): a day suffix such as +1 may be missing";
+            finding.observed = formatDuration(context.arrivalOf(row) - context.departureOf(row));
+        }
+    }
+}
+
+} // namespace ZORLAN

@@ -1,0 +1,213 @@
+// Passenger itineraries: every booking re-accommodated once, no passenger added, and each
+// solution itinerary a trip that can be travelled: flown flights, legs that chain up, connections
+// within the limits, from the booked origin to the booked destination.
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "AuditContext.h"
+
+namespace ZORLAN {
+
+namespace {
+
+// Where a planned segment leaves from or lands: the planned rotation of its dated flight, else
+// the schedule's flight of that number. Null when neither knows it.
+const Flight* plannedFlight(const AuditContext& context, const Segment& segment) {
+    const std::size_t planned =
+        context.plannedRotation(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    if (planned != kNotFound) {
+        return &context.instance.initialRotations[planned].getRotationFlight();
+    }
+    const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
+    return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
+}
+
+std::size_t flownRowOf(const AuditContext& context, const Segment& segment) {
+    return context.flownRow(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+}
+
+void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
+    finding.itinerary = std::to_string(itinerary.getItineraryNumber());
+    finding.flight = std::to_string(segment.getSegmentFlightNumber());
+    finding.date = isoDate(segment.getSegmentDate());
+    finding.cabin = segment.getSegmentCabin();
+}
+
+std::string segmentLabel(const Segment& segment) {
+    return "flight " + std::to_string(segment.getSegmentFlightNumber()) + " on " + formatDate(segment.getSegmentDate());
+}
+
+// Chain and connections of one solution itinerary, over the rows that fly its segments.
+void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
+    const std::vector<Rotation>& rows = context.instance.solutionRotations;
+    const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
+    const std::string number = std::to_string(itinerary.getItineraryNumber());
+    const long long minimum = static_cast<long long>(context.options.minConnectionMinutes) * 60;
+    const long long maximum = static_cast<long long>(context.options.maxConnectionMinutes) * 60;
+    std::size_t previousRow = kNotFound;
+    const Segment* previous = nullptr;
+    for (const Segment& segment : segments) {
+        const std::size_t row = flownRowOf(context, segment);
+        if (row == kNotFound) {
+            if (context.opened(InputFile::SolutionRotations)) {
+                Finding& finding = context.add("itinerary.flight-not-flown", InputFile::SolutionItineraries, line);
+                setSegmentKeys(finding, itinerary, segment);
+                finding.message = "itinerary " + number + " travels on " + segmentLabel(segment) +
+                                  ", which the solution does not fly";
+                finding.observed = "not flown";
+            }
+            previousRow = kNotFound; // no connection to judge across a leg that does not exist
+            previous = nullptr;
+            continue;
+        }
+        if (previousRow != kNotFound) {
+            const std::string& landedAt = rows[previousRow].getRotationFlight().getDestination();
+            const std::string& leavesFrom = rows[row].getRotationFlight().getOrigin();
+            if (leavesFrom != landedAt) {
+                Finding& finding = context.add("itinerary.chain", InputFile::SolutionItineraries, line);
+                setSegmentKeys(finding, itinerary, segment);
+                finding.airport = leavesFrom;
+                finding.message = "itinerary " + number + ": " + segmentLabel(segment) + " leaves from " + leavesFrom +
+                                  " but " + segmentLabel(*previous) + " lands at " + landedAt;
+                finding.observed = leavesFrom;
+                finding.limit = landedAt;
+            } else {
+                const long long connection = context.departureOf(row) - context.arrivalOf(previousRow);
+                const bool tooShort = connection < minimum;
+                if (tooShort || connection > maximum) {
+                    Finding& finding = context.add(tooShort ? "itinerary.min-connection" : "itinerary.max-connection",
+                                                   InputFile::SolutionItineraries, line);
+                    setSegmentKeys(finding, itinerary, segment);
+                    finding.airport = landedAt;
+                    finding.message = "itinerary " + number + " connects at " + landedAt + " in " +
+                                      formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
+                                      formatMoment(context.arrivalOf(previousRow)) + ", " + segmentLabel(segment) +
+                                      " departs " + formatMoment(context.departureOf(row)) + "); the " +
+                                      (tooShort ? "minimum" : "maximum") + " is " +
+                                      formatDuration(tooShort ? minimum : maximum);
+                    finding.observed = formatDuration(connection);
+                    finding.limit = formatDuration(tooShort ? minimum : maximum);
+                }
+            }
+        }
+        previousRow = row;
+        previous = &segment;
+    }
+}
+
+// The trip's two ends against the booking's.
+void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary& initial, int line) {
+    const std::vector<Segment>& travelled = solution.getItinerarySegmentList();
+    const std::vector<Segment>& booked = initial.getItinerarySegmentList();
+    if (travelled.empty() || booked.empty()) {
+        return;
+    }
+    const std::vector<Rotation>& rows = context.instance.solutionRotations;
+    const std::string number = std::to_string(solution.getItineraryNumber());
+
+    const Flight* bookedFirst = plannedFlight(context, booked.front());
+    const std::size_t firstRow = flownRowOf(context, travelled.front());
+    if (bookedFirst != nullptr && firstRow != kNotFound &&
+        rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
+        const std::string& origin = rows[firstRow].getRotationFlight().getOrigin();
+        Finding& finding = context.add("itinerary.origin", InputFile::SolutionItineraries, line);
+        setSegmentKeys(finding, solution, travelled.front());
+        finding.airport = origin;
+        finding.message = "itinerary " + number + " starts at " + origin + " (" + segmentLabel(travelled.front()) +
+                          ") but was booked from " + bookedFirst->getOrigin();
+        finding.observed = origin;
+        finding.limit = bookedFirst->getOrigin();
+    }
+
+    const Flight* bookedLast = plannedFlight(context, booked.back());
+    const std::size_t lastRow = flownRowOf(context, travelled.back());
+    if (bookedLast != nullptr && lastRow != kNotFound &&
+        rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {
+        const std::string& destination = rows[lastRow].getRotationFlight().getDestination();
+        Finding& finding = context.add("itinerary.destination", InputFile::SolutionItineraries, line);
+        setSegmentKeys(finding, solution, travelled.back());
+        finding.airport = destination;
+        finding.message = "itinerary " + number + " ends at " + destination + " (" + segmentLabel(travelled.back()) +
+                          ") but was booked to " + bookedLast->getDestination() + ": priced as misrouted";
+        finding.observed = destination;
+        finding.limit = bookedLast->getDestination();
+    }
+}
+
+} // namespace
+
+void checkItineraries(AuditContext& context) {
+    const Instance& instance = context.instance;
+    std::unordered_map<int, std::size_t> initialByNumber;
+    initialByNumber.reserve(instance.initialItineraries.size());
+    for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
+        initialByNumber.emplace(instance.initialItineraries[index].getItineraryNumber(), index);
+    }
+
+    std::unordered_map<int, long long> passengers; // running sum per itinerary number
+    std::unordered_set<int> overbooked;
+    passengers.reserve(instance.solutionItineraries.size());
+    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
+        const Itinerary& itinerary = instance.solutionItineraries[index];
+        const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
+        const int number = itinerary.getItineraryNumber();
+        const std::string numberText = std::to_string(number);
+        if (itinerary.getItinerarySize() < 0) {
+            Finding& finding = context.add("input.warning", InputFile::SolutionItineraries, line);
+            finding.itinerary = numberText;
+            finding.message = "itinerary " + numberText + " has a negative passenger count, " +
+                              std::to_string(itinerary.getItinerarySize()) + ": every cost it adds is negative";
+            finding.observed = std::to_string(itinerary.getItinerarySize()) + " passengers";
+        }
+
+        const auto initial = initialByNumber.find(number);
+        if (initial == initialByNumber.end()) {
+            if (context.opened(InputFile::Itineraries)) {
+                Finding& finding = context.add("itinerary.unknown", InputFile::SolutionItineraries, line);
+                finding.itinerary = numberText;
+                finding.message = "itinerary " + numberText + " is not in itineraries.csv";
+                finding.observed = numberText;
+            }
+        } else {
+            const Itinerary& booked = instance.initialItineraries[initial->second];
+            long long& total = passengers[number];
+            total += itinerary.getItinerarySize();
+            if (total > booked.getItinerarySize() && overbooked.insert(number).second) {
+                Finding& finding = context.add("itinerary.passengers", InputFile::SolutionItineraries, line);
+                finding.itinerary = numberText;
+                finding.message = "itinerary " + numberText + " carries " + std::to_string(total) +
+                                  " passengers in the solution (up to this line) but " +
+                                  std::to_string(booked.getItinerarySize()) + " were booked (" +
+                                  placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries,
+                                                                                        initial->second)) +
+                                  ")";
+                finding.observed = std::to_string(total) + " passengers";
+                finding.limit = std::to_string(booked.getItinerarySize()) + " passengers";
+            }
+            checkEnds(context, itinerary, booked, line);
+        }
+        checkLegs(context, itinerary, line);
+        passengers.emplace(number, 0); // seen, whether or not it is known
+    }
+
+    if (!context.opened(InputFile::SolutionItineraries)) {
+        return; // the missing file is the finding
+    }
+    for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
+        const Itinerary& booked = instance.initialItineraries[index];
+        const int number = booked.getItineraryNumber();
+        if (passengers.count(number) != 0 || initialByNumber[number] != index) {
+            continue; // re-accommodated, or a repeated number whose first line stands for it
+        }
+        Finding& finding = context.add("itinerary.unaccounted", InputFile::Itineraries,
+                                       AuditContext::lineAt(instance.lines.initialItineraries, index));
+        finding.itinerary = std::to_string(number);
+        finding.message = "itinerary " + finding.itinerary + " (" + std::to_string(booked.getItinerarySize()) +
+                          " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced";
+        finding.observed = "absent";
+        finding.limit = std::to_string(booked.getItinerarySize()) + " passengers";
+    }
+}
+
+} // namespace ZORLAN

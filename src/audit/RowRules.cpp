@@ -1,0 +1,199 @@
+// Rules on the rows of sol_rotations.csv taken one at a time, against the schedule, the plan and
+// the disruption: unknown aircraft and airports, repeated and missing dated flights, departures
+// before the schedule or the disruption allow, changed block times, changes outside the window.
+
+#include <unordered_map>
+
+#include "AuditContext.h"
+
+namespace ZORLAN {
+
+namespace {
+
+// The disruption of each dated flight: the first cancellation, and the first delay, of alt_flights.csv.
+struct Disruptions {
+    std::unordered_map<DatedFlight, std::size_t> cancellation;
+    std::unordered_map<DatedFlight, std::size_t> delay;
+
+    explicit Disruptions(const std::vector<AltFlight>& altFlights) {
+        for (std::size_t index = 0; index < altFlights.size(); ++index) {
+            const AltFlight& alt = altFlights[index];
+            const DatedFlight key = datedFlight(alt.getAltFlightNumber(), alt.getAltFlightDate());
+            if (alt.getAltFlightDelay() == -1) {
+                cancellation.emplace(key, index);
+            } else if (alt.getAltFlightDelay() > 0) {
+                delay.emplace(key, index);
+            }
+        }
+    }
+    bool names(DatedFlight key) const { return cancellation.count(key) != 0 || delay.count(key) != 0; }
+};
+
+bool outsideWindow(const AuditContext& context, Moment departure) {
+    return context.hasWindow() && (departure < context.windowStart() || departure > context.windowEnd());
+}
+
+} // namespace
+
+void checkSolutionRows(AuditContext& context) {
+    const Instance& instance = context.instance;
+    const std::vector<Rotation>& rows = instance.solutionRotations;
+    const Disruptions disruptions(instance.altFlights);
+    std::unordered_map<DatedFlight, std::size_t> firstRow;
+    std::unordered_map<DatedFlight, int> rowCount;
+    firstRow.reserve(rows.size());
+
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Rotation& rotation = rows[row];
+        const Flight& flight = rotation.getRotationFlight();
+        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+        const int line = context.rowLine(row);
+        const auto first = firstRow.emplace(key, row);
+        const int occurrence = ++rowCount[key];
+        if (!first.second) {
+            const std::size_t earlier = first.first->second;
+            const std::string& earlierBy = rows[earlier].getAircraftNumber();
+            Finding& finding = context.add("flight.duplicate", InputFile::SolutionRotations, line);
+            setFlightKeys(finding, rotation);
+            finding.message = flightLabel(rotation) + " appears again (" +
+                              (rotation.getAircraftNumber() == "cancelled" ? std::string("cancelled")
+                                                                           : "flown by " + rotation.getAircraftNumber()) +
+                              "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
+                              (earlierBy == "cancelled" ? std::string("cancelled") : "flown by " + earlierBy);
+            finding.observed = std::to_string(occurrence) + " rows";
+            finding.limit = "1 row";
+        }
+        if (context.isCancelled(row)) {
+            continue;
+        }
+        const Moment departure = context.departureOf(row);
+
+        if (context.opened(InputFile::Aircraft) && context.aircraftIndex(rotation.getAircraftNumber()) == kNotFound) {
+            Finding& finding = context.add("aircraft.unknown", InputFile::SolutionRotations, line);
+            setFlightKeys(finding, rotation);
+            finding.message = flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
+                              ", which aircraft.csv lacks";
+            finding.observed = rotation.getAircraftNumber();
+        }
+        if (context.opened(InputFile::Airports)) {
+            for (const std::string* airport : {&flight.getOrigin(), &flight.getDestination()}) {
+                if (context.knownAirport(*airport)) {
+                    continue;
+                }
+                Finding& finding = context.add("airport.unknown", InputFile::SolutionRotations, line);
+                setFlightKeys(finding, rotation);
+                finding.airport = *airport;
+                finding.message = flightLabel(rotation) + (airport == &flight.getOrigin() ? " leaves from " : " lands at ") +
+                                  *airport + ", which airports.csv lacks";
+                finding.observed = *airport;
+            }
+        }
+
+        const std::size_t scheduled = context.scheduledFlight(rotation.getRotationFlightNumber());
+        if (scheduled != kNotFound) {
+            const Flight& planned = instance.flights[scheduled];
+            const Moment scheduledDeparture = momentOf(rotation.getRotationDate(), planned.getDepTime());
+            if (departure < scheduledDeparture) {
+                Finding& finding = context.add("flight.early-departure", InputFile::SolutionRotations, line);
+                setFlightKeys(finding, rotation);
+                finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) +
+                                  ", before its scheduled " + formatMoment(scheduledDeparture);
+                finding.observed = formatMoment(departure);
+                finding.limit = formatMoment(scheduledDeparture);
+            }
+            const long long blockTime = (flight.getArrTime() - flight.getDepTime()).total_seconds();
+            const long long scheduledBlockTime = planned.getDuration().total_seconds();
+            if (blockTime != scheduledBlockTime) {
+                Finding& finding = context.add("flight.block-time-changed", InputFile::SolutionRotations, line);
+                setFlightKeys(finding, rotation);
+                finding.message = flightLabel(rotation) + " is flown in " + formatDuration(blockTime) +
+                                  "; the schedule says " + formatDuration(scheduledBlockTime);
+                finding.observed = formatDuration(blockTime);
+                finding.limit = formatDuration(scheduledBlockTime);
+            }
+            const auto delayed = disruptions.delay.find(key);
+            if (delayed != disruptions.delay.end()) {
+                const int delayMinutes = instance.altFlights[delayed->second].getAltFlightDelay();
+                const Moment earliest = scheduledDeparture + static_cast<Moment>(delayMinutes) * 60;
+                if (departure < earliest) {
+                    Finding& finding = context.add("disruption.delay-not-applied", InputFile::SolutionRotations, line);
+                    setFlightKeys(finding, rotation);
+                    finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) +
+                                      ", but " +
+                                      placeText(InputFile::AltFlights,
+                                                AuditContext::lineAt(instance.lines.altFlights, delayed->second)) +
+                                      " delays it by " + std::to_string(delayMinutes) + " min: not before " +
+                                      formatMoment(earliest);
+                    finding.observed = formatMoment(departure);
+                    finding.limit = formatMoment(earliest);
+                }
+            }
+        }
+        const auto cancelled = disruptions.cancellation.find(key);
+        if (cancelled != disruptions.cancellation.end()) {
+            Finding& finding = context.add("disruption.cancelled-flown", InputFile::SolutionRotations, line);
+            setFlightKeys(finding, rotation);
+            finding.message = flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
+                              ", but " +
+                              placeText(InputFile::AltFlights,
+                                        AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
+                              " cancels it";
+            finding.observed = "flown";
+            finding.limit = "cancelled";
+        }
+    }
+
+    // The plan against the solution: every planned dated flight must have a row, and outside the
+    // window the plan stands unless the disruption changes it.
+    if (!context.opened(InputFile::SolutionRotations)) {
+        return; // the missing file is the finding
+    }
+    std::unordered_map<DatedFlight, bool> plannedSeen;
+    plannedSeen.reserve(instance.initialRotations.size());
+    for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
+        const Rotation& planned = instance.initialRotations[index];
+        const DatedFlight key = datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate());
+        if (!plannedSeen.emplace(key, true).second) {
+            continue;
+        }
+        const auto found = firstRow.find(key);
+        if (found == firstRow.end()) {
+            Finding& finding = context.add("flight.unaccounted", InputFile::Rotations,
+                                           AuditContext::lineAt(instance.lines.initialRotations, index));
+            setFlightKeys(finding, planned);
+            finding.message = flightLabel(planned) + " (planned on " + planned.getAircraftNumber() +
+                              ") is neither flown nor cancelled in sol_rotations.csv";
+            if (disruptions.cancellation.count(key) != 0) {
+                finding.message += " (alt_flights.csv cancels it: list it as cancelled)";
+            }
+            finding.observed = "absent";
+            continue;
+        }
+        if (disruptions.names(key)) {
+            continue; // a disrupted flight has to change, wherever it lies
+        }
+        const std::size_t row = found->second;
+        const Moment plannedDeparture = momentOf(planned.getRotationDate(), planned.getRotationFlight().getDepTime());
+        std::string change;
+        if (context.isCancelled(row)) {
+            change = "cancelled";
+        } else if (context.departureOf(row) != plannedDeparture) {
+            change = "retimed to " + formatMoment(context.departureOf(row));
+        } else if (rows[row].getAircraftNumber() != planned.getAircraftNumber()) {
+            change = "moved from " + planned.getAircraftNumber() + " to " + rows[row].getAircraftNumber();
+        }
+        const bool retimedOutside = !context.isCancelled(row) && outsideWindow(context, context.departureOf(row));
+        if (change.empty() || !(outsideWindow(context, plannedDeparture) || retimedOutside)) {
+            continue;
+        }
+        Finding& finding = context.add("window.outside-change", InputFile::SolutionRotations, context.rowLine(row));
+        setFlightKeys(finding, rows[row]);
+        finding.message = flightLabel(planned) + ", planned at " + formatMoment(plannedDeparture) + ", is " + change +
+                          ", outside the recovery window " + formatMoment(context.windowStart()) + " to " +
+                          formatMoment(context.windowEnd());
+        finding.observed = change;
+        finding.limit = formatMoment(context.windowStart()) + " to " + formatMoment(context.windowEnd());
+    }
+}
+
+} // namespace ZORLAN

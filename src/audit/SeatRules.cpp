@@ -1,0 +1,104 @@
+// Seats: the passengers that the solution itineraries put on each dated flight, cabin by cabin,
+// against the seats of the aircraft that flies it.
+
+#include <array>
+#include <unordered_map>
+
+#include "AuditContext.h"
+
+namespace ZORLAN {
+
+namespace {
+
+constexpr std::array<const char*, 3> kCabins{"F", "B", "E"};
+
+int cabinIndex(const std::string& cabin) {
+    for (std::size_t index = 0; index < kCabins.size(); ++index) {
+        if (cabin == kCabins[index]) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+int seatsIn(const Aircraft& aircraft, int cabin) {
+    switch (cabin) {
+    case 0:
+        return aircraft.getFirstCabinCapacity();
+    case 1:
+        return aircraft.getBusinessCabinCapacity();
+    default:
+        return aircraft.getEcoCabinCapacity();
+    }
+}
+
+struct Load {
+    std::array<long long, 3> passengers{};
+    std::array<int, 3> itineraries{};
+};
+
+} // namespace
+
+void checkSeats(AuditContext& context) {
+    const Instance& instance = context.instance;
+    std::unordered_map<DatedFlight, Load> loads;
+    loads.reserve(instance.solutionRotations.size());
+    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
+        const Itinerary& itinerary = instance.solutionItineraries[index];
+        bool odd = false;
+        for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+            const int cabin = cabinIndex(segment.getSegmentCabin());
+            if (cabin < 0) {
+                odd = true;
+                continue;
+            }
+            Load& load = loads[datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate())];
+            load.passengers[static_cast<std::size_t>(cabin)] += itinerary.getItinerarySize();
+            ++load.itineraries[static_cast<std::size_t>(cabin)];
+        }
+        if (odd) {
+            Finding& finding = context.add("input.warning", InputFile::SolutionItineraries,
+                                           AuditContext::lineAt(instance.lines.solutionItineraries, index));
+            finding.itinerary = std::to_string(itinerary.getItineraryNumber());
+            finding.message = "itinerary " + finding.itinerary +
+                              " has a segment in a cabin other than F, B or E: it takes no seat, and the costs "
+                              "rank it below E";
+        }
+    }
+    if (loads.empty()) {
+        return;
+    }
+    // Walk the rows, not the table, so that findings come in file order.
+    const std::vector<Rotation>& rows = instance.solutionRotations;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Rotation& rotation = rows[row];
+        if (context.isCancelled(row)) {
+            continue;
+        }
+        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+        const auto load = loads.find(key);
+        const std::size_t aircraftIndex = context.aircraftIndex(rotation.getAircraftNumber());
+        if (load == loads.end() || context.flownRow(key) != row || aircraftIndex == kNotFound) {
+            continue; // unloaded, flown again (a duplicate), or by an unknown aircraft
+        }
+        const Aircraft& aircraft = instance.aircraftList[aircraftIndex];
+        for (std::size_t cabin = 0; cabin < kCabins.size(); ++cabin) {
+            const long long passengers = load->second.passengers[cabin];
+            const int seats = seatsIn(aircraft, static_cast<int>(cabin));
+            if (passengers <= seats) {
+                continue;
+            }
+            Finding& finding = context.add("seats.capacity", InputFile::SolutionRotations, context.rowLine(row));
+            setFlightKeys(finding, rotation);
+            finding.cabin = kCabins[cabin];
+            finding.message = flightLabel(rotation) + " carries " + std::to_string(passengers) + " passengers in cabin " +
+                              kCabins[cabin] + " (from " + std::to_string(load->second.itineraries[cabin]) +
+                              (load->second.itineraries[cabin] == 1 ? " itinerary" : " itineraries") + ") but " + aircraft.getNumber() + " has " + std::to_string(seats) +
+                              " seats there";
+            finding.observed = std::to_string(passengers) + " passengers";
+            finding.limit = std::to_string(seats) + " seats";
+        }
+    }
+}
+
+} // namespace ZORLAN

@@ -1,0 +1,29 @@
+#ifndef ZORLAN_OUTPUT_AUDITJSON_H
+#define ZORLAN_OUTPUT_AUDITJSON_H
+
+// The audit as one JSON object on one line:
+//   feasible     true when no error finding (and, with --strict, no warning)
+//   findings     [{rule, severity, file, line, message, and where they apply aircraft, flight,
+//                  date, itinerary, cabin, airport, observed, limit}]; flight and itinerary are
+//                  numbers, date is yyyy-mm-dd, line 0 means the finding has no record
+//   summary      {errors, warnings, infos, rules: {<rule>: {severity, count}}}
+//   costs        {delay, outboundCancellation, inboundCancellation, downgrading,
+//                 cancellationCompensation, delayCompensation, operatingCostDecrease,
+//                 operatingCostIncrease, locationPenalty, total}: the checker's values unrounded
+//                 (a value that is not finite is null)
+//   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
+//                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation}]:
+//                 what each solution itinerary adds to the passenger lines
+// Elements are written one at a time, so a large instance never builds the whole document.
+
+#include <iosfwd>
+
+#include "Finding.h"
+
+namespace ZORLAN {
+
+void writeAuditJson(std::ostream& out, const AuditResult& result);
+
+} // namespace ZORLAN
+
+#endif

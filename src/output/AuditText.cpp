@@ -1,0 +1,75 @@
+#include "AuditText.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "Costs.h"
+#include "RuleCatalogue.h"
+
+namespace ZORLAN {
+
+namespace {
+
+// The checker's report of these costs, written by the checker's own report writer.
+void writeCosts(std::ostream& out, const CostReport& costs) {
+    Costs::delayCost = costs.delayCost;
+    Costs::outboundCansellationCost = costs.outboundCansellationCost;
+    Costs::inboundCansellationCost = costs.inboundCansellationCost;
+    Costs::downgradingCost = costs.downgradingCost;
+    Costs::operatingCansellationCost = costs.operatingCansellationCost;
+    Costs::operatingDelayCost = costs.operatingDelayCost;
+    Costs::decreaseOperatingCost = costs.decreaseOperatingCost;
+    Costs::increaseOperatingCost = costs.increaseOperatingCost;
+    Costs::penaltiesCost = costs.penaltiesCost;
+    Costs::Alpha = costs.Alpha;
+    Costs::Beta = costs.Beta;
+    Costs::Gamma = costs.Gamma;
+    std::streambuf* const standardOutput = std::cout.rdbuf(out.rdbuf());
+    const std::ios_base::fmtflags flags = std::cout.flags();
+    const std::streamsize precision = std::cout.precision();
+    Costs::PrintResults();
+    std::cout.flags(flags);
+    std::cout.precision(precision);
+    std::cout.rdbuf(standardOutput);
+}
+
+} // namespace
+
+void writeAuditText(std::ostream& out, const AuditResult& result) {
+    std::map<std::string, std::size_t> perRule;
+    for (const Finding& finding : result.findings) {
+        out << finding.file;
+        if (finding.line > 0) {
+            out << ':' << finding.line;
+        }
+        out << ": " << severityName(finding.severity) << ' ' << finding.rule << ": " << finding.message << '\n';
+        ++perRule[finding.rule];
+    }
+    if (result.findings.empty()) {
+        out << "No findings.\n";
+    } else {
+        out << "\nFindings per rule:\n";
+        for (const RuleInfo& rule : kAuditRules) {
+            const auto count = perRule.find(std::string(rule.id));
+            if (count == perRule.end()) {
+                continue;
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "%-30s %-8s %zu\n", std::string(rule.id).c_str(),
+                          std::string(severityName(rule.severity)).c_str(), count->second);
+            out << line;
+        }
+    }
+    out << '\n';
+    writeCosts(out, result.costs);
+    out << '\n';
+    if (result.feasible) {
+        out << "feasible\n";
+    } else {
+        out << "infeasible: " << result.errors << (result.errors == 1 ? " error, " : " errors, ") << result.warnings
+            << (result.warnings == 1 ? " warning" : " warnings") << '\n';
+    }
+}
+
+} // namespace ZORLAN
