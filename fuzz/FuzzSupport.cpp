@@ -10,15 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Costs.h"
-#include "Distance.h"
-#include "InputFiles.h"
 
 namespace fuzzing {
 
 namespace {
 
-// Swallows everything; the report and the diagnostics would only slow the fuzzer down.
+// Swallows anything written to standard output; the core writes there only when asked to.
 class NullBuffer : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
@@ -114,9 +111,14 @@ void writeRunInput(std::string_view input, bool crlf) {
     }
 }
 
-void resetProcessState() {
-    ZORLAN::Costs::Reset();
-    ZORLAN::Distance::distances.clear();
+std::ostream& discardingStream() {
+    static NullBuffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+std::string writeInputFile(ZORLAN::InputFile file, const std::uint8_t* data, std::size_t size) {
+    return writeScratchFile(std::string(ZORLAN::inputFileEntry(file).name), data, size);
 }
 
 void checkInputErrorMessage(const ZORLAN::InputError& error) {
@@ -131,8 +133,7 @@ void checkInputErrorMessage(const ZORLAN::InputError& error) {
 } // namespace fuzzing
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static fuzzing::NullBuffer discard;
-    std::cout.rdbuf(&discard);
+    std::cout.rdbuf(fuzzing::discardingStream().rdbuf());
     fuzzing::scratchDirectory();
     return 0;
 }

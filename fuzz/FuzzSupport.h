@@ -1,16 +1,19 @@
 #ifndef CHECKER_FUZZ_SUPPORT_H
 #define CHECKER_FUZZ_SUPPORT_H
 
-// What every fuzz target shares: a private scratch directory for the input files, a silenced
-// standard output, the process-wide state put back before each input, and the rule that an
-// InputError is the only acceptable way for bad input to end a read.
+// What every fuzz target shares: a private scratch directory for the input files, a sink that
+// drops what the readers have to say, and the rule that an InputError is the only acceptable way
+// for bad input to end a read.
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "Diagnostics.h"
 #include "InputError.h"
+#include "InputFiles.h"
 
 namespace fuzzing {
 
@@ -28,8 +31,16 @@ void removeScratchFile(const std::string& name);
 // the scratch directory. With `crlf`, every line feed is written as CRLF.
 void writeRunInput(std::string_view input, bool crlf);
 
-// Costs and the distance table back to their start-up state.
-void resetProcessState();
+// Writes the bytes as the input file `file` of the scratch directory; returns the whole path.
+std::string writeInputFile(ZORLAN::InputFile file, const std::uint8_t* data, std::size_t size);
+
+// A stream that swallows everything written to it.
+std::ostream& discardingStream();
+
+class DiscardingSink : public ZORLAN::DiagnosticSink {
+public:
+    void report(const ZORLAN::Diagnostic&) override {}
+};
 
 // The message of an input error must be one line that names a file of the scratch directory.
 void checkInputErrorMessage(const ZORLAN::InputError& error);

@@ -4,13 +4,13 @@
 // The static interface of the cost model: coefficients, weights and running totals as static
 // members, and the operations that fill and print them. Each operation is a thin layer over the
 // rules, which work on values (CostModel.h) and live one family to a unit:
-//   CostConfigFile.cpp   config.csv (LoadCostsCoefficients)
-//   PassengerPass.cpp    delay, cancellation and downgrading (CalculatePassengerCosts, ...)
-//   OperatingCost.cpp    flight operating cost (CalculateOperationalCosts, CalculateAircraftCost)
-//   LocationPenalty.cpp  aircraft location penalty (FillAirportDataMap, CalculateWrongLocationCost)
-//   CostReport.cpp       the report (PrintResults)
-//   ListSearches.cpp     the plain list searches (findItineraryById, FindAircraft, ...)
-//   Costs.cpp            the static state itself
+//   CostConfigFile.cpp     config.csv (LoadCostsCoefficients)
+//   PassengerPass.cpp      delay, cancellation and downgrading (CalculatePassengerCosts, ...)
+//   OperatingCost.cpp      flight operating cost (CalculateOperationalCosts, CalculateAircraftCost)
+//   LocationPenalty.cpp    aircraft location penalty (FillAirportDataMap, CalculateWrongLocationCost)
+//   CostReport.cpp         the report (PrintResults)
+//   PlainListSearches.cpp  the plain list searches (findItineraryById, FindAircraft, ...)
+//   Costs.cpp              the static state itself
 
 #include <map>
 #include <string>

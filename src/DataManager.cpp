@@ -1,8 +1,6 @@
 // The static interface of the readers: each forms its path and speaks to the process sink.
 #include "DataManager.h"
 
-#include <stdexcept>
-
 #include "Const.h"
 #include "DateTimeText.h"
 #include "Readers.h"
@@ -18,15 +16,6 @@ void DataManager::ExtractDateFromString(date& result, const std::string& text, c
 
 void DataManager::ExtractTimeFromString(time_duration& time, std::string& text) {
     time = parseScheduleTime(text);
-}
-
-const Flight& DataManager::findFlightById(int flightNumber, const std::vector<Flight>& flights) {
-    for (const Flight& flight : flights) {
-        if (flight.getFlightNumber() == flightNumber) {
-            return flight;
-        }
-    }
-    throw std::out_of_range("flight " + std::to_string(flightNumber) + " is not in the flight list");
 }
 
 int DataManager::completeFlightList(std::string directory, std::vector<Flight>& flights) {

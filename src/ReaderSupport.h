@@ -25,9 +25,6 @@ inline bool openInput(const std::string& path, DiagnosticSink& sink, std::string
     return false;
 }
 
-// The marker test of the rotation files: the first character of the line.
-inline bool startsWithMarker(std::string_view line) { return !line.empty() && line.front() == '#'; }
-
 // Room for one record a line, so large lists grow once; no more than records of the shortest
 // sensible length could fill, so a file of blank lines reserves little.
 inline std::size_t expectedRecords(std::string_view contents, std::size_t shortestRecord) {

@@ -32,6 +32,9 @@ using boost::posix_time::time_duration;
 
 namespace {
 
+// The marker test of both line-wise readings: the first character of the line.
+bool startsWithMarker(std::string_view line) { return !line.empty() && line.front() == '#'; }
+
 // The eight fields of a sol_rotations.csv row as the assignment reads them, words as they stand.
 struct SolutionRow {
     std::string_view numberWord;

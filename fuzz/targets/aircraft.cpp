@@ -1,9 +1,8 @@
 // aircraft.csv, each aircraft then taking its planned rotations from a small fixed list.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 namespace {
 
@@ -24,13 +23,11 @@ std::vector<ZORLAN::Rotation> plannedRotations() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<ZORLAN::Rotation> initialRotations = plannedRotations();
-    static const std::vector<ZORLAN::Flight> flights;
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::AIRCRAFT_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Aircraft, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Aircraft> aircraftList;
-    fuzzing::expectOnlyInputErrors([&] {
-        ZORLAN::DataManager::completeAircraftList(fuzzing::scratchDirectory(), aircraftList, flights,
-                                                  initialRotations);
-    });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors(
+        [&] { ZORLAN::readAircraft(path, sink, aircraftList, initialRotations, &lines); });
     return 0;
 }

@@ -1,15 +1,13 @@
 // airports.csv: one code per line.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::AIRPORT_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Airports, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Airport> airports;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::DataManager::completeAirportList(fuzzing::scratchDirectory(), airports); });
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readAirports(path, sink, airports); });
     return 0;
 }

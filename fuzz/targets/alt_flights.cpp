@@ -1,15 +1,14 @@
 // alt_flights.csv: word-stream records of flight, date and delay.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::DISRUPTED_FLIGHTS_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::AltFlights, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::AltFlight> altFlights;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::DataManager::completeAltFlightList(fuzzing::scratchDirectory(), altFlights); });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readAltFlights(path, sink, altFlights, &lines); });
     return 0;
 }

@@ -53,7 +53,6 @@ void checkResult(const ZORLAN::AuditResult& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     fuzzing::writeRunInput(input, false);
-    fuzzing::resetProcessState();
     fuzzing::expectOnlyInputErrors([] {
         const ZORLAN::InputLocation location = ZORLAN::InputLocation::oneDirectory(fuzzing::scratchDirectory());
         const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, ZORLAN::AuditOptions());

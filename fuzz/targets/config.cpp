@@ -1,14 +1,21 @@
 // config.csv, then the report, whose total weighs whatever the file gave.
-#include "Const.h"
-#include "Costs.h"
+#include "CostModel.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::CONFIG_INPUT_FILENAME, data, size);
-    fuzzing::expectOnlyInputErrors([] {
-        ZORLAN::Costs::LoadCostsCoefficients(fuzzing::scratchDirectory());
-        ZORLAN::Costs::PrintResults();
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Config, data, size);
+    fuzzing::DiscardingSink sink;
+    ZORLAN::CostConfig config;
+    fuzzing::expectOnlyInputErrors([&] {
+        ZORLAN::readCostConfig(path, sink, config);
+        ZORLAN::CostReport report;
+        report.delayCost = config.penaltyFamily;
+        report.penaltiesCost = config.penaltyConfig;
+        report.Alpha = config.Alpha;
+        report.Beta = config.Beta;
+        report.Gamma = config.Gamma;
+        ZORLAN::writeCostReport(fuzzing::discardingStream(), report);
     });
     return 0;
 }

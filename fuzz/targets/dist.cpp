@@ -1,14 +1,16 @@
-// dist.csv into the distance table, then lookups that hit and miss.
-#include "Const.h"
+// dist.csv into a distance table, then lookups that hit and miss.
 #include "Distance.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::DIST_INPUT_FILENAME, data, size);
-    fuzzing::expectOnlyInputErrors([] { ZORLAN::Distance::LoadDistances(fuzzing::scratchDirectory()); });
-    ZORLAN::Distance::GetDistanceType("CDGNCE");
-    ZORLAN::Distance::GetDistanceType("");
-    ZORLAN::Distance::GetDistanceType("CDGNCE");
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Distances, data, size);
+    fuzzing::DiscardingSink sink;
+    ZORLAN::DistanceTable distances;
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readDistances(path, sink, distances); });
+    ZORLAN::DistanceLookup lookup(distances, sink);
+    lookup.typeOf("CDGNCE");
+    lookup.typeOf("");
+    lookup.typeOf("CDGNCE");
     return 0;
 }

@@ -1,15 +1,14 @@
 // flights.csv: word-stream records with schedule-form times.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::FLIGHT_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Flights, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Flight> flights;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::DataManager::completeFlightList(fuzzing::scratchDirectory(), flights); });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readFlights(path, sink, flights, &lines); });
     return 0;
 }

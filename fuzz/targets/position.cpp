@@ -1,9 +1,8 @@
 // position.csv, families looked up in a small fixed fleet.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 namespace {
 
@@ -18,10 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<ZORLAN::Aircraft> fleet = {aircraftOf("AC01", "A320", "A32"),
                                                         aircraftOf("AC02", "A321", "A32"),
                                                         aircraftOf("AC03", "A320", "OTHER")};
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::POSITION_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Positions, data, size);
+    fuzzing::DiscardingSink sink;
     ZORLAN::AircraftPositionsMap positions;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::DataManager::ReadAircraftPositionsMap(fuzzing::scratchDirectory(), positions, fleet); });
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readAircraftPositions(path, sink, positions, fleet); });
     return 0;
 }

@@ -2,9 +2,8 @@
 // without digits gives).
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ std::vector<ZORLAN::Flight> schedule() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<ZORLAN::Flight> flights = schedule();
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::ROTATION_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Rotations, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Rotation> rotations;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::DataManager::completeRotationList(fuzzing::scratchDirectory(), rotations, flights); });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readPlannedRotations(path, sink, rotations, flights, &lines); });
     return 0;
 }

@@ -2,9 +2,8 @@
 // repeated number and an aircraft literally named "cancelled"), plus the cancelled rows.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 namespace {
 
@@ -18,14 +17,13 @@ ZORLAN::Aircraft aircraftNumbered(const std::string& number) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<ZORLAN::Aircraft> fleet = {aircraftNumbered("AC01"), aircraftNumbered("AC02"),
                                                         aircraftNumbered("AC01"), aircraftNumbered("cancelled")};
-    fuzzing::resetProcessState();
-    fuzzing::writeScratchFile(ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::SolutionRotations, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Aircraft> aircraftList = fleet;
     std::vector<ZORLAN::Rotation> cancelledRotations;
-    fuzzing::expectOnlyInputErrors([&] {
-        ZORLAN::DataManager::completeSolAircraftFlightList(fuzzing::scratchDirectory(), aircraftList,
-                                                           cancelledRotations);
-    });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors(
+        [&] { ZORLAN::readSolutionAssignment(path, sink, aircraftList, cancelledRotations, &lines); });
     for (const ZORLAN::Aircraft& aircraft : aircraftList) {
         aircraft.getFinalAirportCode();
     }

@@ -1,14 +1,14 @@
-// sol_rotations.csv read line by line into rotations (path form), solution-form times.
+// sol_rotations.csv read line by line into rotations, solution-form times.
 #include <vector>
 
-#include "Const.h"
-#include "DataManager.h"
 #include "FuzzSupport.h"
+#include "Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzing::resetProcessState();
-    const std::string path = fuzzing::writeScratchFile(ZORLAN::SOLUTION_ROTATION_INPUT_FILENAME, data, size);
+    const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::SolutionRotations, data, size);
+    fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Rotation> rotations;
-    fuzzing::expectOnlyInputErrors([&] { ZORLAN::DataManager::completeRotationList(rotations, path); });
+    std::vector<int> lines;
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readSolutionRotations(path, sink, rotations, &lines); });
     return 0;
 }

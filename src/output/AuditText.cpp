@@ -1,40 +1,13 @@
 #include "AuditText.h"
 
 #include <cstdio>
-#include <iostream>
 #include <map>
+#include <ostream>
 
-#include "Costs.h"
+#include "CostModel.h"
 #include "RuleCatalogue.h"
 
 namespace ZORLAN {
-
-namespace {
-
-// The checker's report of these costs, written by the checker's own report writer.
-void writeCosts(std::ostream& out, const CostReport& costs) {
-    Costs::delayCost = costs.delayCost;
-    Costs::outboundCansellationCost = costs.outboundCansellationCost;
-    Costs::inboundCansellationCost = costs.inboundCansellationCost;
-    Costs::downgradingCost = costs.downgradingCost;
-    Costs::operatingCansellationCost = costs.operatingCansellationCost;
-    Costs::operatingDelayCost = costs.operatingDelayCost;
-    Costs::decreaseOperatingCost = costs.decreaseOperatingCost;
-    Costs::increaseOperatingCost = costs.increaseOperatingCost;
-    Costs::penaltiesCost = costs.penaltiesCost;
-    Costs::Alpha = costs.Alpha;
-    Costs::Beta = costs.Beta;
-    Costs::Gamma = costs.Gamma;
-    std::streambuf* const standardOutput = std::cout.rdbuf(out.rdbuf());
-    const std::ios_base::fmtflags flags = std::cout.flags();
-    const std::streamsize precision = std::cout.precision();
-    Costs::PrintResults();
-    std::cout.flags(flags);
-    std::cout.precision(precision);
-    std::cout.rdbuf(standardOutput);
-}
-
-} // namespace
 
 void writeAuditText(std::ostream& out, const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
@@ -62,7 +35,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
         }
     }
     out << '\n';
-    writeCosts(out, result.costs);
+    writeCostReport(out, result.costs);
     out << '\n';
     if (result.feasible) {
         out << "feasible\n";

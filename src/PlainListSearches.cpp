@@ -1,13 +1,25 @@
-// The front-to-back list searches that the static interface of Costs names. The cost rules answer
-// the same questions through indexes (ListIndex, FamilyFinder, LegFinder) and no longer call these;
-// tests/scale/PlainSearchAgreementTest prices generated instances both ways and compares.
+// The front-to-back list searches that the static interfaces name. The readers and the cost rules
+// answer the same questions through indexes (ListIndex, LegFinder, FamilyFinder) and call none of
+// these; tests/scale/PlainSearchAgreementTest prices generated instances both ways and compares.
+#include <stdexcept>
+
 #include "Costs.h"
+#include "DataManager.h"
 #include "Diagnostics.h"
 #include "PassengerPass.h"
 
 namespace ZORLAN {
 
 using boost::gregorian::date;
+
+const Flight& DataManager::findFlightById(int flightNumber, const std::vector<Flight>& flights) {
+    for (const Flight& flight : flights) {
+        if (flight.getFlightNumber() == flightNumber) {
+            return flight;
+        }
+    }
+    throw std::out_of_range("flight " + std::to_string(flightNumber) + " is not in the flight list");
+}
 
 const Itinerary& Costs::findItineraryById(int itineraryNumber, const std::vector<Itinerary>& itineraries) {
     for (const Itinerary& itinerary : itineraries) {
