@@ -5,25 +5,32 @@ JOBS ?= 2
 DATA ?= examples
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps build test-sanitize bench fuzz clean
+.PHONY: run test deps deps-test build test-sanitize bench fuzz clean
 
+# What building the checker needs; the tests add GoogleTest.
 deps:
 	@bash scripts/ensure-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+deps-test:
+	@bash scripts/ensure-deps.sh libgtest-dev
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-
-run: build
+# Only the checker: no tests, no tools, so GoogleTest need not be installed. A build directory
+# that `make test` configured is reused as it is.
+run: deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) --target checker -j $(JOBS)
 	./$(BUILD_DIR)/checker $(DATA)
+
+# Everything, tests included (turns the tests on in a directory that `make run` configured).
+build: deps-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHECKER_SANITIZE=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

@@ -3,8 +3,8 @@
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
-needed=(cmake g++ make libboost-date-time-dev libgtest-dev libcli11-dev nlohmann-json3-dev help2man)
-extra=("$@")   # further packages asked for by a target (e.g. clang for fuzzing)
+needed=(cmake g++ make libboost-date-time-dev libcli11-dev nlohmann-json3-dev help2man)
+extra=("$@")   # further packages asked for by a target (libgtest-dev for the tests, clang for fuzzing)
 missing=()
 for pkg in "${needed[@]}" "${extra[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,10 +1,13 @@
 // aircraft.csv, a word stream of ten words a record wherever the line ends fall:
 //   number model family first/business/economy minutesA costPerHour minutesB minutesC airport maintenance
 //   AC01 A320 A32 0/12/150 30 4200.5 45 60 CDG NULL
-// Seats: pieces between "/" (runs of "/" count as one), each beginning with a number. The minutes
-// are in-stream integers, the cost an in-stream decimal. Maintenance is "NULL" or up to six pieces
-// between "-": position, start dd/mm/yy, start hh:mm, end dd/mm/yy, end hh:mm, maximum flow
-// minutes (ORY-01/03/08-06:00-01/03/08-14:00-480). Ends at a record whose first word is "#".
+// Seats: pieces between "/" (runs of "/" count as one), each read from its leading number; a piece
+// without one gives 0 seats, with a warning. The minutes are in-stream integers, the cost an
+// in-stream decimal. Maintenance is "NULL" or up to six pieces between "-": position, start
+// dd/mm/yy, start hh:mm, end dd/mm/yy, end hh:mm, maximum flow minutes
+// (ORY-01/03/08-06:00-01/03/08-14:00-480); a flow piece without a leading number gives 0, with a
+// warning. Ends at a record whose first word is "#". An error names where its record began when
+// that is another line.
 // Each aircraft then takes, in file order, the planned rotations that name it.
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -17,13 +20,21 @@ namespace ZORLAN {
 
 namespace {
 
-void setSeats(Aircraft& aircraft, std::string_view capacities, const SourcePlace& place) {
+const char* const kCabinNames[] = {"first", "business", "economy"};
+
+void setSeats(Aircraft& aircraft, std::string_view capacities, const SourcePlace& place, DiagnosticSink& sink) {
     const std::vector<std::string_view> seats = splitAtAny(capacities, "/");
     for (std::size_t piece = 0; piece < seats.size() && piece < 3; ++piece) {
         std::size_t position = 0;
         int capacity = 0;
-        if (readInteger(seats[piece], position, capacity) != NumberRead::Ok) {
-            failAt(place, "invalid capacity", capacities);
+        const NumberRead read = readInteger(seats[piece], position, capacity);
+        if (read == NumberRead::OutOfRange) {
+            failAt(place, "number out of range", capacities);
+        }
+        if (read == NumberRead::Missing) {
+            capacity = 0;
+            warnInput(sink, place, "invalid capacity", capacities,
+                      std::string(kCabinNames[piece]) + " capacity taken as 0");
         }
         if (piece == 0) {
             aircraft.setFirstCabinCapacity(capacity);
@@ -35,7 +46,7 @@ void setSeats(Aircraft& aircraft, std::string_view capacities, const SourcePlace
     }
 }
 
-Maintenance maintenanceOf(std::string_view text, const SourcePlace& place) {
+Maintenance maintenanceOf(std::string_view text, const SourcePlace& place, DiagnosticSink& sink) {
     Maintenance maintenance;
     if (text == "NULL") {
         maintenance.setMaintenancePosition("NULL");
@@ -63,8 +74,13 @@ Maintenance maintenanceOf(std::string_view text, const SourcePlace& place) {
         default: {
             std::size_t position = 0;
             int minutes = 0;
-            if (readInteger(part, position, minutes) != NumberRead::Ok) {
-                failAt(place, "invalid maximum flow time", part);
+            const NumberRead read = readInteger(part, position, minutes);
+            if (read == NumberRead::OutOfRange) {
+                failAt(place, "number out of range", part);
+            }
+            if (read == NumberRead::Missing) {
+                minutes = 0;
+                warnInput(sink, place, "invalid maximum flow time", part, "taken as 0");
             }
             maintenance.setMaxFlowTime(boost::posix_time::minutes(minutes));
         }
@@ -83,30 +99,38 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
     }
     TextCursor cursor(contents, path);
     std::string_view number;
-    for (;;) {
-        cursor.beginRecord();
-        if (!cursor.nextWord(number) || number == "#") {
-            break;
-        }
-        const std::string model(cursor.requireWord());
-        const std::string family(cursor.requireWord());
-        const std::string_view capacities = cursor.requireWord();
-        const SourcePlace capacitiesPlace = cursor.place();
-        const int minutesA = cursor.requireInteger();
-        const double costPerHour = cursor.requireDecimal();
-        const int minutesB = cursor.requireInteger();
-        const int minutesC = cursor.requireInteger();
-        const std::string initialAirport(cursor.requireWord());
-        const std::string_view maintenanceText = cursor.requireWord();
-        const SourcePlace maintenancePlace = cursor.place();
+    try {
+        for (;;) {
+            cursor.beginRecord();
+            if (!cursor.nextWord(number)) {
+                break;
+            }
+            if (number == "#") {
+                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
+                break;
+            }
+            const std::string model(cursor.requireWord());
+            const std::string family(cursor.requireWord());
+            const std::string_view capacities = cursor.requireWord();
+            const SourcePlace capacitiesPlace = cursor.place();
+            const int minutesA = cursor.requireInteger();
+            const double costPerHour = cursor.requireDecimal();
+            const int minutesB = cursor.requireInteger();
+            const int minutesC = cursor.requireInteger();
+            const std::string initialAirport(cursor.requireWord());
+            const std::string_view maintenanceText = cursor.requireWord();
+            const SourcePlace maintenancePlace = cursor.place();
 
-        Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA),
-                          costPerHour, boost::posix_time::minutes(minutesB),
-                          boost::posix_time::minutes(minutesC), initialAirport);
-        setSeats(aircraft, capacities, capacitiesPlace);
-        aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace));
-        aircraftList.push_back(std::move(aircraft));
-        noteLine(lines, cursor.recordLineNumber());
+            Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA),
+                              costPerHour, boost::posix_time::minutes(minutesB),
+                              boost::posix_time::minutes(minutesC), initialAirport);
+            setSeats(aircraft, capacities, capacitiesPlace, sink);
+            aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace, sink));
+            aircraftList.push_back(std::move(aircraft));
+            noteLine(lines, cursor.recordLineNumber());
+        }
+    } catch (const InputError& error) {
+        rethrowInRecord(error, cursor);
     }
 
     // Each aircraft takes, in file order, the planned rotations that name it.

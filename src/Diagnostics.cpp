@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "InputError.h"
+
 namespace ZORLAN {
 
 void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
@@ -42,8 +44,22 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
         break;
     }
     case DiagnosticKind::InputWarning:
-        warnings << "warning: " << diagnostic.file << ':' << diagnostic.line << ": " << diagnostic.key << " \""
-                 << diagnostic.text << "\"" << '\n';
+        warnings << "warning: " << diagnostic.file << ':' << diagnostic.line << ": " << diagnostic.key << ' '
+                 << quoteForMessage(diagnostic.text);
+        if (!diagnostic.detail.empty()) {
+            warnings << ": " << diagnostic.detail;
+        }
+        warnings << '\n';
+        break;
+    case DiagnosticKind::TextAfterMarker:
+        warnings << "warning: " << diagnostic.file << ':' << diagnostic.line << ": end-of-data marker; "
+                 << diagnostic.count << (diagnostic.count == 1 ? " line after it is" : " lines after it are")
+                 << " not read" << '\n';
+        break;
+    case DiagnosticKind::FilesNotOpened:
+        warnings << "warning: " << diagnostic.count
+                 << (diagnostic.count == 1 ? " input file could not be opened" : " input files could not be opened")
+                 << "; the score covers only what was read (audit gives a strict verdict)" << '\n';
         break;
     }
 }

@@ -20,7 +20,9 @@ enum class DiagnosticKind {
     AircraftNotFound,      // "Error:Can not find aircraft in the list: <key>"
     FlownAircraftNotFound, // "Error:Can not find aircraft in the list:  <key>" (the new aircraft of a moved flight)
     DelayTrace,            // the six "There is a delay!" lines
-    InputWarning,          // standard error: "warning: <file>:<line>: <problem> \"<text>\""
+    InputWarning,          // standard error: "warning: <file>:<line>: <problem> \"<text>\"[: <detail>]"
+    TextAfterMarker,       // standard error: "warning: <file>:<line>: end-of-data marker; <count> lines after it are not read"
+    FilesNotOpened,        // standard error: "warning: <count> input files could not be opened; ..." once, after the report
 };
 
 // The six trace lines of one delayed itinerary.
@@ -38,6 +40,8 @@ struct Diagnostic {
     int line = 0;      // 0 when unknown
     std::string key;   // itinerary number, distance key, aircraft number; a warning's problem
     std::string text;  // a warning's offending text
+    std::string detail; // a warning's consequence: what was taken or left out instead
+    long long count = 0; // lines after a marker, files not opened
     DelayTraceValues trace; // DelayTrace only
 };
 

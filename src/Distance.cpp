@@ -28,6 +28,7 @@ bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable&
     std::string_view line;
     while (lines.nextLine(line)) {
         if (line == "#") {
+            warnTextAfterMarker(sink, path, lines.lineNumber(), lines.rest());
             break;
         }
         TextCursor cursor(line, path, lines.lineNumber());
@@ -49,9 +50,15 @@ bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable&
             }
             continue;
         }
-        const std::string_view destination = cursor.requireWord();
-        cursor.requireInteger();
-        const std::string_view type = cursor.requireWord();
+        std::string_view destination;
+        std::string_view type;
+        try {
+            destination = cursor.requireWord();
+            cursor.requireInteger();
+            type = cursor.requireWord();
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
+        }
         std::string key;
         key.reserve(origin.size() + destination.size());
         key.append(origin).append(destination);

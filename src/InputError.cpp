@@ -20,7 +20,21 @@ std::string describe(const SourcePlace& place, const std::string& problem, std::
 
 InputError::InputError(const SourcePlace& place, const std::string& problem, std::string_view text,
                        const std::string& detail)
-    : std::runtime_error(describe(place, problem, text, detail)) {}
+    : std::runtime_error(describe(place, problem, text, detail)), errorLine(place.line) {}
+
+InputError InputError::inRecord(int recordLine, bool recordHasComma) const {
+    if (told || errorLine == 0) {
+        return *this;
+    }
+    std::string message = what();
+    if (recordLine > 0 && recordLine != errorLine) {
+        message += " (record began on line " + std::to_string(recordLine) + ")";
+    }
+    if (recordHasComma) {
+        message += "; hint: fields are separated by blanks or tabs, not commas";
+    }
+    return InputError(message, errorLine);
+}
 
 void failAt(const SourcePlace& place, const std::string& problem, std::string_view text,
             const std::string& detail) {

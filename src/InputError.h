@@ -14,13 +14,25 @@ struct SourcePlace {
 };
 
 // A run-ending input error. what() reads
-//   <path>:<line>: <problem> "<text>"[: <detail>]
+//   <path>:<line>: <problem> "<text>"[: <detail>][ (record began on line <n>)][; hint: ...]
 class InputError : public std::runtime_error {
 public:
     InputError(const SourcePlace& place, const std::string& problem, std::string_view text,
                const std::string& detail = std::string());
     // A failure that belongs to no line, such as a read error.
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
+
+    int line() const { return errorLine; }
+    // The same error told within its record: where the record began, when that is another line
+    // (a word-stream record shifted by a missing or extra word is found there), and a hint when
+    // the record holds a comma, the usual separator of files named .csv. Told once.
+    InputError inRecord(int recordLine, bool recordHasComma) const;
+
+private:
+    InputError(const std::string& message, int line) : std::runtime_error(message), errorLine(line), told(true) {}
+
+    int errorLine = 0;
+    bool told = false;
 };
 
 [[noreturn]] void failAt(const SourcePlace& place, const std::string& problem, std::string_view text,

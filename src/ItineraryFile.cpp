@@ -28,24 +28,30 @@ bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<
             continue; // blank line
         }
         if (numberWord == "#") {
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
             break;
         }
-        const std::string type(cursor.requireWord());
-        const double price = cursor.requireDecimal();
-        const int size = cursor.requireInteger();
-        Itinerary itinerary(numberWordAt(cursor.place(), numberWord), type, price, size);
+        Itinerary itinerary;
+        try {
+            const std::string type(cursor.requireWord());
+            const double price = cursor.requireDecimal();
+            const int size = cursor.requireInteger();
+            itinerary = Itinerary(numberWordAt(cursor.place(), numberWord), type, price, size);
 
-        segments.clear();
-        std::string_view flightWord;
-        while (cursor.nextWord(flightWord)) {
-            if (flightWord == "cancelled") {
-                continue;
+            segments.clear();
+            std::string_view flightWord;
+            while (cursor.nextWord(flightWord)) {
+                if (flightWord == "cancelled") {
+                    continue;
+                }
+                const int flightNumber = numberWordAt(cursor.place(), flightWord);
+                const std::string_view dateText = cursor.requireWord();
+                const SourcePlace datePlace = cursor.place();
+                const std::string cabin(cursor.requireWord());
+                segments.emplace_back(flightNumber, dateAt(datePlace, dateText), cabin);
             }
-            const int flightNumber = numberWordAt(cursor.place(), flightWord);
-            const std::string_view dateText = cursor.requireWord();
-            const SourcePlace datePlace = cursor.place();
-            const std::string cabin(cursor.requireWord());
-            segments.emplace_back(flightNumber, dateAt(datePlace, dateText), cabin);
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
         }
         itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
         itineraries.push_back(std::move(itinerary));

@@ -32,6 +32,40 @@ inline std::size_t expectedRecords(std::string_view contents, std::size_t shorte
     return std::min(lines, contents.size() / shortestRecord + 1);
 }
 
+// A run-ending error met in the cursor's current record, told within that record.
+[[noreturn]] inline void rethrowInRecord(const InputError& error, const TextCursor& cursor) {
+    throw error.inRecord(cursor.recordLineNumber(), cursor.recordHasComma());
+}
+
+// Lines that hold something after the marker that ended the data are not read: a comment header
+// above the data makes a file read as empty, so that is said.
+inline void warnTextAfterMarker(DiagnosticSink& sink, const std::string& path, int markerLine,
+                                std::string_view rest) {
+    const std::size_t unread = countNonBlankLines(rest);
+    if (unread == 0) {
+        return;
+    }
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::TextAfterMarker;
+    diagnostic.file = path;
+    diagnostic.line = markerLine;
+    diagnostic.count = static_cast<long long>(unread);
+    sink.report(diagnostic);
+}
+
+// A value the reader had to choose, and what it did instead; reading goes on.
+inline void warnInput(DiagnosticSink& sink, const SourcePlace& place, const std::string& problem,
+                      std::string_view text, const std::string& detail) {
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::InputWarning;
+    diagnostic.file = *place.path;
+    diagnostic.line = place.line;
+    diagnostic.key = problem;
+    diagnostic.text = std::string(text);
+    diagnostic.detail = detail;
+    sink.report(diagnostic);
+}
+
 inline void noteLine(std::vector<int>* lines, int line) {
     if (lines != nullptr) {
         lines->push_back(line);

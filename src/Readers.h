@@ -16,6 +16,11 @@
 // leaving its collection as it was. A run-ending input error is thrown as InputError. Readers
 // append to the collection they are given; `lines`, where given, receives for every record
 // appended the 1-based line on which the record began.
+//
+// Every file may begin with one UTF-8 byte-order mark, which is dropped. Lines holding something
+// after the end-of-data marker are not read; the reader says so with one TextAfterMarker warning
+// (sol_rotations.csv: its line-wise reading). A run-ending error names where its record began when
+// that is another line, and hints that fields are not separated by commas when its record holds one.
 
 #include <string>
 #include <vector>

@@ -2,8 +2,9 @@
 //
 //   rotations.csv      line-wise: flight dd/mm/yy aircraft              1001 01/03/08 AC01
 //                      flight: in-stream integer, which must name a flight of flights.csv (the
-//                      rotation's flight is the first with that number). Ends at a line whose
-//                      first character is "#"; a blank line is a record cut short.
+//                      rotation's flight is the first with that number). A line without its
+//                      aircraft word is a rotation of no aircraft (""). Ends at a line whose first
+//                      character is "#"; a blank line is a record cut short.
 //   sol_rotations.csv  eight fields a row:
 //                        flight origin destination departure arrival value dd/mm/yy aircraft
 //                        1001 CDG NCE 23:30 01:05+1 0 01/03/08 AC01
@@ -13,7 +14,8 @@
 //                        ends at a line whose first character is "#";
 //                      - as a word stream into the aircraft assignment (each aircraft's rows in
 //                        departure order) and the cancelled rows; ends at a row whose first word
-//                        is "#".
+//                        is "#". A row of fewer than eight words would shift every later row onto
+//                        other aircraft, so the line-wise reading rejects it first.
 
 #include <algorithm>
 #include <string_view>
@@ -74,8 +76,7 @@ struct RowStart {
     std::string_view aircraftNumber;
 };
 
-Rotation rotationOfRow(std::string_view contents, const RowStart& start, const std::string& path) {
-    TextCursor cursor(contents.substr(start.offset), path, start.line);
+Rotation rotationOfRow(TextCursor& cursor, const std::string& path) {
     std::string_view numberWord;
     cursor.nextWord(numberWord);
     SolutionRow row;
@@ -93,6 +94,16 @@ Rotation rotationOfRow(std::string_view contents, const RowStart& start, const s
         failAt(SourcePlace{&path, row.dateLine}, "invalid date", row.dateText, error.what());
     }
     return Rotation(number, day, flight);
+}
+
+Rotation rotationOfRow(std::string_view contents, const RowStart& start, const std::string& path) {
+    TextCursor cursor(contents.substr(start.offset), path, start.line);
+    cursor.beginRecord();
+    try {
+        return rotationOfRow(cursor, path);
+    } catch (const InputError& error) {
+        rethrowInRecord(error, cursor);
+    }
 }
 
 boost::posix_time::ptime departureMoment(const Rotation& rotation) {
@@ -153,18 +164,27 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     LineReader reader(contents);
     std::string_view line;
-    while (reader.nextLine(line) && !startsWithMarker(line)) {
+    while (reader.nextLine(line)) {
+        if (startsWithMarker(line)) {
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
+            break;
+        }
         TextCursor cursor(line, path, reader.lineNumber());
         cursor.beginRecord();
-        const int number = cursor.requireInteger();
-        const std::string_view dateText = cursor.requireWord();
-        const std::string aircraftNumber(cursor.requireWord());
-        const date day = dateAt(cursor.place(), dateText);
-        const long long found = flightIndex.first(number);
-        if (found < 0) {
-            cursor.fail("unknown flight", std::to_string(number));
+        try {
+            const int number = cursor.requireInteger();
+            const std::string_view dateText = cursor.requireWord();
+            std::string_view aircraftWord; // none: a rotation of no aircraft
+            cursor.nextWord(aircraftWord);
+            const date day = dateAt(cursor.place(), dateText);
+            const long long found = flightIndex.first(number);
+            if (found < 0) {
+                cursor.fail("unknown flight", std::to_string(number));
+            }
+            rotations.emplace_back(number, day, flights[static_cast<std::size_t>(found)], std::string(aircraftWord));
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
         }
-        rotations.emplace_back(number, day, flights[static_cast<std::size_t>(found)], aircraftNumber);
         noteLine(lines, reader.lineNumber());
     }
     return true;
@@ -179,24 +199,33 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     LineReader reader(contents);
     std::string_view line;
-    while (reader.nextLine(line) && !startsWithMarker(line)) {
+    while (reader.nextLine(line)) {
+        if (startsWithMarker(line)) {
+            // Said once for the file: the assignment reading stops at the same marker.
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
+            break;
+        }
         TextCursor cursor(line, path, reader.lineNumber());
         cursor.beginRecord();
-        const int number = cursor.requireInteger();
-        const std::string origin(cursor.requireWord());
-        const std::string destination(cursor.requireWord());
-        const std::string_view departureText = cursor.requireWord();
-        const std::string_view arrivalText = cursor.requireWord();
-        const int trailingValue = cursor.requireInteger();
-        const std::string_view dateText = cursor.requireWord();
-        const std::string aircraftNumber(cursor.requireWord());
-        const SourcePlace place = cursor.place();
+        try {
+            const int number = cursor.requireInteger();
+            const std::string origin(cursor.requireWord());
+            const std::string destination(cursor.requireWord());
+            const std::string_view departureText = cursor.requireWord();
+            const std::string_view arrivalText = cursor.requireWord();
+            const int trailingValue = cursor.requireInteger();
+            const std::string_view dateText = cursor.requireWord();
+            const std::string aircraftNumber(cursor.requireWord());
+            const SourcePlace place = cursor.place();
 
-        const time_duration departure = solutionTimeAt(place, departureText);
-        const time_duration arrival = solutionTimeAt(place, arrivalText);
-        const Flight flight(number, origin, destination, departure, arrival, arrival - departure,
-                            trailingValue);
-        rotations.emplace_back(number, dateAt(place, dateText), flight, aircraftNumber);
+            const time_duration departure = solutionTimeAt(place, departureText);
+            const time_duration arrival = solutionTimeAt(place, arrivalText);
+            const Flight flight(number, origin, destination, departure, arrival, arrival - departure,
+                                trailingValue);
+            rotations.emplace_back(number, dateAt(place, dateText), flight, aircraftNumber);
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
+        }
         noteLine(lines, reader.lineNumber());
     }
     return true;
@@ -226,14 +255,14 @@ bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::
             readSolutionRow(cursor, numberWord, row);
             rows.push_back(RowStart{start.offset, start.line, row.aircraftNumber});
         }
-    } catch (const InputError&) {
+    } catch (const InputError& error) {
         // The rows of the first reading before the unreadable one were converted before it.
         for (const RowStart& start : rows) {
             if (start.aircraftNumber == firstTaker) {
                 rotationOfRow(contents, start, path);
             }
         }
-        throw;
+        rethrowInRecord(error, cursor);
     }
 
     const ListIndex<std::string_view> rowsByAircraft(rows, [](const RowStart& r) { return r.aircraftNumber; });

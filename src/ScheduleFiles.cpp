@@ -5,6 +5,7 @@
 //                      1001 CDG NCE 23:30 01:05+1 0
 //                    number: number word; times: schedule form (any day suffix adds 24 hours
 //                    once); value: in-stream integer. Ends at a record whose first word is "#".
+//                    An error names where its record began when that is another line.
 //   airports.csv     line-wise: code [ignored words...]; ends at a line whose first word is "#".
 //                    A blank line gives an airport with an empty code.
 //   alt_flights.csv  word stream, three words a record: number dd/mm/yy delay (-1: cancelled);
@@ -28,26 +29,34 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
     flights.reserve(flights.size() + expectedRecords(contents, 20));
     TextCursor cursor(contents, path);
     std::string_view numberWord;
-    for (;;) {
-        cursor.beginRecord();
-        if (!cursor.nextWord(numberWord) || numberWord == "#") {
-            break;
-        }
-        const SourcePlace numberPlace = cursor.place();
-        const std::string origin(cursor.requireWord());
-        const std::string destination(cursor.requireWord());
-        const std::string_view departureText = cursor.requireWord();
-        const SourcePlace departurePlace = cursor.place();
-        const std::string_view arrivalText = cursor.requireWord();
-        const SourcePlace arrivalPlace = cursor.place();
-        const int trailingValue = cursor.requireInteger();
+    try {
+        for (;;) {
+            cursor.beginRecord();
+            if (!cursor.nextWord(numberWord)) {
+                break;
+            }
+            if (numberWord == "#") {
+                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
+                break;
+            }
+            const SourcePlace numberPlace = cursor.place();
+            const std::string origin(cursor.requireWord());
+            const std::string destination(cursor.requireWord());
+            const std::string_view departureText = cursor.requireWord();
+            const SourcePlace departurePlace = cursor.place();
+            const std::string_view arrivalText = cursor.requireWord();
+            const SourcePlace arrivalPlace = cursor.place();
+            const int trailingValue = cursor.requireInteger();
 
-        const int number = numberWordAt(numberPlace, numberWord);
-        const time_duration departure = scheduleTimeAt(departurePlace, departureText);
-        const time_duration arrival = scheduleTimeAt(arrivalPlace, arrivalText);
-        flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure,
-                             trailingValue);
-        noteLine(lines, cursor.recordLineNumber());
+            const int number = numberWordAt(numberPlace, numberWord);
+            const time_duration departure = scheduleTimeAt(departurePlace, departureText);
+            const time_duration arrival = scheduleTimeAt(arrivalPlace, arrivalText);
+            flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure,
+                                 trailingValue);
+            noteLine(lines, cursor.recordLineNumber());
+        }
+    } catch (const InputError& error) {
+        rethrowInRecord(error, cursor);
     }
     return true;
 }
@@ -57,13 +66,14 @@ bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Air
     if (!openInput(path, sink, contents)) {
         return false;
     }
-    LineReader lines(contents);
+    LineReader reader(contents);
     std::string_view line;
-    while (lines.nextLine(line)) {
-        TextCursor cursor(line, path, lines.lineNumber());
+    while (reader.nextLine(line)) {
+        TextCursor cursor(line, path, reader.lineNumber());
         std::string_view code;
         cursor.nextWord(code);
         if (code == "#") {
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
             break;
         }
         Airport airport;
@@ -81,17 +91,25 @@ bool readAltFlights(const std::string& path, DiagnosticSink& sink, std::vector<A
     }
     TextCursor cursor(contents, path);
     std::string_view numberWord;
-    for (;;) {
-        cursor.beginRecord();
-        if (!cursor.nextWord(numberWord) || numberWord == "#") {
-            break;
+    try {
+        for (;;) {
+            cursor.beginRecord();
+            if (!cursor.nextWord(numberWord)) {
+                break;
+            }
+            if (numberWord == "#") {
+                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
+                break;
+            }
+            const int number = numberWordAt(cursor.place(), numberWord);
+            const std::string_view dateText = cursor.requireWord();
+            const SourcePlace datePlace = cursor.place();
+            const int delay = cursor.requireInteger();
+            altFlights.emplace_back(number, dateAt(datePlace, dateText), delay);
+            noteLine(lines, cursor.recordLineNumber());
         }
-        const int number = numberWordAt(cursor.place(), numberWord);
-        const std::string_view dateText = cursor.requireWord();
-        const SourcePlace datePlace = cursor.place();
-        const int delay = cursor.requireInteger();
-        altFlights.emplace_back(number, dateAt(datePlace, dateText), delay);
-        noteLine(lines, cursor.recordLineNumber());
+    } catch (const InputError& error) {
+        rethrowInRecord(error, cursor);
     }
     return true;
 }

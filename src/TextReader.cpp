@@ -57,7 +57,24 @@ bool loadInputFile(const std::string& path, std::string& contents) {
         }
         contents.append(buffer, static_cast<std::size_t>(count));
     }
+    if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        contents.erase(0, 3);
+    }
     return true;
+}
+
+std::size_t countNonBlankLines(std::string_view text) {
+    std::size_t count = 0;
+    bool blank = true;
+    for (char c : text) {
+        if (c == '\n') {
+            count += blank ? 0 : 1;
+            blank = true;
+        } else if (!isFieldSpace(c)) {
+            blank = false;
+        }
+    }
+    return count + (blank ? 0 : 1);
 }
 
 NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {
@@ -228,6 +245,19 @@ std::string_view TextCursor::wordAt(std::size_t from) const {
     return text.substr(from, end - from);
 }
 
+bool TextCursor::recordHasComma() const {
+    std::size_t lineEnd = text.find('\n', position);
+    if (lineEnd == std::string_view::npos) {
+        lineEnd = text.size();
+    }
+    return lineEnd > recordStart && text.substr(recordStart, lineEnd - recordStart).find(',') != std::string_view::npos;
+}
+
+std::string_view TextCursor::restAfterLine() const {
+    const std::size_t lineEnd = text.find('\n', position);
+    return lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+}
+
 void TextCursor::beginRecord() {
     skipSpace();
     recordStart = position;
@@ -277,6 +307,19 @@ int TextCursor::requireInteger() {
         failNumber(read, start);
     }
     return value;
+}
+
+bool TextCursor::tryInteger(int& value) {
+    if (atEnd()) {
+        return false;
+    }
+    fieldLine = line;
+    const std::size_t start = position;
+    const NumberRead read = readInteger(text, position, value);
+    if (read == NumberRead::OutOfRange) {
+        failNumber(read, start);
+    }
+    return read == NumberRead::Ok;
 }
 
 double TextCursor::requireDecimal() {

@@ -6,6 +6,8 @@
 //   word            a maximal run of characters other than space, tab, LF, CR, VT, FF
 //   line            the characters up to a line feed; one carriage return before it is dropped,
 //                   so files saved with CRLF endings read the same
+//   byte-order mark one UTF-8 mark (EF BB BF) at the start of a file is dropped, so files
+//                   exported by spreadsheets read the same as without it
 //   in-stream int   white space skipped, optional sign, decimal digits; reading stops at the first
 //                   character that cannot continue the number and the next field starts there
 //   in-stream real  the same with a decimal point and an exponent, as a stream reads a double
@@ -25,9 +27,12 @@ namespace ZORLAN {
 // Space, tab, LF, VT, FF, CR.
 inline bool isFieldSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
-// Loads a whole file. False when it cannot be opened as a regular file (missing, unreadable,
-// a directory); a failure while reading an opened file is an InputError.
+// Loads a whole file, without its byte-order mark. False when it cannot be opened as a regular
+// file (missing, unreadable, a directory); a failure while reading an opened file is an InputError.
 bool loadInputFile(const std::string& path, std::string& contents);
+
+// How many lines of `text` hold something besides white space.
+std::size_t countNonBlankLines(std::string_view text);
 
 enum class NumberRead { Ok, Missing, OutOfRange };
 
@@ -47,6 +52,8 @@ public:
     explicit LineReader(std::string_view text) : text(text) {}
     bool nextLine(std::string_view& line);
     int lineNumber() const { return number; }
+    // The text after the last line read.
+    std::string_view rest() const { return position < text.size() ? text.substr(position) : std::string_view(); }
 
 private:
     std::string_view text;
@@ -68,12 +75,19 @@ public:
     std::string_view requireWord();
     int requireInteger();
     double requireDecimal();
+    // The next in-stream integer; false, and nothing read, when the record has ended or its next
+    // field does not begin with a number. A number beyond 32 bits is an InputError.
+    bool tryInteger(int& value);
     bool atEnd();
 
     SourcePlace place() const { return SourcePlace{path, fieldLine}; }
     // Where the current record began: its offset in the text and its line.
     std::size_t recordOffset() const { return recordStart; }
     int recordLineNumber() const { return recordLine; }
+    // Whether the current record, up to the end of the line reached, holds a comma.
+    bool recordHasComma() const;
+    // The text after the line reached.
+    std::string_view restAfterLine() const;
     [[noreturn]] void fail(const std::string& problem, std::string_view text,
                            const std::string& detail = std::string()) const;
     [[noreturn]] void failIncomplete() const;

@@ -100,6 +100,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRun, ::testing::ValuesIn(fixtureNames(
                            return uniqueTestNames().at(info.index);
                          });
 
+// Spreadsheets export files that begin with a UTF-8 byte-order mark: every fixture, each of its
+// input files given one, prints byte for byte what it prints without.
+TEST(ByteOrderMark, EveryFixtureReadsAsWithoutIt) {
+  for (const std::string& name : fixtureNames()) {
+    SCOPED_TRACE(name);
+    const fs::path folder = kFixtureRoot / name;
+    TempDir copy;
+    ASSERT_TRUE(copy.ok());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const fs::path file = entry.path();
+      const bool input = file.extension() == ".csv";
+      std::ofstream(copy.path() / file.filename(), std::ios::binary) << (input ? "\xEF\xBB\xBF" : "") << readFile(file);
+    }
+    int expectedStatus = 0;
+    if (fs::exists(folder / "expected_status")) {
+      expectedStatus = std::stoi(readFile(folder / "expected_status"));
+    }
+    const RunResult run = runChecker(copy.path(), ".");
+    EXPECT_EQ(run.status, expectedStatus) << showText("stderr", run.err);
+    EXPECT_TRUE(run.out == readFile(folder / "expected_stdout")) << showText("actual stdout", run.out);
+    if (fs::exists(folder / "expected_stderr")) {
+      EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
+    }
+  }
+}
+
 TEST(FixtureFolders, ArePresent) {
   EXPECT_FALSE(fixtureNames().empty()) << "no fixture folder under " << kFixtureRoot;
 }

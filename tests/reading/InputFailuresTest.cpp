@@ -1,10 +1,11 @@
-// How every reader fails: a file that cannot be opened, and one broken file per run-ending
-// input error, kept under TEST_DATA_DIR/reading/<case>/.
+// How every reader fails: a file that cannot be opened, one broken file per run-ending input
+// error, and one file per value taken with a warning, kept under TEST_DATA_DIR/reading/<case>/.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "AltFlight.h"
 #include "Costs.h"
 #include "DataManager.h"
+#include "Diagnostics.h"
 #include "Distance.h"
 #include "Flight.h"
 #include "InputError.h"
@@ -70,11 +72,6 @@ void readAircraft(const std::string& dir) {
   DataManager::completeAircraftList(dir, fleet, {}, {});
 }
 
-void readPositions(const std::string& dir) {
-  AircraftPositionsMap positions;
-  DataManager::ReadAircraftPositionsMap(dir, positions, {});
-}
-
 void readConfig(const std::string& dir) { Costs::LoadCostsCoefficients(dir); }
 
 class ReaderFailureTest : public testing::Test {
@@ -99,7 +96,8 @@ TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
   };
   const std::vector<Case> cases = {
       // A record split over lines is reported at the line of its bad field.
-      {"flights-time-too-short", readFlights, "/flights.csv:3: invalid time \"9:30\": time shorter than hh:mm"},
+      {"flights-time-too-short", readFlights,
+       "/flights.csv:3: invalid time \"9:30\": time shorter than hh:mm (record began on line 2)"},
       {"flights-clock-not-a-number", readFlights, "/flights.csv:1: invalid time \"1x:05+1\": " + kBadCast},
       {"flights-record-cut-short", readFlights, "/flights.csv:2: incomplete record \"1002 NCE CDG 06:00\""},
       {"flights-trailing-value-not-a-number", readFlights, "/flights.csv:1: invalid number \"zero\""},
@@ -118,7 +116,7 @@ TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
       {"sol-rotations-aircraft-missing", readSolutionRotations,
        "/sol_rotations.csv:1: incomplete record \"1001 CDG NCE 23:30 01:05+1 0 01/03/08\""},
       {"sol-assignment-month-out-of-range", readSolutionAssignment,
-       "/sol_rotations.csv:3: invalid date \"01/13/08\": Month number is out of range 1..12"},
+       "/sol_rotations.csv:3: invalid date \"01/13/08\": Month number is out of range 1..12 (record began on line 2)"},
       {"sol-assignment-record-cut-short", readSolutionAssignment,
        "/sol_rotations.csv:2: incomplete record \"1002 NCE CDG 09:00 10:30 0 01/03/08\""},
       // The first aircraft's rows are converted as they are met, before the cut is reached.
@@ -131,17 +129,23 @@ TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
       {"itineraries-price-not-a-number", readItineraries, "/itineraries.csv:1: invalid number \"cheap\""},
       {"dist-distance-not-a-number", readDistances, "/dist.csv:2: invalid number \"far\""},
       {"dist-record-cut-short", readDistances, "/dist.csv:2: incomplete record \"NCE CDG 686\""},
-      {"aircraft-capacity-not-a-number", readAircraft, "/aircraft.csv:1: invalid capacity \"0/x/138\""},
       {"aircraft-minutes-not-a-number", readAircraft, "/aircraft.csv:1: invalid number \"half\""},
       {"aircraft-maintenance-date-invalid", readAircraft,
-       "/aircraft.csv:3: invalid date \"31/04/08\": Day of month is not valid for year"},
+       "/aircraft.csv:3: invalid date \"31/04/08\": Day of month is not valid for year (record began on line 2)"},
       {"aircraft-maintenance-time-invalid", readAircraft, "/aircraft.csv:1: invalid time \"8h00\": " + kBadCast},
-      {"aircraft-flow-time-not-a-number", readAircraft, "/aircraft.csv:1: invalid maximum flow time \"long\""},
       // The record begins on line 2; its line break is shown escaped.
       {"aircraft-record-cut-short", readAircraft,
        "/aircraft.csv:2: incomplete record \"AC02 A321 A32X\\x0a0/20/180 30\""},
-      {"position-configuration-short", readPositions, "/position.csv:2: invalid configuration \"0/12\""},
-      {"position-count-not-a-number", readPositions, "/position.csv:1: invalid number \"two\""},
+      // A word-stream record shifted by a stray blank fails on a later line than it began on.
+      {"aircraft-record-over-two-lines", readAircraft,
+       "/aircraft.csv:2: invalid number \"/12/150\" (record began on line 1)"},
+      // Comma-separated lines: one word each, so the sixth line gives the first trailing value.
+      {"flights-comma-separated", readFlights,
+       "/flights.csv:6: invalid number \"#\" (record began on line 1); hint: fields are separated by blanks or tabs, "
+       "not commas"},
+      {"itineraries-comma-separated", readItineraries,
+       "/itineraries.csv:1: incomplete record \"10,A,250.50,3,1001,01/03/08,E\"; hint: fields are separated by blanks "
+       "or tabs, not commas"},
       {"config-day-not-in-month", readConfig,
        "/config.csv:1: invalid date \"29/02/09\": Day of month is not valid for year"},
       {"config-end-time-missing", readConfig, "/config.csv:1: invalid time \"\": time shorter than hh:mm"},
@@ -163,6 +167,69 @@ TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
     }
     // The error line is the driver's to print; a reader writes nothing of its own.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+// A value the format leaves open where reading must go on: the reader takes a value or leaves
+// the entry out, says so in one warning, and reads on.
+TEST_F(ReaderFailureTest, OpenValueIsTakenWithOneWarningAndReadingGoesOn) {
+  const auto seatsAndFlow = [](const std::string& dir) {
+    std::vector<Aircraft> fleet;
+    DataManager::completeAircraftList(dir, fleet, {}, {});
+    std::string shown;
+    for (const Aircraft& aircraft : fleet) {
+      shown += aircraft.getNumber() + " " + std::to_string(aircraft.getFirstCabinCapacity()) + "/" +
+               std::to_string(aircraft.getBusinessCabinCapacity()) + "/" +
+               std::to_string(aircraft.getEcoCabinCapacity()) + " flow " +
+               std::to_string(aircraft.getMaintenance().getMaxFlowTime().total_seconds() / 60) + ";";
+    }
+    return shown;
+  };
+  const auto expectedEntries = [](const std::string& dir) {
+    AircraftPositionsMap positions;
+    DataManager::ReadAircraftPositionsMap(dir, positions, {});
+    std::string shown;
+    for (const auto& airport : positions) {
+      shown += airport.first + ":";
+      for (const auto& entry : airport.second) {
+        shown += " " + entry.first.getModel() + "x" + std::to_string(entry.second);
+      }
+      shown += ";";
+    }
+    return shown;
+  };
+  struct Case {
+    const char* folder;
+    std::function<std::string(const std::string& dir)> read;
+    std::string values;
+    std::string warning;  // after "<data directory>/"
+  };
+  const std::vector<Case> cases = {
+      {"aircraft-capacity-not-a-number", seatsAndFlow, "AC01 0/0/138 flow 0;",
+       "aircraft.csv:1: invalid capacity \"0/x/138\": business capacity taken as 0"},
+      {"aircraft-flow-time-not-a-number", seatsAndFlow, "AC01 0/12/138 flow 0;",
+       "aircraft.csv:1: invalid maximum flow time \"long\": taken as 0"},
+      {"position-configuration-short", expectedEntries, "CDG: A320x2;NCE:;",
+       "position.csv:2: invalid configuration \"0/12\": entry not read"},
+      {"position-count-not-a-number", expectedEntries, "CDG:;", "position.csv:1: invalid count \"two\": entry not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string dir = kCaseRoot + c.folder;
+    std::ostringstream out;
+    std::ostringstream warnings;
+    TextDiagnosticSink sink(out, warnings);
+    setProcessSink(&sink);
+    std::string values;
+    try {
+      values = c.read(dir);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "reading ended: " << error.what();
+    }
+    setProcessSink(nullptr);
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(warnings.str(), "warning: " + dir + "/" + c.warning + "\n");
+    EXPECT_EQ(out.str(), "");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,37 @@ TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
                          instanceDir + "/aircraft.csv", solutionDir + "/sol_rotations.csv",
                          solutionDir + "/sol_rotations.csv", instanceDir + "/alt_flights.csv",
                          instanceDir + "/position.csv", instanceDir + "/config.csv"}));
+}
+
+// Lines holding something after the marker that ended a file's data are not read: one warning
+// names the marker's line and how many they are. Blank lines after the marker, and words on the
+// marker's own line, say nothing; sol_rotations.csv, read twice, is warned about once.
+TEST(InstanceLoading, TextAfterTheMarkerIsWarnedAboutOncePerFile) {
+    std::map<std::string, std::string> files = kSmallInstance;
+    files["flights.csv"] += "\r\n  \t\r\n";
+    files["dist.csv"] = "CDG NCE 686 D\r\n#\r\nNCE CDG 686 D\r\n";
+    files["itineraries.csv"] += "12 A 100 1 1001 01/03/08 E";
+    files["sol_rotations.csv"] = "# solution of run 7\r\n" + kSmallInstance.at("sol_rotations.csv");
+    files["alt_flights.csv"] = "1002 01/03/08 -1 # 1004 01/03/08 30\r\n";
+    files["position.csv"] = "CDG A320 0/12/150 1\r\n#\r\n\r\nNCE A320 0/12/150 1\r\n";
+    const DataDirectory data(files);
+    std::ostringstream out;
+    std::ostringstream warnings;
+    TextDiagnosticSink sink(out, warnings);
+    const Instance instance = loadInstance(InputLocation::oneDirectory(data.path()), sink);
+
+    const std::string dir = data.path();
+    EXPECT_EQ(warnings.str(), "warning: " + dir + "/dist.csv:2: end-of-data marker; 1 line after it is not read\n"
+                              "warning: " + dir + "/itineraries.csv:5: end-of-data marker; 1 line after it is not read\n"
+                              "warning: " + dir + "/sol_rotations.csv:1: end-of-data marker; 5 lines after it are not read\n"
+                              "warning: " + dir + "/position.csv:2: end-of-data marker; 1 line after it is not read\n");
+    EXPECT_EQ(out.str(), "");
+    // What the markers ended is still all that was read.
+    EXPECT_EQ(instance.solutionRotations.size(), 0u);
+    EXPECT_EQ(instance.cancelledRotations.size(), 0u);
+    EXPECT_EQ(instance.distances.size(), 1u);
+    EXPECT_EQ(instance.altFlights.size(), 1u);
+    EXPECT_EQ(instance.aircraftPositions.size(), 1u);
 }
 
 } // namespace

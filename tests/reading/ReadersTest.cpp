@@ -282,6 +282,8 @@ TEST_F(ReaderTest, PlannedRotations) {
       {"#x ends the data", "1001 01/03/08 AC01\n#x\n1002 01/03/08 AC02\n", {r1001}},
       {"a file that begins with the marker", "#comment\n1001 01/03/08 AC01\n", {}},
       {"tabs, CRLF, no marker, no final newline", "1002\t01/03/08   AC02\r\n1001 01/03/08 AC01", {r1002, r1001}},
+      {"a line without its aircraft word is a rotation of no aircraft", "1001 01/03/08\n1002 01/03/08 AC02\n#\n",
+       {"1001 2008-03-01 [] 1001 CDG NCE 23:30:00 25:05:00 01:35:00", r1002}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -569,6 +571,8 @@ TEST_F(ReaderTest, ExpectedPositions) {
       {"an in-stream count 2A321 leaves A321 as the next model",
        "CDG A320 0/12/150 2A321 0/20/180 1\n", {"CDG: A320/A32X 0/12/150 x2, A321/A32X 0/20/180 x1"}},
       {"a model without configuration ends the line", "CDG A320 0/12/150 2 A321\n", {"CDG: A320/A32X 0/12/150 x2"}},
+      {"entries left out (seats short, count not a number or missing) do not end the line",
+       "CDG A320 0/12 1 A321 0/20/180 x A320 0/12/150 2 A321 0/20/180\n", {"CDG: A320/A32X 0/12/150 x2"}},
       {"CRLF, no final newline", "CDG A320 0/12/150 2\r\nNCE A321 0/20/180 1", {"CDG: A320/A32X 0/12/150 x2", "NCE: A321/A32X 0/20/180 x1"}},
       {"a file that begins with the marker", "#\nCDG A320 0/12/150 2\n", {}},
   };
