@@ -2,6 +2,7 @@
 #define ZORLAN_AIRCRAFT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -66,6 +67,7 @@ public:
     void setEcoCabinCapacity(int capacity) { ecoCabinCapacity = capacity; }
     void setMaintenance(const Maintenance& maintenance) { this->maintenance = maintenance; }
     void setRotationList(std::vector<Rotation>& rotations) { rotationList = rotations; }
+    void setRotationList(std::vector<Rotation>&& rotations) { rotationList = std::move(rotations); }
 
     // Same type and cabin layout: family, model, then business, first and economy seats.
     bool isSameType(const Aircraft& other) const;

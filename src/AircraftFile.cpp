@@ -10,6 +10,8 @@
 // that is another line.
 // Each aircraft then takes, in file order, the planned rotations that name it.
 
+#include <utility>
+
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "ListIndex.h"
@@ -137,10 +139,13 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
     const ListIndex<std::string_view> rotationsByAircraft(
         initialRotations, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
     for (Aircraft& aircraft : aircraftList) {
+        std::size_t count = 0;
+        rotationsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
         std::vector<Rotation> rotations;
+        rotations.reserve(count);
         rotationsByAircraft.forEach(aircraft.getNumber(),
                                     [&](std::size_t index) { rotations.push_back(initialRotations[index]); });
-        aircraft.setRotationList(rotations);
+        aircraft.setRotationList(std::move(rotations));
     }
     return true;
 }

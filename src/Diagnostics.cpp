@@ -1,11 +1,24 @@
 #include "Diagnostics.h"
 
+#include <charconv>
 #include <iostream>
+#include <string>
 
 #include "InputError.h"
 #include "InputFiles.h"
 
 namespace ZORLAN {
+
+namespace {
+
+template <class Integer>
+void appendNumber(std::string& text, Integer value) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, written.ptr);
+}
+
+} // namespace
 
 void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
     switch (diagnostic.kind) {
@@ -28,20 +41,27 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
         out << "Error:Can not find aircraft in the list:  " << diagnostic.key << '\n';
         break;
     case DiagnosticKind::DelayTrace: {
+        // Tens of thousands of these in a large run: formed in one buffer and written at once.
+        // The numbers read as the stream would print them in its default notation (decimal
+        // integers, the coefficient to six significant digits), whatever state it was left in.
         const DelayTraceValues& trace = diagnostic.trace;
-        // The coefficient in the stream's default notation, whatever the stream was left in.
-        const std::ios_base::fmtflags flags = out.flags();
-        const std::streamsize precision = out.precision();
-        out.flags(std::ios_base::dec | std::ios_base::skipws);
-        out.precision(6);
-        out << "There is a delay! " << '\n'
-            << "For Itinerary: " << trace.itinerary << '\n'
-            << "Number of passengers: " << trace.passengers << '\n'
-            << "cost key : " << trace.costKey << '\n'
-            << "delay (minutes): " << trace.delayMinutes << '\n'
-            << "delay coefficient: " << trace.coefficient << '\n';
-        out.flags(flags);
-        out.precision(precision);
+        std::string text;
+        text.reserve(160 + trace.costKey.size());
+        text += "There is a delay! \nFor Itinerary: ";
+        appendNumber(text, trace.itinerary);
+        text += "\nNumber of passengers: ";
+        appendNumber(text, trace.passengers);
+        text += "\ncost key : ";
+        text += trace.costKey;
+        text += "\ndelay (minutes): ";
+        appendNumber(text, trace.delayMinutes);
+        text += "\ndelay coefficient: ";
+        char coefficient[64];
+        const std::to_chars_result written = std::to_chars(coefficient, coefficient + sizeof coefficient,
+                                                           trace.coefficient, std::chars_format::general, 6);
+        text.append(coefficient, written.ptr);
+        text += '\n';
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         break;
     }
     case DiagnosticKind::InputWarning:

@@ -82,41 +82,67 @@ void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = 
 
 } // namespace
 
-const Rotation& LegFinder::legOf(int flightNumber) {
+long long LegFinder::positionOf(int flightNumber) {
     if (!index) {
         index.reset(new ListIndex<int>(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }));
     }
-    const long long found = index->first(flightNumber);
+    return index->first(flightNumber);
+}
+
+const Rotation& LegFinder::legOf(int flightNumber) {
+    const long long found = positionOf(flightNumber);
     return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
 }
 
+const std::string& LegFinder::distanceTypeOf(int flightNumber, DistanceLookup& distances) {
+    if (typesFrom != &distances) {
+        typesFrom = &distances;
+        legTypes.assign(rotations.size(), nullptr);
+        noLegType = nullptr;
+    }
+    const long long found = positionOf(flightNumber);
+    const std::string*& type = found < 0 ? noLegType : legTypes[static_cast<std::size_t>(found)];
+    if (type == nullptr) {
+        const Rotation& leg = found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
+        const Flight& flight = leg.getRotationFlight();
+        type = &distances.typeOf(flight.getOrigin() + flight.getDestination());
+    }
+    return *type;
+}
+
+namespace {
+
+bool holdsLetter(const std::string& text, char letter) {
+    for (char c : text) {
+        if (c == letter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string upperCabin(const std::vector<Segment>& segments) {
-    std::string cabins;
+    bool first = false;
+    bool business = false;
     for (std::size_t i = 0; i < segments.size() && i < 4; ++i) {
-        cabins += segments[i].getSegmentCabin();
+        first = first || holdsLetter(segments[i].getSegmentCabin(), 'F');
+        business = business || holdsLetter(segments[i].getSegmentCabin(), 'B');
     }
-    if (cabins.find('F') != std::string::npos) {
-        return "F";
-    }
-    if (cabins.find('B') != std::string::npos) {
-        return "B";
-    }
-    return "E";
+    return first ? "F" : business ? "B" : "E";
 }
 
 std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
-    std::string types;
+    // Every segment is asked about, in order: the first question about a missing pair reports it.
+    bool international = false;
+    bool continental = false;
     for (const Segment& segment : segments) {
-        const Flight& flight = legs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
-        types += distances.typeOf(flight.getOrigin() + flight.getDestination());
+        const std::string& type = legs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
+        international = international || holdsLetter(type, 'I');
+        continental = continental || holdsLetter(type, 'C');
     }
-    if (types.find('I') != std::string::npos) {
-        return "I";
-    }
-    if (types.find('C') != std::string::npos) {
-        return "C";
-    }
-    return "D";
+    return international ? "I" : continental ? "C" : "D";
 }
 
 PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
@@ -128,6 +154,9 @@ PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
       initialLegs(initialRotations) {}
 
 const Itinerary& PassengerPass::initialItineraryOf(int number) {
+    if (lastFound != nullptr && number == lastFoundNumber) {
+        return *lastFound;
+    }
     if (!itineraryIndex) {
         itineraryIndex.reset(new ListIndex<int>(
             initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); }));
@@ -137,7 +166,9 @@ const Itinerary& PassengerPass::initialItineraryOf(int number) {
         report(sink, DiagnosticKind::ItineraryNotFound, std::to_string(number));
         return emptyItinerary;
     }
-    return initialItineraries[static_cast<std::size_t>(found)];
+    lastFoundNumber = number;
+    lastFound = &initialItineraries[static_cast<std::size_t>(found)];
+    return *lastFound;
 }
 
 // Solution rotations of a flight on a day, in list order.
@@ -153,13 +184,12 @@ const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
 
 // Upper cabin and upper distance type of the initial itinerary.
 std::string PassengerPass::costKeyOf(const Itinerary& initial) {
-    const std::string cabin = upperCabin(initial.getItinerarySegmentList());
-    return cabin + upperDistanceType(initial.getItinerarySegmentList(), initialLegs, distances);
-}
-
-const std::string& PassengerPass::distanceTypeOf(const Rotation& leg) {
-    const Flight& flight = leg.getRotationFlight();
-    return distances.typeOf(flight.getOrigin() + flight.getDestination());
+    if (keyOwner != &initial) {
+        lastKey = upperCabin(initial.getItinerarySegmentList()) +
+                  upperDistanceType(initial.getItinerarySegmentList(), initialLegs, distances);
+        keyOwner = &initial;
+    }
+    return lastKey;
 }
 
 bool PassengerPass::book(const Itinerary& solution, ItineraryCost* share) {
@@ -307,7 +337,7 @@ void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* sh
         if (bestCabin == "B" && cabin != "E") {
             continue; // no lookup for cabins that cannot be below business
         }
-        const std::string& type = distanceTypeOf(solutionLegs.legOf(segment.getSegmentFlightNumber()));
+        const std::string& type = solutionLegs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
         if (type.empty()) {
             report(sink, DiagnosticKind::DistanceTypeUndefined);
         }

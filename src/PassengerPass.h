@@ -31,10 +31,19 @@ class LegFinder {
 public:
     explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
     const Rotation& legOf(int flightNumber);
+    // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
+    // question about the same pair could only repeat the answer, and a missing pair is reported
+    // on the first question alone.
+    const std::string& distanceTypeOf(int flightNumber, DistanceLookup& distances);
 
 private:
+    long long positionOf(int flightNumber);
+
     const std::vector<Rotation>& rotations;
     std::unique_ptr<ListIndex<int>> index;
+    const DistanceLookup* typesFrom = nullptr;
+    std::vector<const std::string*> legTypes; // by position; nullptr until asked
+    const std::string* noLegType = nullptr;    // for a flight number no rotation carries
 };
 
 // "F" if any of the first four cabins is F, else "B" if one is B, else "E".
@@ -63,7 +72,6 @@ private:
     const Itinerary& initialItineraryOf(int number);
     const ListIndex<std::uint64_t>& solutionRotationsByFlightDay();
     std::string costKeyOf(const Itinerary& initial);
-    const std::string& distanceTypeOf(const Rotation& leg);
 
     const std::vector<Itinerary>& initialItineraries;
     const std::vector<Rotation>& solutionRotations;
@@ -75,6 +83,11 @@ private:
     LegFinder initialLegs;
     std::unique_ptr<ListIndex<int>> itineraryIndex;
     std::unique_ptr<ListIndex<std::uint64_t>> flightDayIndex;
+    // Each rule of one booking asks for the same initial itinerary and its cost key.
+    int lastFoundNumber = 0;
+    const Itinerary* lastFound = nullptr;
+    const Itinerary* keyOwner = nullptr;
+    std::string lastKey;
 };
 
 } // namespace ZORLAN

@@ -19,10 +19,10 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "BomHelper.h"
 #include "ListIndex.h"
 #include "ReaderSupport.h"
 #include "Readers.h"
@@ -87,13 +87,7 @@ Rotation rotationOfRow(TextCursor& cursor, const std::string& path) {
     const time_duration arrival = solutionTimeAt(SourcePlace{&path, row.arrivalLine}, row.arrival);
     const Flight flight(number, std::string(row.origin), std::string(row.destination), departure,
                         arrival, arrival - departure, row.trailingValue);
-    date day;
-    try {
-        BomHelper::stringToDate(std::string(row.dateText), day);
-    } catch (const std::exception& error) {
-        failAt(SourcePlace{&path, row.dateLine}, "invalid date", row.dateText, error.what());
-    }
-    return Rotation(number, day, flight);
+    return Rotation(number, dateAt(SourcePlace{&path, row.dateLine}, row.dateText), flight);
 }
 
 Rotation rotationOfRow(std::string_view contents, const RowStart& start, const std::string& path) {
@@ -274,15 +268,18 @@ bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::
         if (first >= 0 && static_cast<std::size_t>(first) < i) {
             // A repeated number takes the same rows as the first aircraft with it.
             std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
-            aircraft.setRotationList(same);
+            aircraft.setRotationList(std::move(same));
             continue;
         }
+        std::size_t count = 0;
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
         std::vector<Rotation> rotations;
+        rotations.reserve(count); // the aircraft keeps this very list
         rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) {
             rotations.push_back(rotationOfRow(contents, rows[index], path));
         });
         sortByDeparture(rotations);
-        aircraft.setRotationList(rotations);
+        aircraft.setRotationList(std::move(rotations));
     }
 
     rowsByAircraft.forEach("cancelled", [&](std::size_t index) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Const.h"
 #include "DateTimeText.h"
 
 namespace ZORLAN {
@@ -78,29 +79,35 @@ std::size_t countNonBlankLines(std::string_view text) {
 }
 
 NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {
-    std::size_t p = position;
-    while (p < text.size() && isFieldSpace(text[p])) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    while (p != end && isFieldSpace(*p)) {
         ++p;
     }
     bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
-    if (p >= text.size() || !isDigit(text[p])) {
+    if (p == end || !isDigit(*p)) {
         return NumberRead::Missing;
     }
+    // Once past 2^31 the value can only be out of range; the digits are still consumed.
     long long magnitude = 0;
-    bool tooLarge = false;
-    for (; p < text.size() && isDigit(text[p]); ++p) {
-        if (!tooLarge) {
-            magnitude = magnitude * 10 + (text[p] - '0');
-            tooLarge = magnitude > 2147483648LL;
+    for (; p != end && isDigit(*p); ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > 2147483648LL) {
+            while (p != end && isDigit(*p)) {
+                ++p;
+            }
+            position = static_cast<std::size_t>(p - begin);
+            return NumberRead::OutOfRange;
         }
     }
-    position = p;
+    position = static_cast<std::size_t>(p - begin);
     const long long signedValue = negative ? -magnitude : magnitude;
-    if (tooLarge || signedValue > INT_MAX || signedValue < INT_MIN) {
+    if (signedValue > INT_MAX) {
         return NumberRead::OutOfRange;
     }
     value = static_cast<int>(signedValue);
@@ -108,66 +115,62 @@ NumberRead readInteger(std::string_view text, std::size_t& position, int& value)
 }
 
 NumberRead readDecimal(std::string_view text, std::size_t& position, double& value) {
-    std::size_t p = position;
-    while (p < text.size() && isFieldSpace(text[p])) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    while (p != end && isFieldSpace(*p)) {
         ++p;
     }
-    const std::size_t start = p;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+    const char* const start = p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
+    // The mantissa is gathered on the way; it is used only when it holds every digit.
     std::size_t digits = 0;
-    for (; p < text.size() && isDigit(text[p]); ++p) {
-        ++digits;
+    long long mantissa = 0;
+    int fractionDigits = 0;
+    for (; p != end && isDigit(*p); ++p) {
+        mantissa = ++digits <= 15 ? mantissa * 10 + (*p - '0') : mantissa;
     }
-    if (p < text.size() && text[p] == '.') {
+    if (p != end && *p == '.') {
         ++p;
-        for (; p < text.size() && isDigit(text[p]); ++p) {
-            ++digits;
+        for (; p != end && isDigit(*p); ++p) {
+            mantissa = ++digits <= 15 ? mantissa * 10 + (*p - '0') : mantissa;
+            ++fractionDigits;
         }
     }
     if (digits == 0) {
         return NumberRead::Missing;
     }
     bool exponent = false;
-    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    if (p != end && (*p == 'e' || *p == 'E')) {
         // A stream takes the exponent sign along and then fails without exponent digits.
-        std::size_t q = p + 1;
-        if (q < text.size() && (text[q] == '+' || text[q] == '-')) {
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-')) {
             ++q;
         }
-        if (q >= text.size() || !isDigit(text[q])) {
+        if (q == end || !isDigit(*q)) {
             return NumberRead::Missing;
         }
-        while (q < text.size() && isDigit(text[q])) {
+        while (q != end && isDigit(*q)) {
             ++q;
         }
         p = q;
         exponent = true;
     }
-    position = p;
-    const std::string_view number = text.substr(start, p - start);
+    position = static_cast<std::size_t>(p - begin);
     if (digits <= 15 && !exponent) {
         // Up to 15 significant digits and no exponent: one division of two exact doubles is
         // correctly rounded, so it gives strtod's result without the copy.
-        long long mantissa = 0;
-        int fractionDigits = 0;
-        bool inFraction = false;
-        for (char c : number) {
-            if (c == '.') {
-                inFraction = true;
-            } else if (isDigit(c)) {
-                mantissa = mantissa * 10 + (c - '0');
-                fractionDigits += inFraction ? 1 : 0;
-            }
-        }
         static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-        value = number.front() == '-' ? -magnitude : magnitude;
+        value = negative ? -magnitude : magnitude;
         return NumberRead::Ok;
     }
-    const std::string copy(number);
+    const std::string copy(start, p);
     errno = 0;
     const double parsed = std::strtod(copy.c_str(), nullptr);
     if (errno == ERANGE && std::fabs(parsed) > 1.0) {
@@ -228,21 +231,29 @@ bool LineReader::nextLine(std::string_view& line) {
     return true;
 }
 
+// The scanning loops work on locals: a char read may alias the cursor's own members, which would
+// otherwise be reloaded and stored at every character.
 void TextCursor::skipSpace() {
-    while (position < text.size() && isFieldSpace(text[position])) {
-        if (text[position] == '\n') {
-            ++line;
-        }
-        ++position;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    int lines = line;
+    while (p != end && isFieldSpace(*p)) {
+        lines += *p == '\n' ? 1 : 0;
+        ++p;
     }
+    position = static_cast<std::size_t>(p - begin);
+    line = lines;
 }
 
 std::string_view TextCursor::wordAt(std::size_t from) const {
-    std::size_t end = from;
-    while (end < text.size() && !isFieldSpace(text[end])) {
-        ++end;
+    const char* const begin = text.data() + from;
+    const char* const end = text.data() + text.size();
+    const char* p = begin;
+    while (p != end && !isFieldSpace(*p)) {
+        ++p;
     }
-    return text.substr(from, end - from);
+    return std::string_view(begin, static_cast<std::size_t>(p - begin));
 }
 
 bool TextCursor::recordHasComma() const {
@@ -345,39 +356,56 @@ void TextCursor::failIncomplete() const {
     failAt(SourcePlace{path, recordLine}, "incomplete record", text.substr(recordStart, end - recordStart));
 }
 
-boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
-    // An instance spans a few days, so the same few date texts come back again and again.
-    struct CachedDate {
+namespace {
+
+// An instance spans a few days, so the same few date texts come back again and again. One table a
+// thread, as files may be read side by side; plain data, so it needs no construction guard.
+struct DateCache {
+    struct Entry {
         char text[16];
-        std::size_t length = 0;
-        boost::gregorian::date value;
+        unsigned char length; // 0: unused
+        boost::gregorian::date::date_int_type day;
     };
-    static CachedDate cache[8];
-    static std::size_t next = 0;
-    static std::size_t lastHit = 0;
-    if (text.size() <= sizeof cache[0].text) {
-        const auto matches = [&text](const CachedDate& entry) {
-            return entry.length == text.size() && entry.length != 0 &&
-                   std::memcmp(entry.text, text.data(), text.size()) == 0;
-        };
-        if (matches(cache[lastHit])) {
-            return cache[lastHit].value;
+    Entry entries[8];
+    unsigned next;
+    unsigned lastHit;
+};
+thread_local DateCache dateCache;
+
+bool holds(const DateCache::Entry& entry, std::string_view text) {
+    if (entry.length != text.size() || entry.length == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (entry.text[i] != text[i]) {
+            return false;
         }
-        for (std::size_t i = 0; i < sizeof cache / sizeof cache[0]; ++i) {
-            if (matches(cache[i])) {
-                lastHit = i;
-                return cache[i].value;
-            }
+    }
+    return true;
+}
+
+} // namespace
+
+boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
+    DateCache& cache = dateCache;
+    constexpr unsigned kEntries = sizeof cache.entries / sizeof cache.entries[0];
+    if (holds(cache.entries[cache.lastHit], text)) {
+        return boost::gregorian::date(cache.entries[cache.lastHit].day);
+    }
+    for (unsigned i = 0; i < kEntries; ++i) {
+        if (holds(cache.entries[i], text)) {
+            cache.lastHit = i;
+            return boost::gregorian::date(cache.entries[i].day);
         }
     }
     try {
         const boost::gregorian::date value = parseDate(text, "/");
-        if (text.size() <= sizeof cache[0].text && !text.empty()) {
-            CachedDate& entry = cache[next];
-            next = (next + 1) % (sizeof cache / sizeof cache[0]);
+        if (text.size() <= sizeof cache.entries[0].text && !text.empty()) {
+            DateCache::Entry& entry = cache.entries[cache.next];
+            cache.next = (cache.next + 1) % kEntries;
             std::memcpy(entry.text, text.data(), text.size());
-            entry.length = text.size();
-            entry.value = value;
+            entry.length = static_cast<unsigned char>(text.size());
+            entry.day = value.day_number();
         }
         return value;
     } catch (const std::exception& error) {
@@ -385,7 +413,27 @@ boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
     }
 }
 
+namespace {
+
+// "hh:mm" in digits, the form of every valid file: the time the general reading would give.
+bool plainClockTime(std::string_view text, boost::posix_time::time_duration& time) {
+    if (text.size() < 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' || !isDigit(text[3]) ||
+        !isDigit(text[4])) {
+        return false;
+    }
+    time = boost::posix_time::time_duration((text[0] - '0') * 10 + (text[1] - '0'),
+                                            (text[3] - '0') * 10 + (text[4] - '0'), 0);
+    return true;
+}
+
+} // namespace
+
 boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text) {
+    // Plain "hh:mm" and "hh:mm+d" without a copy; any two characters after the time add a day.
+    boost::posix_time::time_duration time;
+    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
+        return text.size() == 5 ? time : time + TWENTY_FOUR_HOUR;
+    }
     try {
         std::string time(text);
         return parseScheduleTime(time);
@@ -395,6 +443,15 @@ boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::s
 }
 
 boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text) {
+    // Plain "hh:mm" and "hh:mm+d" without a copy; a digit d adds d days, anything else none.
+    boost::posix_time::time_duration time;
+    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
+        const int days = text.size() == 7 && isDigit(text[6]) ? text[6] - '0' : 0;
+        for (int day = 0; day < days; ++day) {
+            time += TWENTY_FOUR_HOUR;
+        }
+        return time;
+    }
     try {
         return parseSolutionTime(std::string(text));
     } catch (const std::exception& error) {

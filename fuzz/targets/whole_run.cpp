@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "CostModel.h"
 #include "FuzzSupport.h"
-#include "InputFiles.h"
 #include "Instance.h"
 
 namespace {
