@@ -56,6 +56,15 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             finding.observed = std::to_string(trace.delayMinutes) + " min";
             break;
         }
+        case DiagnosticKind::TextAfterMarker: {
+            Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
+            finding.message = "end-of-data marker; " + std::to_string(diagnostic.count) +
+                              (diagnostic.count == 1 ? " line after it is" : " lines after it are") + " not read";
+            finding.observed = std::to_string(diagnostic.count) + " lines";
+            break;
+        }
+        case DiagnosticKind::FilesNotOpened: // each file is its own input.missing-file finding
+            break;
         case DiagnosticKind::InputWarning: {
             Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
             finding.message = diagnostic.key + " \"" + diagnostic.text + "\"";
