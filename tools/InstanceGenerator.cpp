@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "InputFiles.h"
+
 namespace instance_generator {
 namespace {
 
@@ -1509,24 +1511,25 @@ private:
     {
         Random random = streamFor(seed, Stream::Duplicates);
         Instance instance;
-        auto add = [&instance](const char* name, std::string content) {
-            instance.files.push_back({name, std::move(content)});
+        auto add = [&instance](ZORLAN::InputFile file, std::string content) {
+            // The name without its leading "/".
+            instance.files.push_back({std::string(ZORLAN::inputFileEntry(file).name.substr(1)), std::move(content)});
         };
-        add("airports.csv", airportsFile());
-        add("dist.csv", distancesFile());
-        add("flights.csv", flightsFile(random));
-        add("aircraft.csv", aircraftFile(random));
-        add("rotations.csv", rotationsFile(random));
+        add(ZORLAN::InputFile::Airports, airportsFile());
+        add(ZORLAN::InputFile::Distances, distancesFile());
+        add(ZORLAN::InputFile::Flights, flightsFile(random));
+        add(ZORLAN::InputFile::Aircraft, aircraftFile(random));
+        add(ZORLAN::InputFile::Rotations, rotationsFile(random));
         std::vector<int> everyItinerary(booked.size());
         for (std::size_t index = 0; index < booked.size(); ++index) everyItinerary[index] = static_cast<int>(index);
         const auto bookedTwins = duplicatePlaces(random, static_cast<int>(booked.size()), everyItinerary);
         const auto recoveredTwins = duplicatePlaces(random, static_cast<int>(recovered.size()), everyItinerary);
-        add("itineraries.csv", itinerariesFile(booked, bookedTwins, false, random));
-        add("alt_flights.csv", disruptionsFile());
-        add("position.csv", positionsFile());
-        add("config.csv", configFile());
-        add("sol_rotations.csv", solutionRotationsFile(random));
-        add("sol_itineraries.csv", itinerariesFile(recovered, recoveredTwins, true, random));
+        add(ZORLAN::InputFile::Itineraries, itinerariesFile(booked, bookedTwins, false, random));
+        add(ZORLAN::InputFile::AltFlights, disruptionsFile());
+        add(ZORLAN::InputFile::Positions, positionsFile());
+        add(ZORLAN::InputFile::Config, configFile());
+        add(ZORLAN::InputFile::SolutionRotations, solutionRotationsFile(random));
+        add(ZORLAN::InputFile::SolutionItineraries, itinerariesFile(recovered, recoveredTwins, true, random));
         for (const InstanceFile& file : instance.files) summary.bytes += file.content.size();
         instance.summary = summary;
         return instance;
