@@ -49,9 +49,9 @@ set(CHECKER_CORE_SOURCES
   src/CostReport.cpp
   src/output/AuditText.cpp
   src/output/AuditJson.cpp
-  src/output/HtmlReport.cpp
+  src/output/HtmlText.cpp
   src/output/HtmlChart.cpp
-  src/output/HtmlText.cpp)
+  src/output/HtmlReport.cpp)
 
 # Where the core's headers are.
 set(CHECKER_CORE_INCLUDE_DIRS src src/audit src/output)

@@ -243,9 +243,8 @@ private:
         for (std::size_t r = 0; r < chart.rows.size(); ++r) {
             ChartRow& row = chart.rows[r];
             if (!row.known) {
-                std::stable_sort(row.flown.begin(), row.flown.end(), [](const ChartBar& a, const ChartBar& b) {
-                    return a.departure < b.departure;
-                });
+                std::stable_sort(row.flown.begin(), row.flown.end(),
+                                 [](const ChartBar& a, const ChartBar& b) { return a.departure < b.departure; });
             }
             for (std::size_t i = 0; i < row.flown.size(); ++i) {
                 ChartBar& bar = row.flown[i];
@@ -294,8 +293,7 @@ private:
         for (std::size_t a = 0; a < instance.aircraftList.size(); ++a) {
             const Maintenance& maintenance = instance.aircraftList[a].getMaintenance();
             if (!chart.hasAxis || rowOf.at(instance.aircraftList[a].getNumber()) != a ||
-                maintenance.getStartDate().is_special() ||
-                maintenance.getEndDate().is_special()) {
+                maintenance.getStartDate().is_special() || maintenance.getEndDate().is_special()) {
                 continue;
             }
             ChartRow& row = chart.rows[a];
@@ -352,7 +350,7 @@ private:
                         bar.otherAircraft = chart.rows[planned.front().row].aircraft;
                     } else {
                         bar.fate = plan.departure == bar.departure && plan.arrival == bar.arrival ? BarFate::Unchanged
-                                                                                                 : BarFate::Retimed;
+                                                                                                  : BarFate::Retimed;
                     }
                 }
                 row.changed = row.changed || bar.fate != BarFate::Unchanged;
@@ -360,8 +358,8 @@ private:
             for (ChartBar& bar : row.planned) {
                 const std::uint64_t key = flightKey(bar.flight, bar.date);
                 const auto flown = flownByKey.find(key);
-                const bool flownHere = std::any_of(flown.begin(), flown.end(),
-                                                   [r](const auto& entry) { return entry.second.row == r; });
+                const bool flownHere =
+                    std::any_of(flown.begin(), flown.end(), [r](const auto& entry) { return entry.second.row == r; });
                 if (flownHere) {
                     bar.fate = BarFate::Kept;
                 } else if (!cancelled.find(key).empty()) {
@@ -547,10 +545,10 @@ private:
 namespace {
 
 constexpr int kRowHeight = 46;
-constexpr int kMarkTop = 0;     // disruption and error marks
-constexpr int kPlannedTop = 9;  // planned lane
+constexpr int kMarkTop = 0;    // disruption and error marks
+constexpr int kPlannedTop = 9; // planned lane
 constexpr int kPlannedHeight = 8;
-constexpr int kFlownTop = 20;   // flown lane
+constexpr int kFlownTop = 20; // flown lane
 constexpr int kFlownHeight = 24;
 constexpr int kAxisHeight = 34;
 constexpr int kNumberFont = 10; // px, monospace: a character is 0.6 em wide
@@ -744,7 +742,9 @@ private:
         std::string title = std::to_string(bar.flight) + " " + bar.origin + "\u2192" + bar.destination + ", " +
                             span(bar.departure, bar.arrival);
         switch (bar.fate) {
-        case BarFate::Unchanged: title += "\nflown as planned"; break;
+        case BarFate::Unchanged:
+            title += "\nflown as planned";
+            break;
         case BarFate::Retimed: {
             const long long shift = bar.departure - bar.plannedDeparture;
             title += "\nretimed: planned " + span(bar.plannedDeparture, bar.plannedArrival) + " (" +
@@ -757,19 +757,29 @@ private:
                 title += ", " + span(bar.plannedDeparture, bar.plannedArrival);
             }
             break;
-        case BarFate::New: title += "\nnew: not planned on this date"; break;
-        case BarFate::Kept: title += "\nplanned here, flown here"; break;
-        case BarFate::Cancelled: title += "\nplanned here, cancelled"; break;
-        case BarFate::MovedAway: title += "\nplanned here, flown by " + bar.otherAircraft; break;
-        case BarFate::NotFlown: title += "\nplanned here, neither flown nor cancelled"; break;
+        case BarFate::New:
+            title += "\nnew: not planned on this date";
+            break;
+        case BarFate::Kept:
+            title += "\nplanned here, flown here";
+            break;
+        case BarFate::Cancelled:
+            title += "\nplanned here, cancelled";
+            break;
+        case BarFate::MovedAway:
+            title += "\nplanned here, flown by " + bar.otherAircraft;
+            break;
+        case BarFate::NotFlown:
+            title += "\nplanned here, neither flown nor cancelled";
+            break;
         }
         if (bar.disrupted) {
             title += bar.disruptionDelay < 0 ? "\ndisrupted: cancelled by alt_flights.csv"
                                              : "\ndisrupted: delayed " + std::to_string(bar.disruptionDelay) + " min";
         }
         if (bar.line > 0) {
-            title += std::string("\n") + (planned ? "rotations.csv" : "sol_rotations.csv") + ":" +
-                     std::to_string(bar.line);
+            title +=
+                std::string("\n") + (planned ? "rotations.csv" : "sol_rotations.csv") + ":" + std::to_string(bar.line);
         }
         appendFindings(title, bar.findings);
         return title;
@@ -777,14 +787,22 @@ private:
 
     static const char* fateClass(BarFate fate) {
         switch (fate) {
-        case BarFate::Unchanged: return "unch";
-        case BarFate::Retimed: return "ret";
-        case BarFate::Moved: return "mov";
-        case BarFate::New: return "new";
-        case BarFate::Kept: return "kept";
-        case BarFate::Cancelled: return "cxl";
-        case BarFate::MovedAway: return "away";
-        case BarFate::NotFlown: return "miss";
+        case BarFate::Unchanged:
+            return "unch";
+        case BarFate::Retimed:
+            return "ret";
+        case BarFate::Moved:
+            return "mov";
+        case BarFate::New:
+            return "new";
+        case BarFate::Kept:
+            return "kept";
+        case BarFate::Cancelled:
+            return "cxl";
+        case BarFate::MovedAway:
+            return "away";
+        case BarFate::NotFlown:
+            return "miss";
         }
         return "unch";
     }
@@ -890,10 +908,14 @@ private:
         html.raw("><b>").text(row.aircraft).raw("</b> <span class=\"model\">");
         html.text(row.known ? row.model : std::string("not in aircraft.csv")).raw("</span>");
         if (row.errors > 0) {
-            html.raw("<span class=\"n e\" title=\"errors\">\u2716").num(static_cast<long long>(row.errors)).raw("</span>");
+            html.raw("<span class=\"n e\" title=\"errors\">\u2716")
+                .num(static_cast<long long>(row.errors))
+                .raw("</span>");
         }
         if (row.warnings > 0) {
-            html.raw("<span class=\"n w\" title=\"warnings\">\u25b2").num(static_cast<long long>(row.warnings)).raw("</span>");
+            html.raw("<span class=\"n w\" title=\"warnings\">\u25b2")
+                .num(static_cast<long long>(row.warnings))
+                .raw("</span>");
         }
         if (!row.rowFindings.empty()) {
             html.raw("<span class=\"n r\" title=\"findings about the aircraft, not one flight: hover the name\">");
@@ -962,15 +984,20 @@ void writeChartLegend(HtmlBuffer& html) {
         {R"(<g class="pl kept"><rect x="2" y="6" width="40" height="8"/></g>)", "planned (rotations.csv)"},
         {R"(<g class="fl unch"><rect x="2" y="2" width="40" height="16"/></g>)", "flown as planned"},
         {R"(<g class="fl ret"><rect x="2" y="2" width="40" height="16"/></g>)", "retimed (orange, stripes)"},
-        {R"(<g class="fl mov"><rect x="2" y="2" width="40" height="16"/></g>)", "moved from another aircraft (blue, dots)"},
+        {R"(<g class="fl mov"><rect x="2" y="2" width="40" height="16"/></g>)",
+         "moved from another aircraft (blue, dots)"},
         {R"(<g class="fl new"><rect x="2" y="2" width="40" height="16"/></g>)", "new flight (green, grid)"},
-        {R"(<g class="pl cxl"><rect x="4" y="6" width="36" height="8"/><path class="strike" d="M1 10H43"/></g>)", "cancelled (struck through)"},
-        {R"(<g class="pl away"><rect x="2" y="6" width="40" height="8"/></g>)", "planned here, flown by another aircraft (dashed)"},
+        {R"(<g class="pl cxl"><rect x="4" y="6" width="36" height="8"/><path class="strike" d="M1 10H43"/></g>)",
+         "cancelled (struck through)"},
+        {R"(<g class="pl away"><rect x="2" y="6" width="40" height="8"/></g>)",
+         "planned here, flown by another aircraft (dashed)"},
         {R"(<g class="mx"><rect x="2" y="1" width="40" height="18"/></g>)", "maintenance (hatched)"},
         {R"(<path class="dis" d="M4 3h12l-6 10z"/>)", "disrupted by alt_flights.csv"},
-        {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><use href="#bang" x="34" y="5"/></g>)", "error finding (red ring and !)"},
+        {R"(<g class="fl unch err"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><use href="#bang" x="34" y="5"/></g>)",
+         "error finding (red ring and !)"},
         {R"(<use href="#warn" x="22" y="5"/>)", "warning finding"},
-        {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)", "recovery window (shaded, dashed edges)"},
+        {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)",
+         "recovery window (shaded, dashed edges)"},
     };
     html.raw("<ul class=\"legend\">");
     for (const Entry& entry : kEntries) {

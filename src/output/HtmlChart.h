@@ -41,10 +41,10 @@ struct ChartBar {
     long long plannedDeparture = 0; // Retimed, Moved: the planned times
     long long plannedArrival = 0;
     BarFate fate = BarFate::Unchanged;
-    std::string otherAircraft; // Moved: planned on it; MovedAway: flown by it
-    int line = 0;              // line in sol_rotations.csv (flown) or rotations.csv (planned); 0 unknown
-    bool disrupted = false;    // named by alt_flights.csv
-    int disruptionDelay = 0;   // minutes; -1 cancelled
+    std::string otherAircraft;         // Moved: planned on it; MovedAway: flown by it
+    int line = 0;                      // line in sol_rotations.csv (flown) or rotations.csv (planned); 0 unknown
+    bool disrupted = false;            // named by alt_flights.csv
+    int disruptionDelay = 0;           // minutes; -1 cancelled
     std::vector<std::size_t> findings; // indices into AuditResult::findings
     bool error = false;                // one of them is an error
     bool warning = false;              // one of them is a warning
@@ -54,16 +54,16 @@ struct ChartBar {
 struct ChartRow {
     std::string aircraft;
     std::string model;
-    bool known = true; // false: named by a rotation file only, not by aircraft.csv
+    bool known = true;             // false: named by a rotation file only, not by aircraft.csv
     std::vector<ChartBar> planned; // by planned departure
     std::vector<ChartBar> flown;   // in the order the aircraft flies them
     bool hasMaintenance = false;
     std::string maintenanceAirport;
     long long maintenanceStart = 0;
     long long maintenanceEnd = 0;
-    long long maintenanceMaxFlying = 0; // minutes
+    long long maintenanceMaxFlying = 0;   // minutes
     std::vector<std::size_t> rowFindings; // findings of this aircraft that name no drawn flight
-    std::size_t errors = 0;   // distinct findings on the row (its flights or the aircraft)
+    std::size_t errors = 0;               // distinct findings on the row (its flights or the aircraft)
     std::size_t warnings = 0;
     std::size_t infos = 0;
     bool changed = false; // a flown flight is not Unchanged, or a planned one is not Kept
@@ -72,13 +72,13 @@ struct ChartRow {
 };
 
 struct RotationChart {
-    std::vector<ChartRow> rows;          // aircraft.csv order, then aircraft named only by rotations
-    std::vector<std::size_t> drawnRows;  // rows drawn, in drawing order: errors, other findings or changes, the rest
+    std::vector<ChartRow> rows;         // aircraft.csv order, then aircraft named only by rotations
+    std::vector<std::size_t> drawnRows; // rows drawn, in drawing order: errors, other findings or changes, the rest
     std::vector<std::size_t> summarisedRows; // rows without change or finding, not drawn (large fleets)
-    std::vector<int> findingRow;         // per finding, the row it belongs to, or -1
-    bool hasAxis = false;                // false when there is nothing with a date to draw
-    boost::gregorian::date originDate;   // minute 0 is its midnight
-    long long start = 0;                 // the time axis in minutes, on whole hours
+    std::vector<int> findingRow;             // per finding, the row it belongs to, or -1
+    bool hasAxis = false;                    // false when there is nothing with a date to draw
+    boost::gregorian::date originDate;       // minute 0 is its midnight
+    long long start = 0;                     // the time axis in minutes, on whole hours
     long long end = 0;
     bool hasWindow = false;
     long long windowStart = 0;

@@ -196,12 +196,13 @@ private:
     void writeHeader() {
         html.raw("<header>\n<h1>Recovery audit</h1>\n<p><span class=\"verdict ").raw(result.feasible ? "ok" : "bad");
         html.raw("\">").raw(result.feasible ? "\u2714 " : "\u2716 ").text(verdictText()).raw("</span>");
-        html.raw("<span class=\"counts\">").text(counted(result.errors, "error", "errors") + ", " +
-                                                  counted(result.warnings, "warning", "warnings") + ", " +
-                                                  std::to_string(result.infos) + " information");
+        html.raw("<span class=\"counts\">")
+            .text(counted(result.errors, "error", "errors") + ", " + counted(result.warnings, "warning", "warnings") +
+                  ", " + std::to_string(result.infos) + " information");
         html.raw("</span></p>\n<dl class=\"paths\"><dt>Instance</dt><dd><code>").text(info.instancePath);
         html.raw("</code></dd><dt>Solution</dt><dd><code>").text(info.solutionPath).raw("</code></dd></dl>\n");
-        html.raw("<nav><a href=\"#costs\">Costs</a><a href=\"#chart\">Rotation chart</a><a href=\"#findings\">Findings (");
+        html.raw(
+            "<nav><a href=\"#costs\">Costs</a><a href=\"#chart\">Rotation chart</a><a href=\"#findings\">Findings (");
         html.num(static_cast<long long>(result.findings.size()));
         html.raw(")</a><a href=\"#passengers\">Passengers</a></nav>\n");
         writeCosts();
@@ -218,9 +219,9 @@ private:
             const char* group;
         };
         const Share shares[] = {
-            {"Beta", costs.Beta, "pax"},    {"Beta", costs.Beta, "pax"},   {"Beta", costs.Beta, "pax"},
-            {"Beta", costs.Beta, "pax"},    {"Alpha", costs.Alpha, "air"}, {"Alpha", costs.Alpha, "air"},
-            {"Alpha", costs.Alpha, "neg"},  {"Alpha", costs.Alpha, "air"}, {"Gamma", costs.Gamma, "pos"},
+            {"Beta", costs.Beta, "pax"},   {"Beta", costs.Beta, "pax"},   {"Beta", costs.Beta, "pax"},
+            {"Beta", costs.Beta, "pax"},   {"Alpha", costs.Alpha, "air"}, {"Alpha", costs.Alpha, "air"},
+            {"Alpha", costs.Alpha, "neg"}, {"Alpha", costs.Alpha, "air"}, {"Gamma", costs.Gamma, "pos"},
         };
         const double values[] = {costs.delayCost,
                                  costs.outboundCansellationCost,
@@ -236,23 +237,32 @@ private:
             const double share = std::fabs(values[i] * shares[i].factor);
             largest = std::isfinite(share) ? std::max(largest, share) : largest;
         }
-        html.raw("<section id=\"costs\"><h2>Costs</h2>\n<table class=\"costs\"><thead><tr><th>As the checker prints it</th>"
-                 "<th class=\"num\">Value</th><th>Weight</th><th class=\"num\">In the total</th><th>Share of the total"
-                 "</th></tr></thead><tbody>\n");
+        html.raw(
+            "<section id=\"costs\"><h2>Costs</h2>\n<table class=\"costs\"><thead><tr><th>As the checker prints it</th>"
+            "<th class=\"num\">Value</th><th>Weight</th><th class=\"num\">In the total</th><th>Share of the total"
+            "</th></tr></thead><tbody>\n");
         for (std::size_t i = 0; i < 9; ++i) {
             const bool subtracted = std::string(shares[i].group) == "neg";
             const double share = values[i] * shares[i].factor * (subtracted ? -1.0 : 1.0);
             const double percent = largest > 0.0 && std::isfinite(share) ? 100.0 * std::fabs(share) / largest : 0.0;
-            html.raw("<tr><td class=\"label\">").text(lines[i].first).raw("</td><td class=\"num\">").text(lines[i].second);
-            html.raw("</td><td>").raw(shares[i].weight).raw(" ").text(money(shares[i].factor)).raw("</td><td class=\"num\">");
+            html.raw("<tr><td class=\"label\">")
+                .text(lines[i].first)
+                .raw("</td><td class=\"num\">")
+                .text(lines[i].second);
+            html.raw("</td><td>")
+                .raw(shares[i].weight)
+                .raw(" ")
+                .text(money(shares[i].factor))
+                .raw("</td><td class=\"num\">");
             html.text(money(share)).raw("</td><td class=\"share ").raw(shares[i].group).raw("\"><span style=\"width:");
             html.tenths(static_cast<long long>(std::lround(percent * 10.0))).raw("%\"></span></td></tr>\n");
         }
         html.raw("<tr class=\"total\"><td class=\"label\">").text(lines[9].first).raw("</td><td class=\"num\">");
         html.text(lines[9].second).raw("</td><td></td><td></td><td></td></tr>\n</tbody></table>\n");
-        html.raw("<p class=\"note\">Total = Beta \u00d7 (the four passenger lines) + Alpha \u00d7 (the two compensations "
-                 "\u2212 the decrease + the increase) + Gamma \u00d7 penalties. The bars show each line's weighted share; "
-                 "the decrease (hatched) is subtracted.</p></section>\n");
+        html.raw(
+            "<p class=\"note\">Total = Beta \u00d7 (the four passenger lines) + Alpha \u00d7 (the two compensations "
+            "\u2212 the decrease + the increase) + Gamma \u00d7 penalties. The bars show each line's weighted share; "
+            "the decrease (hatched) is subtracted.</p></section>\n");
     }
 
     void writeChartSection() {
@@ -263,18 +273,20 @@ private:
             changed += row.changed ? 1 : 0;
         }
         html.raw("<section id=\"chart\"><h2>Rotation chart</h2>\n<p class=\"note\">");
-        html.text(counted(chart.rows.size(), "aircraft", "aircraft") + ", " + counted(flown, "flight", "flights") +
-                  " flown; " + counted(changed, "aircraft", "aircraft") +
-                  " with changed rotations. One row per aircraft: planned flights as thin outlines above the flown ones. "
-                  "Rows with errors come first, then rows with changes or other findings. Hover a flight for its "
-                  "times, its line and its findings.");
+        html.text(
+            counted(chart.rows.size(), "aircraft", "aircraft") + ", " + counted(flown, "flight", "flights") +
+            " flown; " + counted(changed, "aircraft", "aircraft") +
+            " with changed rotations. One row per aircraft: planned flights as thin outlines above the flown ones. "
+            "Rows with errors come first, then rows with changes or other findings. Hover a flight for its "
+            "times, its line and its findings.");
         html.raw("</p>\n");
         if (!chart.summarisedRows.empty()) {
             html.raw("<p class=\"note\"><strong>");
             html.text(counted(chart.summarisedRows.size(), "aircraft", "aircraft") +
                       " without any change or finding are not drawn");
             html.raw("</strong> (fleets over ").num(static_cast<long long>(kFullChartAircraft));
-            html.raw(" aircraft show only the rows that need attention).</p>\n<details><summary>The aircraft not drawn");
+            html.raw(
+                " aircraft show only the rows that need attention).</p>\n<details><summary>The aircraft not drawn");
             html.raw("</summary><p class=\"summary-list\">");
             for (std::size_t i = 0; i < chart.summarisedRows.size(); ++i) {
                 html.raw(i == 0 ? "" : " ").text(chart.rows[chart.summarisedRows[i]].aircraft);
@@ -317,8 +329,9 @@ private:
             const Finding& finding = result.findings[f];
             groups[{static_cast<int>(finding.severity), finding.rule}].push_back(f);
         }
-        html.raw("<p class=\"note\">").text(counted(result.findings.size(), "finding", "findings") + " under " +
-                                            counted(groups.size(), "rule", "rules") + ":");
+        html.raw("<p class=\"note\">")
+            .text(counted(result.findings.size(), "finding", "findings") + " under " +
+                  counted(groups.size(), "rule", "rules") + ":");
         std::size_t index = 0;
         for (const auto& group : groups) {
             html.raw(index == 0 ? " " : ", ").raw("<a href=\"#rule-").num(static_cast<long long>(index)).raw("\">");
@@ -330,7 +343,9 @@ private:
         index = 0;
         for (const auto& group : groups) {
             const Severity severity = static_cast<Severity>(group.first.first);
-            html.raw("<tbody id=\"rule-").num(static_cast<long long>(index++)).raw("\"><tr class=\"group\"><th colspan=\"5\">");
+            html.raw("<tbody id=\"rule-")
+                .num(static_cast<long long>(index++))
+                .raw("\"><tr class=\"group\"><th colspan=\"5\">");
             html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityName(severity)).raw("\">");
             html.raw(severityName(severity)).raw("</span> \u00b7 ");
             html.text(counted(group.second.size(), "finding", "findings")).raw("</th></tr>\n");
@@ -399,8 +414,10 @@ private:
                           });
         html.raw("<p class=\"note\">").text(counted(costly.size(), "itinerary adds", "itineraries add"));
         html.raw(" a passenger cost; the ").num(static_cast<long long>(shown));
-        html.raw(" that add most to the total (Beta \u00d7 the passenger lines + Alpha \u00d7 the compensations):</p>\n");
-        html.raw("<div class=\"wide\"><table class=\"passengers\"><thead><tr><th class=\"num\">Itinerary</th><th class=\"num\">Passengers</th>"
+        html.raw(
+            " that add most to the total (Beta \u00d7 the passenger lines + Alpha \u00d7 the compensations):</p>\n");
+        html.raw("<div class=\"wide\"><table class=\"passengers\"><thead><tr><th class=\"num\">Itinerary</th><th "
+                 "class=\"num\">Passengers</th>"
                  "<th>Outcome</th><th class=\"num\">Delay (min)</th><th class=\"num\">Delay cost</th>"
                  "<th class=\"num\">Outbound cancellation</th><th class=\"num\">Inbound cancellation</th>"
                  "<th class=\"num\">Downgrading</th><th class=\"num\">Cancellation compensation</th>"
@@ -416,9 +433,9 @@ private:
             if (!cost.cancelled) {
                 html.num(cost.delayMinutes);
             }
-            for (const double value : {cost.delay, cost.outboundCancellation, cost.inboundCancellation,
-                                       cost.downgrading, cost.cancellationCompensation, cost.delayCompensation,
-                                       weighted[costly[k]]}) {
+            for (const double value :
+                 {cost.delay, cost.outboundCancellation, cost.inboundCancellation, cost.downgrading,
+                  cost.cancellationCompensation, cost.delayCompensation, weighted[costly[k]]}) {
                 html.raw(value == 0.0 ? "</td><td class=\"num zero\">" : "</td><td class=\"num\">").text(money(value));
             }
             html.raw("</td></tr>\n");

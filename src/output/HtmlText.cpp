@@ -15,11 +15,21 @@ void appendEscaped(std::string& to, std::string_view content) {
     for (const char c : content) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '&': to += "&amp;"; break;
-        case '<': to += "&lt;"; break;
-        case '>': to += "&gt;"; break;
-        case '"': to += "&quot;"; break;
-        case '\'': to += "&#39;"; break;
+        case '&':
+            to += "&amp;";
+            break;
+        case '<':
+            to += "&lt;";
+            break;
+        case '>':
+            to += "&gt;";
+            break;
+        case '"':
+            to += "&quot;";
+            break;
+        case '\'':
+            to += "&#39;";
+            break;
         default:
             if ((byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7f) {
                 to += "\\x";

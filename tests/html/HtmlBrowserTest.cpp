@@ -40,8 +40,8 @@ std::string chromium(const fs::path& profile, const std::string& action, const f
     return "timeout 180 " + std::string(kChromium) +
            " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
            " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir=" +
-           shellQuoted(profile.string()) + " --window-size=" + std::to_string(kWidth) + "," +
-           std::to_string(kHeight) + " " + action + " " + shellQuoted("file://" + page.string());
+           shellQuoted(profile.string()) + " --window-size=" + std::to_string(kWidth) + "," + std::to_string(kHeight) +
+           " " + action + " " + shellQuoted("file://" + page.string());
 }
 
 // The flights sol_rotations.csv flies: rows before the marker that name an aircraft.
@@ -97,6 +97,9 @@ struct BrowserCase {
     std::string directory;
     std::size_t aircraftRows; // aircraft.csv, plus aircraft only the solution names
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BrowserCase& c, std::ostream* out) { *out << c.name; }
 
 class PageInBrowser : public ::testing::TestWithParam<BrowserCase> {};
 

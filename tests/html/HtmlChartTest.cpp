@@ -32,7 +32,8 @@ std::size_t rowIndex(const RotationChart& chart, const std::string& aircraft) {
 }
 
 const ChartBar* barOf(const std::vector<ChartBar>& bars, int flight) {
-    const auto found = std::find_if(bars.begin(), bars.end(), [&](const ChartBar& bar) { return bar.flight == flight; });
+    const auto found =
+        std::find_if(bars.begin(), bars.end(), [&](const ChartBar& bar) { return bar.flight == flight; });
     return found == bars.end() ? nullptr : &*found;
 }
 
@@ -47,10 +48,14 @@ TEST(RotationChart, SaysWhatHappenedToEachFlight) {
         const char* other;
     };
     const Case cases[] = {
-        {"A1", false, 10, BarFate::Unchanged, ""},     {"A1", false, 11, BarFate::Retimed, ""},
-        {"A2", false, 20, BarFate::Unchanged, ""},     {"A2", false, 30, BarFate::Moved, kHostile.c_str()},
-        {"A2", false, 99, BarFate::New, ""},           {"ZZ9", false, 55, BarFate::New, ""},
-        {"A1", true, 11, BarFate::Kept, ""},           {"A2", true, 21, BarFate::Cancelled, ""},
+        {"A1", false, 10, BarFate::Unchanged, ""},
+        {"A1", false, 11, BarFate::Retimed, ""},
+        {"A2", false, 20, BarFate::Unchanged, ""},
+        {"A2", false, 30, BarFate::Moved, kHostile.c_str()},
+        {"A2", false, 99, BarFate::New, ""},
+        {"ZZ9", false, 55, BarFate::New, ""},
+        {"A1", true, 11, BarFate::Kept, ""},
+        {"A2", true, 21, BarFate::Cancelled, ""},
         {kHostile.c_str(), true, 30, BarFate::MovedAway, "A2"},
         {kHostile.c_str(), true, 31, BarFate::NotFlown, ""},
     };
@@ -134,7 +139,9 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
     const std::vector<int> expectedRows = {static_cast<int>(rowIndex(chart, "A2")),
                                            static_cast<int>(rowIndex(chart, kHostile)),
                                            static_cast<int>(rowIndex(chart, "A1")),
-                                           static_cast<int>(rowIndex(chart, kHostile)), -1, -1};
+                                           static_cast<int>(rowIndex(chart, kHostile)),
+                                           -1,
+                                           -1};
     EXPECT_EQ(chart.findingRow, expectedRows);
     EXPECT_EQ(rowOf(chart, kHostile).errors, 2u);
     EXPECT_EQ(rowOf(chart, "A1").warnings, 1u);

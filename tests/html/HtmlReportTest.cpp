@@ -172,7 +172,7 @@ TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
     EXPECT_GT(rows, 0u);
     EXPECT_EQ(countOf(cut, "data-aircraft=\""), rows);
     EXPECT_NE(cut.find(std::to_string(chart.drawnRows.size() - rows) + " more aircraft with changes or findings are "
-                                                                         "not drawn"),
+                                                                       "not drawn"),
               std::string::npos);
     EXPECT_NE(cut.find(" " + chart.rows[chart.drawnRows.back()].aircraft + "</p></details>"), std::string::npos);
     EXPECT_LT(cut.size(), 40'000u);
