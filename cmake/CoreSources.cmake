@@ -51,6 +51,7 @@ set(CHECKER_CORE_SOURCES
   src/output/AuditJson.cpp
   src/output/HtmlText.cpp
   src/output/HtmlChart.cpp
+  src/output/HtmlChartDrawing.cpp
   src/output/HtmlReport.cpp)
 
 # Where the core's headers are.
