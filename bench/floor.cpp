@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "InputFiles.h"
 
-const char* const kInputFiles[] = {
-    "/flights.csv",       "/airports.csv",     "/dist.csv",     "/itineraries.csv",
-    "/sol_itineraries.csv", "/rotations.csv",  "/aircraft.csv", "/sol_rotations.csv",
-    "/alt_flights.csv",   "/position.csv",     "/config.csv"};
+namespace {
 
 bool isBlank(char c)
 {
@@ -49,8 +46,8 @@ int main(int argc, char** argv)
     std::size_t words = 0;
     std::size_t wordBytes = 0;
     std::size_t fileBytes = 0;
-    for (const char* name : kInputFiles) {
-        const std::string path = std::string(argv[1]) + name;
+    for (const ZORLAN::InputFileEntry& file : ZORLAN::kInputFiles) {
+        const std::string path = std::string(argv[1]) + std::string(file.name);
         if (!readFile(path, buffer)) {
             std::cerr << "bench_floor: cannot read " << path << '\n';
             return 1;

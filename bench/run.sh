@@ -24,19 +24,19 @@ audit="$build_dir/audit"
 generator="$build_dir/tools/gen_instance"
 floor="$build_dir/bench/bench_floor"
 measure="$build_dir/bench/bench_measure"
+lister="$build_dir/tools/list_input_files"
 if [ ! -x "$checker" ]; then
   echo "bench: the checker is missing: $checker (build it first: make build)" >&2
   exit 1
 fi
-for program in "$audit" "$generator" "$floor" "$measure"; do
+for program in "$audit" "$generator" "$floor" "$measure" "$lister"; do
   if [ ! -x "$program" ]; then
     echo "bench: missing $program (build it first: make build)" >&2
     exit 1
   fi
 done
 
-input_files=(flights.csv airports.csv dist.csv itineraries.csv sol_itineraries.csv rotations.csv
-             aircraft.csv sol_rotations.csv alt_flights.csv position.csv config.csv)
+mapfile -t input_files < <("$lister")
 
 # Instances are cached; the stamp names the generator version, size and seed that made them.
 for size in $sizes; do

@@ -7,9 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/fuzz/corpus}
 
-# Reading order of a whole run; whole_run.cpp splits its input in the same order.
-run_files=(flights airports dist itineraries sol_itineraries rotations aircraft sol_rotations
-           alt_flights position config)
+# Reading order of a whole run, from the checker's table of input files (list_input_files, built
+# with the fuzz targets); whole_run.cpp splits its input in the same order.
+lister=${LIST_INPUT_FILES:-$root/build-fuzz/list_input_files}
+if [ ! -x "$lister" ]; then
+  echo "make-corpus: $lister is missing; build the fuzz targets first (fuzz/run.sh does)" >&2
+  exit 1
+fi
+mapfile -t run_files < <("$lister" | sed 's/\.csv$//')
+[ ${#run_files[@]} -gt 0 ] || { echo "make-corpus: $lister listed no file" >&2; exit 1; }
 
 targets_of() {
   case "$1" in

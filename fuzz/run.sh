@@ -20,7 +20,7 @@ bash "$root/scripts/ensure-deps.sh" clang libclang-rt-14-dev
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$parallel"
-bash "$root/fuzz/make-corpus.sh"
+LIST_INPUT_FILES="$build/list_input_files" bash "$root/fuzz/make-corpus.sh"
 
 targets=(whole_run audit_run flights airports alt_flights rotations sol_rotations itineraries dist aircraft
          sol_assignment position config)

@@ -11,15 +11,11 @@
 
 namespace ZORLAN {
 
-void evaluateDataDirectory(const InputLocation& location, std::ostream& out, std::ostream& err) {
-    TextDiagnosticSink sink(out, err);
-    const Instance instance = loadInstance(location, sink);
-    writeCostReport(out, evaluateCosts(instance, sink));
-}
-
 int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err) {
     try {
-        evaluateDataDirectory(location, out, err);
+        TextDiagnosticSink sink(out, err);
+        const Instance instance = loadInstance(location, sink);
+        writeCostReport(out, evaluateCosts(instance, sink));
         return EXIT_REPORT_PRINTED;
     } catch (const InputError& error) {
         out.flush();
@@ -37,14 +33,3 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
 }
 
 } // namespace ZORLAN
-
-#ifndef CHECKER_NO_MAIN
-#include <iostream>
-
-int main(int argc, char** argv) {
-    // Diagnostics and trace lines are buffered; the report flushes itself line by line.
-    std::ios::sync_with_stdio(false);
-    const std::string dataDirectory = argc > 1 ? argv[1] : ".";
-    return ZORLAN::runChecker(ZORLAN::InputLocation::oneDirectory(dataDirectory), std::cout, std::cerr);
-}
-#endif

@@ -1,5 +1,7 @@
 #include "Const.h"
 
+#include "InputFiles.h"
+
 namespace ZORLAN {
 
 using boost::posix_time::time_duration;
@@ -23,17 +25,21 @@ namespace {
 const std::string DEFAULT_OUTPUT_FILENAME_FOR_ITINERARY_CHECK = "../data/checkItinerary.csv";
 const std::string DEFAULT_OUTPUT_FILENAME_FOR_ITINERARY_FLOWS_CHECK = "../data/checkLoad.csv";
 
-const std::string FLIGHT_INPUT_FILENAME = "/flights.csv";
-const std::string AIRCRAFT_INPUT_FILENAME = "/aircraft.csv";
-const std::string ROTATION_INPUT_FILENAME = "/rotations.csv";
-const std::string ITINERARY_INPUT_FILENAME = "/itineraries.csv";
-const std::string AIRPORT_INPUT_FILENAME = "/airports.csv";
-const std::string DISRUPTED_FLIGHTS_INPUT_FILENAME = "/alt_flights.csv";
-const std::string SOLUTION_ITINERARY_INPUT_FILENAME = "/sol_itineraries.csv";
-const std::string SOLUTION_ROTATION_INPUT_FILENAME = "/sol_rotations.csv";
-const std::string CONFIG_INPUT_FILENAME = "/config.csv";
-const std::string DIST_INPUT_FILENAME = "/dist.csv";
-const std::string POSITION_INPUT_FILENAME = "/position.csv";
+// The input file names, from the one table of them.
+namespace {
+std::string nameOf(InputFile file) { return std::string(inputFileEntry(file).name); }
+} // namespace
+const std::string FLIGHT_INPUT_FILENAME = nameOf(InputFile::Flights);
+const std::string AIRCRAFT_INPUT_FILENAME = nameOf(InputFile::Aircraft);
+const std::string ROTATION_INPUT_FILENAME = nameOf(InputFile::Rotations);
+const std::string ITINERARY_INPUT_FILENAME = nameOf(InputFile::Itineraries);
+const std::string AIRPORT_INPUT_FILENAME = nameOf(InputFile::Airports);
+const std::string DISRUPTED_FLIGHTS_INPUT_FILENAME = nameOf(InputFile::AltFlights);
+const std::string SOLUTION_ITINERARY_INPUT_FILENAME = nameOf(InputFile::SolutionItineraries);
+const std::string SOLUTION_ROTATION_INPUT_FILENAME = nameOf(InputFile::SolutionRotations);
+const std::string CONFIG_INPUT_FILENAME = nameOf(InputFile::Config);
+const std::string DIST_INPUT_FILENAME = nameOf(InputFile::Distances);
+const std::string POSITION_INPUT_FILENAME = nameOf(InputFile::Positions);
 
 extern const double COST_MIN_BUSINESS = 5.85;
 extern const double COST_MIN_ECO = 2.5;

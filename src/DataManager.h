@@ -17,6 +17,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "Aircraft.h"
+#include "AircraftPositions.h"
 #include "Airport.h"
 #include "AltFlight.h"
 #include "Flight.h"
@@ -24,9 +25,6 @@
 #include "Rotation.h"
 
 namespace ZORLAN {
-
-// Airport code to the aircraft types expected (or found) there, with their counts.
-typedef std::map<std::string, std::vector<std::pair<Aircraft, int>>> AircraftPositionsMap;
 
 class DataManager {
 public:

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Aircraft.h"
+#include "AircraftPositions.h"
 #include "Airport.h"
 #include "CostModel.h"
-#include "DataManager.h"
 #include "TimeInterval.h"
 
 namespace ZORLAN {

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "Aircraft.h"
+#include "AircraftPositions.h"
 #include "Airport.h"
 #include "AltFlight.h"
 #include "CostModel.h"
-#include "DataManager.h"
 #include "Diagnostics.h"
 #include "Distance.h"
 #include "Flight.h"

@@ -1,14 +1,18 @@
 #include "InstanceGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
+
+#include "InputFiles.h"
 
 namespace instance_generator {
 namespace {
@@ -17,6 +21,11 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kNever = std::numeric_limits<int>::max();
 constexpr int kCancelledDelay = -1;
 constexpr int kFirstFlightNumber = 1001;
+// Passenger connections a feasible solution keeps to: at least the audit's default minimum,
+// at most its default maximum.
+constexpr int kMinConnection = 30;
+constexpr int kMaxConnection = 240;
+constexpr int kMaintenanceMinutes = 6 * 60;
 
 // splitmix64: tiny, fast and fully specified, unlike the standard distributions.
 class Random {
@@ -181,6 +190,19 @@ const std::vector<AircraftType> kAircraftTypes = {
     {"B77W", "B777", 0, 42, 354, 1350000, Range::Widebody, 2},
 };
 
+// The three durations of an aircraft record. The range, the longest block time one flight
+// may have, covers the longest route each class is sent on: hops within one country, routes
+// within one continent, hub to hub across the map (about 1,010 minutes).
+int rangeMinutes(Range range)
+{
+    switch (range) {
+    case Range::Regional: return 240;
+    case Range::Narrowbody: return 420;
+    case Range::Widebody: return 1080;
+    }
+    return 420;
+}
+
 int minimumTurnaround(Range range)
 {
     switch (range) {
@@ -190,6 +212,22 @@ int minimumTurnaround(Range range)
     }
     return 60;
 }
+
+// Ground time at a through-stop, where passengers stay on board: shorter than a turn-round.
+int minimumTransit(Range range)
+{
+    switch (range) {
+    case Range::Regional: return 15;
+    case Range::Narrowbody: return 20;
+    case Range::Widebody: return 45;
+    }
+    return 20;
+}
+
+// Seats left per cabin: first, business, economy.
+using Seats = std::array<int, 3>;
+
+std::size_t cabinIndex(char cabin) { return cabin == 'F' ? 0 : cabin == 'B' ? 1 : 2; }
 
 struct Airport {
     std::string code;
@@ -311,6 +349,7 @@ private:
     std::vector<std::vector<int>> solutionRotation;  // per aircraft, solution legs in time order
     std::vector<Itinerary> booked;
     std::vector<Itinerary> recovered;
+    int firstNewFlightNumber = 0;               // new flights are numbered on from here, in solution order
     InstanceSummary summary;
 
     // Flown solution legs, sorted by departure, for re-accommodation.
@@ -609,7 +648,8 @@ private:
                 if (cancelled[position]) {
                     solutionLeg(rotation[position]).aircraft = -1;
                     // Now and then the solution forgets a cancelled row altogether.
-                    if (disruption[static_cast<std::size_t>(rotation[position])] == kCancelledDelay && random.percent(10))
+                    if (disruption[static_cast<std::size_t>(rotation[position])] == kCancelledDelay && random.percent(10) &&
+                        !options.feasible)
                         solutionLeg(rotation[position]).written = false;
                 } else {
                     solutionRotation[aircraft].push_back(rotation[position]);
@@ -683,6 +723,39 @@ private:
         return rotation.empty() ? fleet[static_cast<std::size_t>(aircraft)].home : leg(rotation.back()).destination;
     }
 
+    // Where and when the aircraft can stand `length` minutes on the ground in the solution,
+    // from `preferredStart` on, with half an hour to spare on both sides: the first stay long
+    // enough, or else after its last flight. Starts fall on the half hour.
+    std::pair<int, int> groundSlot(int aircraft, int preferredStart, int length) const
+    {
+        auto onHalfHour = [](int minute) { return (minute + 29) / 30 * 30; };
+        int place = fleet[static_cast<std::size_t>(aircraft)].home;
+        int landed = windowStartMinute;
+        for (int index : solutionRotation[static_cast<std::size_t>(aircraft)]) {
+            const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
+            const int start = std::max(preferredStart, onHalfHour(landed + 30));
+            if (start + length + 30 <= row.departure) return {place, start};
+            place = row.destination;
+            landed = row.arrival;
+        }
+        return {place, std::max(preferredStart, onHalfHour(landed + 30))};
+    }
+
+    // The most flying minutes allowed from the window's start to a maintenance slot: one to
+    // two hours above what the plan or the solution flies before it.
+    int flyingLimitBefore(int aircraft, int slotStart) const
+    {
+        int planned = 0;
+        for (int index : plannedRotation[static_cast<std::size_t>(aircraft)])
+            if (leg(index).arrival <= slotStart) planned += leg(index).arrival - leg(index).departure;
+        int flown = 0;
+        for (int index : solutionRotation[static_cast<std::size_t>(aircraft)]) {
+            const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
+            if (row.arrival <= slotStart) flown += row.arrival - row.departure;
+        }
+        return (std::max(planned, flown) / 60 + 2) * 60;
+    }
+
     void appendNewFlight(int aircraft, int from, int to, int departure, int& nextNumber)
     {
         SolutionLeg row;
@@ -701,6 +774,10 @@ private:
     void addNewFlights(Random& random)
     {
         int nextNumber = (kFirstFlightNumber + static_cast<int>(legs.size())) / 1000 * 1000 + 10000;
+        firstNewFlightNumber = nextNumber;
+        auto withinRange = [this](int aircraft, int from, int to) {
+            return !options.feasible || blockMinutes(from, to) <= rangeMinutes(rangeOf(aircraft));
+        };
         for (int aircraft = 0; aircraft < static_cast<int>(fleet.size()); ++aircraft) {
             const std::vector<int>& rotation = solutionRotation[static_cast<std::size_t>(aircraft)];
             const std::vector<int>& planned = plannedRotation[static_cast<std::size_t>(aircraft)];
@@ -709,6 +786,7 @@ private:
             const int target = plannedFinalAirport(aircraft);
             if (location == target || planned.empty() || !random.percent(50)) continue;
             if (rangeOf(aircraft) != Range::Widebody && distanceKm(location, target) >= 4500) continue;
+            if (!withinRange(aircraft, location, target)) continue;
             const int ready = rotation.empty() ? leg(planned.front()).departure
                                                : solution[static_cast<std::size_t>(rotation.back())].arrival +
                                                      minimumTurnaround(rangeOf(aircraft));
@@ -722,7 +800,7 @@ private:
             const SolutionLeg& last = solution[static_cast<std::size_t>(rotation.back())];
             const int home = last.destination;
             const int destination = chooseDestination(home, rangeOf(aircraft), random);
-            if (destination < 0) continue;
+            if (destination < 0 || !withinRange(aircraft, home, destination)) continue;
             const int turnaround = minimumTurnaround(rangeOf(aircraft));
             const int outbound = last.arrival + turnaround + 60;
             appendNewFlight(aircraft, home, destination, outbound, nextNumber);
@@ -777,10 +855,17 @@ private:
             departuresFrom[static_cast<std::size_t>(legs[index].origin)].push_back(static_cast<int>(index));
 
         const int count = 2000 * options.size;
+        // A feasible instance books only what the planned aircraft seat, so some draws find no
+        // room and are dropped; a few more draws make up for them.
+        const int draws = options.feasible ? 3 * count : count;
+        const int longestConnection = options.feasible ? kMaxConnection : 300;
+        std::vector<Seats> seatsLeft;
+        if (options.feasible)
+            for (const PlannedLeg& planned : legs) seatsLeft.push_back(seatsOf(planned.aircraft));
         std::vector<int> candidates;
-        for (int number = 1; number <= count; ++number) {
+        for (int draw = 0; draw < draws && static_cast<int>(booked.size()) < count; ++draw) {
             Itinerary itinerary;
-            itinerary.number = number;
+            itinerary.number = static_cast<int>(booked.size()) + 1;
             const int roll = random.below(100);
             const std::size_t wantedLegs = roll < 55 ? 1 : roll < 85 ? 2 : roll < 96 ? 3 : 4;
             std::vector<int> path{random.below(static_cast<int>(legs.size()))};
@@ -792,7 +877,7 @@ private:
                                              [this](int index, int time) { return leg(index).departure < time; });
                 candidates.clear();
                 for (int looked = 0; next != departures.end() && looked < 40 && candidates.size() < 12; ++next, ++looked) {
-                    if (leg(*next).departure > last.arrival + 300) break;
+                    if (leg(*next).departure > last.arrival + longestConnection) break;
                     if (std::find(visited.begin(), visited.end(), leg(*next).destination) == visited.end())
                         candidates.push_back(*next);
                 }
@@ -813,6 +898,11 @@ private:
             itinerary.priceCents = cabinFactor * (3500 + kilometres * 7) * random.between(90, 130) / 100;
             const int sizeRoll = random.below(100);
             itinerary.passengers = sizeRoll < 70 ? random.between(1, 10) : sizeRoll < 95 ? random.between(11, 60) : random.between(61, 200);
+            if (options.feasible) {
+                itinerary.passengers = std::min(itinerary.passengers, roomOn(seatsLeft, path, itinerary.segments));
+                if (itinerary.passengers == 0) continue;
+                take(seatsLeft, path, itinerary.segments, itinerary.passengers);
+            }
             booked.push_back(itinerary);
         }
         summary.itineraries = booked.size();
@@ -864,6 +954,7 @@ private:
             }
         }
         if (!oneStopAllowed) return best;
+        const int longestConnection = options.feasible ? kMaxConnection : 8 * 60;
         const std::vector<int>& departures = solutionDeparturesFrom[static_cast<std::size_t>(from)];
         auto first = firstDepartureAfter(departures, readyAt);
         for (int looked = 0; first != departures.end() && looked < 24; ++first, ++looked) {
@@ -876,7 +967,7 @@ private:
             const auto second = firstDepartureAfter(onward->second, firstLeg.arrival + 40);
             if (second == onward->second.end()) continue;
             const SolutionLeg& secondLeg = solution[static_cast<std::size_t>(*second)];
-            if (secondLeg.departure > firstLeg.arrival + 8 * 60 || secondLeg.arrival >= bestArrival) continue;
+            if (secondLeg.departure > firstLeg.arrival + longestConnection || secondLeg.arrival >= bestArrival) continue;
             best = {*first, *second};
             bestArrival = secondLeg.arrival;
         }
@@ -889,32 +980,116 @@ private:
         return {row.flightNumber, row.date, cabinOffered(typeOf(row.aircraft), wantedCabin)};
     }
 
+    Seats seatsOf(int aircraft) const
+    {
+        const AircraftType& type = typeOf(aircraft);
+        return {type.first, type.business, type.economy};
+    }
+
+    // The fewest seats left in the booked cabin over the legs of a trip; `legIndexes` gives each
+    // segment's leg.
+    static int roomOn(const std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes, const std::vector<Segment>& segments)
+    {
+        int room = kNever;
+        for (std::size_t position = 0; position < segments.size(); ++position)
+            room = std::min(room, seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)]);
+        return room;
+    }
+
+    static void take(std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes, const std::vector<Segment>& segments,
+                     int passengers)
+    {
+        for (std::size_t position = 0; position < segments.size(); ++position)
+            seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)] -= passengers;
+    }
+
+    int solutionIndexOf(const Segment& segment) const
+    {
+        return segment.flightNumber < firstNewFlightNumber
+            ? segment.flightNumber - kFirstFlightNumber
+            : static_cast<int>(legs.size()) + segment.flightNumber - firstNewFlightNumber;
+    }
+
+    std::vector<int> solutionLegsOf(const std::vector<Segment>& segments) const
+    {
+        std::vector<int> indexes;
+        for (const Segment& segment : segments) indexes.push_back(solutionIndexOf(segment));
+        return indexes;
+    }
+
+    // The first `count` segments in the cabin that the aircraft now flying them offers.
+    void seatOnSolutionAircraft(std::vector<Segment>& segments, std::size_t count) const
+    {
+        for (std::size_t position = 0; position < count; ++position) {
+            const SolutionLeg& row = solution[static_cast<std::size_t>(solutionIndexOf(segments[position]))];
+            segments[position].cabin = cabinOffered(typeOf(row.aircraft), segments[position].cabin);
+        }
+    }
+
+    // The first segment whose flight the solution does not fly, or that the passengers can no
+    // longer reach in time; the number of segments when the whole trip still works.
+    std::size_t firstBrokenSegment(const std::vector<Segment>& segments) const
+    {
+        const int shortestConnection = options.feasible ? kMinConnection : 20;
+        for (std::size_t position = 0; position < segments.size(); ++position) {
+            const int index = segments[position].flightNumber - kFirstFlightNumber;
+            const bool missed = position > 0 &&
+                solution[static_cast<std::size_t>(index)].departure <
+                    solution[static_cast<std::size_t>(segments[position - 1].flightNumber - kFirstFlightNumber)].arrival +
+                        shortestConnection;
+            if (!flown(index) || missed) return position;
+        }
+        return segments.size();
+    }
+
     // Passengers keep their flights while they still connect; from the first leg that is
     // gone or missed they are rebooked, sent elsewhere, or their trip is cancelled.
+    // A feasible solution seats the passengers whose trip still works first, so that rebooked
+    // passengers take only the seats left; whoever finds no seat has the trip cancelled.
     void recoverItineraries()
     {
         Random random = streamFor(seed, Stream::Recovery);
         indexSolutionDepartures();
-        for (const Itinerary& original : booked) {
+        std::vector<Seats> seatsLeft;
+        std::vector<bool> seated(booked.size(), false);
+        if (options.feasible) {
+            for (const SolutionLeg& row : solution) seatsLeft.push_back(row.aircraft < 0 ? Seats{} : seatsOf(row.aircraft));
+            for (std::size_t number = 0; number < booked.size(); ++number) {
+                const Itinerary& original = booked[number];
+                if (firstBrokenSegment(original.segments) != original.segments.size()) continue;
+                std::vector<Segment> segments = original.segments;
+                seatOnSolutionAircraft(segments, segments.size());
+                const std::vector<int> legIndexes = solutionLegsOf(segments);
+                if (roomOn(seatsLeft, legIndexes, segments) < original.passengers) continue;
+                take(seatsLeft, legIndexes, segments, original.passengers);
+                seated[number] = true;
+            }
+        }
+        for (std::size_t number = 0; number < booked.size(); ++number) {
+            const Itinerary& original = booked[number];
             Itinerary recovery = original;
             const std::vector<Segment>& segments = original.segments;
-            std::size_t broken = segments.size();
-            for (std::size_t position = 0; position < segments.size(); ++position) {
-                const int index = segments[position].flightNumber - kFirstFlightNumber;
-                const bool missed = position > 0 &&
-                    solution[static_cast<std::size_t>(index)].departure <
-                        solution[static_cast<std::size_t>(segments[position - 1].flightNumber - kFirstFlightNumber)].arrival + 20;
-                if (!flown(index) || missed) {
-                    broken = position;
-                    break;
-                }
-            }
+            const std::size_t broken = firstBrokenSegment(segments);
             if (broken == segments.size()) {
-                const char upper = upperCabin(segments);
+                if (options.feasible && !seated[number]) {
+                    recovery.segments.clear();
+                    ++summary.cancelledItineraries;
+                    recovered.push_back(recovery);
+                    continue;
+                }
+                if (options.feasible) seatOnSolutionAircraft(recovery.segments, recovery.segments.size());
+                const char upper = upperCabin(recovery.segments);
                 if (upper != 'E' && random.percent(4)) {
                     for (Segment& segment : recovery.segments) {
                         if (segment.cabin != upper) continue;
-                        segment.cabin = upper == 'F' && random.percent(50) ? 'B' : 'E';
+                        const char lower = upper == 'F' && random.percent(50) ? 'B' : 'E';
+                        if (options.feasible) {
+                            Seats& seats = seatsLeft[static_cast<std::size_t>(solutionIndexOf(segment))];
+                            if (seats[cabinIndex(lower)] < recovery.passengers) break;
+                            seats[cabinIndex(lower)] -= recovery.passengers;
+                            seats[cabinIndex(upper)] += recovery.passengers;
+                        }
+                        segment.cabin = lower;
                         ++summary.downgradedItineraries;
                         break;
                     }
@@ -936,28 +1111,31 @@ private:
             visited.push_back(from);
 
             const char wantedCabin = segments[broken].cabin;
+            bool misrouted = false;
             if (random.percent(5)) {
                 const std::vector<int>& departures = solutionDeparturesFrom[static_cast<std::size_t>(from)];
                 for (auto next = firstDepartureAfter(departures, readyAt); next != departures.end(); ++next) {
                     const int destination = solution[static_cast<std::size_t>(*next)].destination;
                     if (destination == to || std::find(visited.begin(), visited.end(), destination) != visited.end()) continue;
                     recovery.segments.push_back(segmentOn(*next, wantedCabin));
-                    ++summary.misroutedItineraries;
+                    misrouted = true;
                     break;
                 }
-                if (recovery.segments.size() > broken) {
-                    recovered.push_back(recovery);
-                    continue;
-                }
             }
-            const std::vector<int> connection = findConnection(from, to, readyAt, broken + 2 <= 4, visited);
-            if (connection.empty()) {
-                recovery.segments.clear();
-                ++summary.cancelledItineraries;
-            } else {
+            if (!misrouted) {
+                const std::vector<int> connection = findConnection(from, to, readyAt, broken + 2 <= 4, visited);
+                if (connection.empty()) recovery.segments.clear();
                 for (int index : connection) recovery.segments.push_back(segmentOn(index, wantedCabin));
-                ++summary.reroutedItineraries;
             }
+            if (options.feasible && !recovery.segments.empty()) {
+                seatOnSolutionAircraft(recovery.segments, broken);
+                const std::vector<int> legIndexes = solutionLegsOf(recovery.segments);
+                if (roomOn(seatsLeft, legIndexes, recovery.segments) < recovery.passengers) recovery.segments.clear();
+                else take(seatsLeft, legIndexes, recovery.segments, recovery.passengers);
+            }
+            if (recovery.segments.empty()) ++summary.cancelledItineraries;
+            else if (misrouted) ++summary.misroutedItineraries;
+            else ++summary.reroutedItineraries;
             recovered.push_back(recovery);
         }
     }
@@ -1057,7 +1235,6 @@ private:
     void appendAircraftLine(std::string& out, const Aircraft& aircraft, const std::string& maintenance) const
     {
         const AircraftType& type = kAircraftTypes[static_cast<std::size_t>(aircraft.type)];
-        const int turnaround = minimumTurnaround(type.range);
         out += aircraft.number;
         out += ' ';
         out += type.model;
@@ -1070,13 +1247,13 @@ private:
         out += '/';
         appendNumber(out, type.economy);
         out += ' ';
-        appendNumber(out, turnaround);
+        appendNumber(out, rangeMinutes(type.range));
         out += ' ';
         appendMoney(out, aircraft.costPerHourCents);
         out += ' ';
-        appendNumber(out, turnaround + 15);
+        appendNumber(out, minimumTurnaround(type.range));
         out += ' ';
-        appendNumber(out, type.range == Range::Widebody ? 900 : 720);
+        appendNumber(out, minimumTransit(type.range));
         out += ' ';
         out += airport(aircraft.home).code;
         out += ' ';
@@ -1103,10 +1280,20 @@ private:
         for (std::size_t index = 0; index < fleet.size(); ++index) {
             std::string maintenance = "NULL";
             if (random.percent(10)) {
-                // An overnight check where the plan leaves the aircraft.
+                // An overnight check, where the plan leaves the aircraft or, for a feasible
+                // solution, in a long enough stay on the ground.
+                const int aircraft = static_cast<int>(index);
                 const int day = random.below(windowDays);
-                maintenance = airport(plannedFinalAirport(static_cast<int>(index))).code + '-' + dateText(day) + "-23:00-" +
-                              dateText(day + 1) + "-05:00-2400";
+                int start = day * kMinutesPerDay + 23 * 60;
+                int place = plannedFinalAirport(aircraft);
+                if (options.feasible) std::tie(place, start) = groundSlot(aircraft, start, kMaintenanceMinutes);
+                maintenance = airport(place).code + '-' + dateText(start / kMinutesPerDay) + '-';
+                appendClock(maintenance, start % kMinutesPerDay);
+                const int end = start + kMaintenanceMinutes;
+                maintenance += '-' + dateText(end / kMinutesPerDay) + '-';
+                appendClock(maintenance, end % kMinutesPerDay);
+                maintenance += '-';
+                appendNumber(maintenance, flyingLimitBefore(aircraft, start));
             }
             appendAircraftLine(out, fleet[index], maintenance);
             out += late[index];
@@ -1324,24 +1511,25 @@ private:
     {
         Random random = streamFor(seed, Stream::Duplicates);
         Instance instance;
-        auto add = [&instance](const char* name, std::string content) {
-            instance.files.push_back({name, std::move(content)});
+        auto add = [&instance](ZORLAN::InputFile file, std::string content) {
+            // The name without its leading "/".
+            instance.files.push_back({std::string(ZORLAN::inputFileEntry(file).name.substr(1)), std::move(content)});
         };
-        add("airports.csv", airportsFile());
-        add("dist.csv", distancesFile());
-        add("flights.csv", flightsFile(random));
-        add("aircraft.csv", aircraftFile(random));
-        add("rotations.csv", rotationsFile(random));
+        add(ZORLAN::InputFile::Airports, airportsFile());
+        add(ZORLAN::InputFile::Distances, distancesFile());
+        add(ZORLAN::InputFile::Flights, flightsFile(random));
+        add(ZORLAN::InputFile::Aircraft, aircraftFile(random));
+        add(ZORLAN::InputFile::Rotations, rotationsFile(random));
         std::vector<int> everyItinerary(booked.size());
         for (std::size_t index = 0; index < booked.size(); ++index) everyItinerary[index] = static_cast<int>(index);
         const auto bookedTwins = duplicatePlaces(random, static_cast<int>(booked.size()), everyItinerary);
         const auto recoveredTwins = duplicatePlaces(random, static_cast<int>(recovered.size()), everyItinerary);
-        add("itineraries.csv", itinerariesFile(booked, bookedTwins, false, random));
-        add("alt_flights.csv", disruptionsFile());
-        add("position.csv", positionsFile());
-        add("config.csv", configFile());
-        add("sol_rotations.csv", solutionRotationsFile(random));
-        add("sol_itineraries.csv", itinerariesFile(recovered, recoveredTwins, true, random));
+        add(ZORLAN::InputFile::Itineraries, itinerariesFile(booked, bookedTwins, false, random));
+        add(ZORLAN::InputFile::AltFlights, disruptionsFile());
+        add(ZORLAN::InputFile::Positions, positionsFile());
+        add(ZORLAN::InputFile::Config, configFile());
+        add(ZORLAN::InputFile::SolutionRotations, solutionRotationsFile(random));
+        add(ZORLAN::InputFile::SolutionItineraries, itinerariesFile(recovered, recoveredTwins, true, random));
         for (const InstanceFile& file : instance.files) summary.bytes += file.content.size();
         instance.summary = summary;
         return instance;
@@ -1353,6 +1541,8 @@ private:
 Instance generateInstance(const InstanceOptions& options)
 {
     if (options.size < 1 || options.size > 1000) throw std::invalid_argument("instance size must be between 1 and 1000");
+    if (options.feasible && options.duplicates)
+        throw std::invalid_argument("a feasible instance cannot repeat keys: choose feasible or duplicates");
     return Generator(options).run();
 }
 

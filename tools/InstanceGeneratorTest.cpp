@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -134,13 +135,15 @@ void expectContinuous(const Rotations& rotations, const std::string& file)
     }
 }
 
-class GeneratedInstance : public ::testing::TestWithParam<std::uint64_t> {
+// Each seed in the default mode and in the feasible one.
+class GeneratedInstance : public ::testing::TestWithParam<std::tuple<std::uint64_t, bool>> {
 protected:
     void SetUp() override
     {
         InstanceOptions options;
         options.size = 2;
-        options.seed = GetParam();
+        options.seed = std::get<0>(GetParam());
+        options.feasible = std::get<1>(GetParam());
         instance = instance_generator::generateInstance(options);
     }
 
@@ -151,11 +154,12 @@ protected:
 
 TEST(InstanceGenerator, SameOptionsGiveTheSameBytesAndAnotherSeedDoesNot)
 {
-    for (const bool duplicates : {false, true}) {
+    for (const int mode : {0, 1, 2}) {
         InstanceOptions options;
         options.size = 2;
         options.seed = 7;
-        options.duplicates = duplicates;
+        options.duplicates = mode == 1;
+        options.feasible = mode == 2;
         const Instance first = instance_generator::generateInstance(options);
         const Instance second = instance_generator::generateInstance(options);
         ASSERT_EQ(first.files.size(), second.files.size());
@@ -169,13 +173,17 @@ TEST(InstanceGenerator, SameOptionsGiveTheSameBytesAndAnotherSeedDoesNot)
     }
 }
 
-TEST(InstanceGenerator, RejectsSizesOutsideItsRange)
+TEST(InstanceGenerator, RejectsSizesOutsideItsRangeAndFeasibleWithDuplicates)
 {
     for (const int size : {0, -1, 1001}) {
         InstanceOptions options;
         options.size = size;
         EXPECT_THROW(instance_generator::generateInstance(options), std::invalid_argument) << size;
     }
+    InstanceOptions options;
+    options.feasible = true;
+    options.duplicates = true;
+    EXPECT_THROW(instance_generator::generateInstance(options), std::invalid_argument);
 }
 
 TEST(InstanceGenerator, WritesElevenFilesEachEndingWithTheMarkerLine)
@@ -277,6 +285,36 @@ TEST_P(GeneratedInstance, ReferencesBetweenFilesResolve)
     }
 }
 
+// Range, minimum turn-round and minimum transit, in that order: hundreds of minutes, then
+// tens, the transit below the turn-round; the plan keeps to both limits.
+TEST_P(GeneratedInstance, AircraftDurationsAreRealisticAndThePlanKeepsToThem)
+{
+    std::map<std::string, Record> fleet;
+    for (const Record& aircraft : recordsOf(instance, "aircraft.csv")) {
+        ASSERT_EQ(aircraft.size(), 10u);
+        const int range = std::stoi(aircraft[4]);
+        const int turnaround = std::stoi(aircraft[6]);
+        const int transit = std::stoi(aircraft[7]);
+        EXPECT_GE(range, 100) << aircraft[0];
+        EXPECT_LT(range, 1440) << aircraft[0];
+        EXPECT_GE(turnaround, 10) << aircraft[0];
+        EXPECT_LT(turnaround, 100) << aircraft[0];
+        EXPECT_GE(transit, 10) << aircraft[0];
+        EXPECT_LT(transit, turnaround) << aircraft[0];
+        fleet.emplace(aircraft[0], aircraft);
+    }
+    for (const auto& [aircraft, legs] : plannedRotations(instance)) {
+        const int range = std::stoi(fleet.at(aircraft)[4]);
+        const int turnaround = std::stoi(fleet.at(aircraft)[6]);
+        for (std::size_t position = 0; position < legs.size(); ++position) {
+            EXPECT_LE(legs[position].arrival - legs[position].departure, range) << aircraft;
+            if (position > 0) {
+                EXPECT_GE(legs[position].departure - legs[position - 1].arrival, turnaround) << aircraft;
+            }
+        }
+    }
+}
+
 TEST_P(GeneratedInstance, PlannedFlightsLieInsideTheWindow)
 {
     const Record window = recordsOf(instance, "config.csv").front();
@@ -335,7 +373,7 @@ TEST_P(GeneratedInstance, SolutionHoldsEveryKindOfChange)
     EXPECT_GT(otherCabinOnly, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedInstance, ::testing::Values(1u, 2u, 3u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedInstance, ::testing::Combine(::testing::Values(1u, 2u, 3u, 42u), ::testing::Bool()));
 
 // Every record of the plain instance stays, in order; the repeats come after their originals,
 // so resolving each key by its first occurrence gives back the plain instance.

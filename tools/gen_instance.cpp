@@ -1,4 +1,4 @@
-// gen_instance <directory> <size> [seed] [--duplicates]
+// gen_instance <directory> <size> [seed] [--duplicates | --feasible]
 // Writes one generated instance and its solution into <directory>.
 
 #include "InstanceGenerator.h"
@@ -13,9 +13,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gen_instance <directory> <size> [seed] [--duplicates]\n"
+    "usage: gen_instance <directory> <size> [seed] [--duplicates | --feasible]\n"
     "       gen_instance --version\n"
-    "  size 1 is a few hundred flights, size 100 about 60,000 (1..1000)\n";
+    "  size 1 is a few hundred flights, size 100 about 60,000 (1..1000)\n"
+    "  --duplicates  repeat a few keys that readers resolve by their first occurrence\n"
+    "  --feasible    a solution that breaks no feasibility rule of the audit\n";
 
 template <typename Number>
 bool parseWhole(const std::string& text, Number& value)
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
         const std::string argument = argv[index];
         if (argument == "--duplicates") {
             options.duplicates = true;
+        } else if (argument == "--feasible") {
+            options.feasible = true;
         } else if (argument == "--version") {
             std::cout << "gen_instance " << instance_generator::kGeneratorVersion << '\n';
             return 0;
@@ -46,7 +50,7 @@ int main(int argc, char** argv)
         }
     }
     if (positional.size() < 2 || positional.size() > 3 || !parseWhole(positional[1], options.size) ||
-        options.size < 1 || options.size > 1000 ||
+        options.size < 1 || options.size > 1000 || (options.duplicates && options.feasible) ||
         (positional.size() == 3 && !parseWhole(positional[2], options.seed))) {
         std::cerr << kUsage;
         return 2;
@@ -57,7 +61,7 @@ int main(int argc, char** argv)
         const instance_generator::InstanceSummary summary = instance_generator::writeInstance(positional[0], options);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::cout << positional[0] << ": size " << options.size << ", seed " << options.seed
-                  << (options.duplicates ? ", with duplicates" : "") << '\n'
+                  << (options.duplicates ? ", with duplicates" : "") << (options.feasible ? ", feasible" : "") << '\n'
                   << "  " << summary.airports << " airports, " << summary.aircraft << " aircraft, "
                   << summary.flights << " flights, " << summary.itineraries << " itineraries, "
                   << summary.disruptedFlights << " disrupted flights\n"

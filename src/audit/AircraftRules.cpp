@@ -7,18 +7,6 @@
 
 namespace ZORLAN {
 
-namespace {
-
-// "11:00" when the landing is on the departure's day, the whole moment otherwise.
-std::string landingText(Moment landing, Moment departure) {
-    const std::string landed = formatMoment(landing);
-    const std::string departed = formatMoment(departure);
-    return landed.substr(0, landed.find(' ')) == departed.substr(0, departed.find(' ')) ? formatClock(landing)
-                                                                                        : landed;
-}
-
-} // namespace
-
 void checkAircraftSequences(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Rotation>& rows = instance.solutionRotations;
@@ -70,7 +58,7 @@ void checkAircraftSequences(AuditContext& context) {
                 finding.airport = flight.getOrigin();
                 finding.message = aircraft.getNumber() + " departs " + flight.getOrigin() + " at " +
                                   formatMoment(departure) + " but is at " + landedAt + " (landed " +
-                                  landingText(landing, departure) + ", flight " +
+                                  formatMomentBeside(landing, departure) + ", flight " +
                                   std::to_string(previous.getRotationFlightNumber()) + ")";
                 finding.observed = flight.getOrigin();
                 finding.limit = landedAt;
@@ -97,7 +85,7 @@ void checkAircraftSequences(AuditContext& context) {
                 finding.message = aircraft.getNumber() + " turns round at " + landedAt + " in " +
                                   formatDuration(ground) + " (flight " +
                                   std::to_string(previous.getRotationFlightNumber()) + " lands " +
-                                  landingText(landing, departure) + ", " + flightLabel(rotation) + " departs " +
+                                  formatMomentBeside(landing, departure) + ", " + flightLabel(rotation) + " departs " +
                                   formatClock(departure) + "); its minimum turn-round time is " +
                                   formatDuration(turnRound);
                 finding.observed = formatDuration(ground);

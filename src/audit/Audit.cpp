@@ -1,6 +1,9 @@
 #include "Audit.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
 
 #include "AuditContext.h"
 
@@ -44,17 +47,43 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     }
 
     AuditResult result;
-    result.findings = std::move(context.findings);
+    std::deque<Finding>& findings = context.findings;
     const std::vector<std::string>& ignored = options.ignoredRules;
-    result.findings.erase(std::remove_if(result.findings.begin(), result.findings.end(),
-                                         [&](const Finding& finding) {
-                                             return std::find(ignored.begin(), ignored.end(), finding.rule) !=
-                                                    ignored.end();
-                                         }),
-                          result.findings.end());
-    std::stable_sort(result.findings.begin(), result.findings.end(), [](const Finding& a, const Finding& b) {
-        return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) {
+                                      return std::find(ignored.begin(), ignored.end(), finding.rule) != ignored.end();
+                                  }),
+                   findings.end());
+    // Sort (file, line, position) keys, then move each finding once: a finding is a dozen strings.
+    std::map<std::string, std::uint32_t> fileRanks;
+    for (const Finding& finding : findings) {
+        fileRanks.emplace(finding.file, 0);
+    }
+    std::uint32_t rank = 0;
+    for (auto& file : fileRanks) {
+        file.second = rank++;
+    }
+    struct SortKey {
+        std::uint32_t file;
+        int line;
+        std::size_t position;
+        bool operator<(const SortKey& other) const {
+            if (file != other.file) {
+                return file < other.file;
+            }
+            return line != other.line ? line < other.line : position < other.position;
+        }
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(findings.size());
+    for (std::size_t position = 0; position < findings.size(); ++position) {
+        keys.push_back(SortKey{fileRanks[findings[position].file], findings[position].line, position});
+    }
+    std::sort(keys.begin(), keys.end());
+    result.findings.reserve(keys.size());
+    for (const SortKey& key : keys) {
+        result.findings.push_back(std::move(findings[key.position]));
+    }
     for (const Finding& finding : result.findings) {
         switch (finding.severity) {
         case Severity::Error:

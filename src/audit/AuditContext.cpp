@@ -1,7 +1,7 @@
 #include "AuditContext.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <unordered_map>
 
 #include "RuleCatalogue.h"
 
@@ -30,16 +30,35 @@ void civilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-std::string clockText(long long secondsOfDay) {
-    char text[32];
-    const long long hours = secondsOfDay / 3600;
-    const long long minutes = secondsOfDay / 60 % 60;
-    const long long seconds = secondsOfDay % 60;
-    if (seconds != 0) {
-        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", hours, minutes, seconds);
-    } else {
-        std::snprintf(text, sizeof text, "%02lld:%02lld", hours, minutes);
+// At least two digits, as the files write days, months, hours and minutes.
+void appendPadded(std::string& out, long long value) {
+    if (value >= 0 && value < 10) {
+        out += '0';
     }
+    out += std::to_string(value);
+}
+
+// Written by hand rather than with printf: the audit formats a few moments per finding.
+std::string clockText(long long secondsOfDay) {
+    std::string text;
+    appendPadded(text, secondsOfDay / 3600);
+    text += ':';
+    appendPadded(text, secondsOfDay / 60 % 60);
+    if (secondsOfDay % 60 != 0) {
+        text += ':';
+        appendPadded(text, secondsOfDay % 60);
+    }
+    return text;
+}
+
+// dd/mm/yy, the year less 2000 as the files write it.
+std::string dateText(long long year, unsigned month, unsigned day) {
+    std::string text;
+    appendPadded(text, day);
+    text += '/';
+    appendPadded(text, month);
+    text += '/';
+    appendPadded(text, year - 2000);
     return text;
 }
 
@@ -58,19 +77,21 @@ std::string formatMoment(Moment moment) {
     unsigned month = 0;
     unsigned day = 0;
     civilFromDays(days, year, month, day);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02u/%02u/%02lld ", day, month, year - 2000);
-    return text + clockText(moment - days * 86400);
+    return dateText(year, month, day) + ' ' + clockText(moment - days * 86400);
 }
 
 std::string formatClock(Moment moment) { return clockText(moment - floorDivide(moment, 86400) * 86400); }
+
+std::string formatMomentBeside(Moment moment, Moment reference) {
+    return floorDivide(moment, 86400) == floorDivide(reference, 86400) ? formatClock(moment) : formatMoment(moment);
+}
 
 std::string formatDate(const boost::gregorian::date& day) {
     if (day.is_special()) {
         return "(no date)";
     }
-    const std::string moment = formatMoment(momentOf(day, boost::posix_time::time_duration()));
-    return moment.substr(0, moment.size() - 6); // without " 00:00"
+    const auto ymd = day.year_month_day();
+    return dateText(static_cast<long long>(ymd.year), ymd.month, ymd.day);
 }
 
 std::string flightLabel(const Rotation& rotation) {
@@ -90,9 +111,11 @@ std::string isoDate(const boost::gregorian::date& day) {
         return std::string();
     }
     const auto ymd = day.year_month_day();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(ymd.year), static_cast<int>(ymd.month),
-                  static_cast<int>(ymd.day));
+    std::string text = std::to_string(static_cast<int>(ymd.year));
+    text += '-';
+    appendPadded(text, ymd.month);
+    text += '-';
+    appendPadded(text, ymd.day);
     return text;
 }
 
@@ -109,39 +132,54 @@ std::string placeText(InputFile file, int line) {
     return line > 0 ? fileName(file) + ":" + std::to_string(line) : fileName(file);
 }
 
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day) {
-    const std::uint32_t dayNumber = day.is_special() ? 0u : static_cast<std::uint32_t>(day.day_number());
-    return (static_cast<DatedFlight>(static_cast<std::uint32_t>(flightNumber)) << 32) | dayNumber;
+namespace {
+
+std::vector<bool> cancelledRows(const std::vector<Rotation>& rows) {
+    std::vector<bool> cancelled(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        cancelled[row] = rows[row].getAircraftNumber() == "cancelled";
+    }
+    return cancelled;
 }
+
+std::vector<Moment> momentsOf(const std::vector<Rotation>& rows, bool departure) {
+    std::vector<Moment> moments(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Flight& flight = rows[row].getRotationFlight();
+        moments[row] = momentOf(rows[row].getRotationDate(), departure ? flight.getDepTime() : flight.getArrTime());
+    }
+    return moments;
+}
+
+std::vector<std::size_t> flownRowsOf(const std::vector<bool>& cancelled) {
+    std::vector<std::size_t> flown;
+    flown.reserve(cancelled.size());
+    for (std::size_t row = 0; row < cancelled.size(); ++row) {
+        if (!cancelled[row]) {
+            flown.push_back(row);
+        }
+    }
+    return flown;
+}
+
+DatedFlight keyOf(const Rotation& rotation) {
+    return datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+}
+
+} // namespace
 
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
                            const std::vector<InputFile>& unopened)
-    : instance(instance), options(options), unopened(unopened) {
+    : instance(instance), options(options), cancelledRow(cancelledRows(instance.solutionRotations)),
+      departures(momentsOf(instance.solutionRotations, true)), arrivals(momentsOf(instance.solutionRotations, false)),
+      flownRows(flownRowsOf(cancelledRow)),
+      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(instance.solutionRotations[row]); }),
+      aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
+      scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
+      plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
     const std::vector<Rotation>& rows = instance.solutionRotations;
-    cancelledRow.resize(rows.size());
-    departures.resize(rows.size());
-    arrivals.resize(rows.size());
-    firstFlownRow.reserve(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const Rotation& rotation = rows[row];
-        cancelledRow[row] = rotation.getAircraftNumber() == "cancelled";
-        departures[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
-        arrivals[row] = momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getArrTime());
-        if (!cancelledRow[row]) {
-            firstFlownRow.emplace(datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate()), row);
-        }
-    }
-
-    const std::vector<Aircraft>& fleet = instance.aircraftList;
-    aircraftByNumber.reserve(fleet.size());
-    for (std::size_t index = 0; index < fleet.size(); ++index) {
-        aircraftByNumber.emplace(fleet[index].getNumber(), index);
-    }
-    legs.resize(fleet.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (cancelledRow[row]) {
-            continue;
-        }
+    legs.resize(instance.aircraftList.size());
+    for (const std::size_t row : flownRows) {
         const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
         if (aircraft != kNotFound) {
             legs[aircraft].push_back(row);
@@ -155,15 +193,6 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     airports.reserve(instance.airports.size());
     for (const Airport& airport : instance.airports) {
         airports.insert(airport.getIataCode());
-    }
-    scheduleByNumber.reserve(instance.flights.size());
-    for (std::size_t index = 0; index < instance.flights.size(); ++index) {
-        scheduleByNumber.emplace(instance.flights[index].getFlightNumber(), index);
-    }
-    plannedByFlight.reserve(instance.initialRotations.size());
-    for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
-        const Rotation& planned = instance.initialRotations[index];
-        plannedByFlight.emplace(datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate()), index);
     }
 
     const TimeInterval& window = instance.config.recoveryWindow;
@@ -183,30 +212,37 @@ int AuditContext::lineAt(const std::vector<int>& lines, std::size_t index) {
 }
 
 std::size_t AuditContext::flownRow(DatedFlight flight) const {
-    const auto found = firstFlownRow.find(flight);
-    return found == firstFlownRow.end() ? kNotFound : found->second;
+    const long long position = flownByFlight.first(flight);
+    return position < 0 ? kNotFound : flownRows[static_cast<std::size_t>(position)];
 }
 
 std::size_t AuditContext::aircraftIndex(std::string_view number) const {
-    const auto found = aircraftByNumber.find(number);
-    return found == aircraftByNumber.end() ? kNotFound : found->second;
+    const long long position = aircraftByNumber.first(number);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
 }
 
 std::size_t AuditContext::scheduledFlight(int flightNumber) const {
-    const auto found = scheduleByNumber.find(flightNumber);
-    return found == scheduleByNumber.end() ? kNotFound : found->second;
+    const long long position = scheduleByNumber.first(flightNumber);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
 }
 
 std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
-    const auto found = plannedByFlight.find(flight);
-    return found == plannedByFlight.end() ? kNotFound : found->second;
+    const long long position = plannedByFlight.first(flight);
+    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
 }
 
 Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
     Finding finding;
     finding.rule = std::string(rule);
-    const RuleInfo* info = findRule(rule);
-    finding.severity = info != nullptr ? info->severity : Severity::Error;
+    static const std::unordered_map<std::string_view, Severity> severities = [] {
+        std::unordered_map<std::string_view, Severity> byId;
+        for (const RuleInfo& known : kAuditRules) {
+            byId.emplace(known.id, known.severity);
+        }
+        return byId;
+    }();
+    const auto known = severities.find(rule);
+    finding.severity = known != severities.end() ? known->second : Severity::Error;
     finding.file = std::move(file);
     finding.line = line;
     findings.push_back(std::move(finding));

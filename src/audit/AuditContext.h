@@ -17,18 +17,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include "DatedFlightKey.h"
 #include "Finding.h"
 #include "InputFiles.h"
 #include "Instance.h"
+#include "ListIndex.h"
 
 namespace ZORLAN {
 
@@ -41,6 +43,8 @@ Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time
 std::string formatMoment(Moment moment);
 // "07:00"
 std::string formatClock(Moment moment);
+// The clock alone when `moment` falls on the same day as `reference`, the whole moment otherwise.
+std::string formatMomentBeside(Moment moment, Moment reference);
 // "10/05/08"
 std::string formatDate(const boost::gregorian::date& day);
 // "flight 101 on 10/05/08"
@@ -57,9 +61,8 @@ std::string fileName(InputFile file);
 // "alt_flights.csv:3", or just the file name when the line is not known.
 std::string placeText(InputFile file, int line);
 
-// A flight number on a date, as one hashable key.
+// A flight number on a date, as one hashable key (datedFlightKey).
 using DatedFlight = std::uint64_t;
-DatedFlight datedFlight(int flightNumber, const boost::gregorian::date& day);
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
@@ -104,18 +107,20 @@ public:
     // adding the next one.
     Finding& add(std::string_view rule, InputFile file, int line) { return add(rule, fileName(file), line); }
     Finding& add(std::string_view rule, std::string file, int line);
-    std::vector<Finding> findings;
+    std::deque<Finding> findings; // grows without moving what it holds
 
 private:
+    // In this order: the indexes are built from the lists above them.
     std::vector<bool> cancelledRow;
     std::vector<Moment> departures;
     std::vector<Moment> arrivals;
-    std::unordered_map<DatedFlight, std::size_t> firstFlownRow;
-    std::unordered_map<std::string_view, std::size_t> aircraftByNumber;
+    std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
+    ListIndex<DatedFlight> flownByFlight;
+    ListIndex<std::string_view> aircraftByNumber;
+    ListIndex<int> scheduleByNumber;
+    ListIndex<DatedFlight> plannedByFlight;
     std::vector<std::vector<std::size_t>> legs;
     std::unordered_set<std::string> airports;
-    std::unordered_map<int, std::size_t> scheduleByNumber;
-    std::unordered_map<DatedFlight, std::size_t> plannedByFlight;
     std::vector<InputFile> unopened;
     bool windowSet = false;
     Moment windowBegin = 0;

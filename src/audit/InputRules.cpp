@@ -2,9 +2,8 @@
 // say (the checker's "Error" and trace lines), and references between instance files that do not
 // hold.
 
+#include <cstdio>
 #include <map>
-#include <sstream>
-#include <unordered_map>
 
 #include "AuditContext.h"
 
@@ -18,19 +17,10 @@ std::string nameOfPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Itinerary number to the line of its first solution itinerary.
-std::unordered_map<int, int> solutionItineraryLines(const Instance& instance) {
-    std::unordered_map<int, int> lines;
-    lines.reserve(instance.solutionItineraries.size());
-    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
-        lines.emplace(instance.solutionItineraries[index].getItineraryNumber(),
-                      AuditContext::lineAt(instance.lines.solutionItineraries, index));
-    }
-    return lines;
-}
-
 void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
-    const std::unordered_map<int, int> itineraryLines = solutionItineraryLines(context.instance);
+    const Instance& instance = context.instance;
+    const ListIndex<int> solutionByNumber(instance.solutionItineraries,
+                                          [](const Itinerary& i) { return i.getItineraryNumber(); });
     std::size_t undefinedDistanceTypes = 0;
     for (const Diagnostic& diagnostic : diagnostics) {
         switch (diagnostic.kind) {
@@ -53,15 +43,16 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             break;
         case DiagnosticKind::DelayTrace: {
             const DelayTraceValues& trace = diagnostic.trace;
-            const auto line = itineraryLines.find(trace.itinerary);
-            Finding& finding = context.add("itinerary.delay", InputFile::SolutionItineraries,
-                                           line == itineraryLines.end() ? 0 : line->second);
+            const long long position = solutionByNumber.first(trace.itinerary);
+            Finding& finding = context.add(
+                "itinerary.delay", InputFile::SolutionItineraries,
+                position < 0 ? 0 : AuditContext::lineAt(instance.lines.solutionItineraries, static_cast<std::size_t>(position)));
             finding.itinerary = std::to_string(trace.itinerary);
-            std::ostringstream coefficient; // as the checker writes it: default notation
-            coefficient << trace.coefficient;
+            char coefficient[32]; // as the checker writes it: a stream's default notation
+            std::snprintf(coefficient, sizeof coefficient, "%g", trace.coefficient);
             finding.message = "itinerary " + finding.itinerary + ": " + std::to_string(trace.passengers) +
                               " passengers arrive " + std::to_string(trace.delayMinutes) + " min late (cost key " +
-                              trace.costKey + ", delay coefficient " + coefficient.str() + ")";
+                              trace.costKey + ", delay coefficient " + coefficient + ")";
             finding.observed = std::to_string(trace.delayMinutes) + " min";
             break;
         }

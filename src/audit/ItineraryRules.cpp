@@ -2,9 +2,6 @@
 // solution itinerary a trip that can be travelled: flown flights, legs that chain up, connections
 // within the limits, from the booked origin to the booked destination.
 
-#include <unordered_map>
-#include <unordered_set>
-
 #include "AuditContext.h"
 
 namespace ZORLAN {
@@ -15,7 +12,7 @@ namespace {
 // the schedule's flight of that number. Null when neither knows it.
 const Flight* plannedFlight(const AuditContext& context, const Segment& segment) {
     const std::size_t planned =
-        context.plannedRotation(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
     if (planned != kNotFound) {
         return &context.instance.initialRotations[planned].getRotationFlight();
     }
@@ -24,7 +21,7 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
 }
 
 std::size_t flownRowOf(const AuditContext& context, const Segment& segment) {
-    return context.flownRow(datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    return context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
 }
 
 void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
@@ -39,7 +36,7 @@ std::string segmentLabel(const Segment& segment) {
 }
 
 // Chain and connections of one solution itinerary, over the rows that fly its segments.
-void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
+void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vector<std::size_t>& flying, int line) {
     const std::vector<Rotation>& rows = context.instance.solutionRotations;
     const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
     const std::string number = std::to_string(itinerary.getItineraryNumber());
@@ -47,8 +44,9 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
     const long long maximum = static_cast<long long>(context.options.maxConnectionMinutes) * 60;
     std::size_t previousRow = kNotFound;
     const Segment* previous = nullptr;
-    for (const Segment& segment : segments) {
-        const std::size_t row = flownRowOf(context, segment);
+    for (std::size_t position = 0; position < segments.size(); ++position) {
+        const Segment& segment = segments[position];
+        const std::size_t row = flying[position];
         if (row == kNotFound) {
             if (context.opened(InputFile::SolutionRotations)) {
                 Finding& finding = context.add("itinerary.flight-not-flown", InputFile::SolutionItineraries, line);
@@ -80,10 +78,12 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
                                                    InputFile::SolutionItineraries, line);
                     setSegmentKeys(finding, itinerary, segment);
                     finding.airport = landedAt;
+                    const Moment landing = context.arrivalOf(previousRow);
                     finding.message = "itinerary " + number + " connects at " + landedAt + " in " +
                                       formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
-                                      formatMoment(context.arrivalOf(previousRow)) + ", " + segmentLabel(segment) +
-                                      " departs " + formatMoment(context.departureOf(row)) + "); the " +
+                                      formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})) +
+                                      ", flight " + std::to_string(segment.getSegmentFlightNumber()) + " departs " +
+                                      formatMomentBeside(context.departureOf(row), landing) + "); the " +
                                       (tooShort ? "minimum" : "maximum") + " is " +
                                       formatDuration(tooShort ? minimum : maximum);
                     finding.observed = formatDuration(connection);
@@ -97,7 +97,8 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, int line) {
 }
 
 // The trip's two ends against the booking's.
-void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary& initial, int line) {
+void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary& initial,
+               const std::vector<std::size_t>& flying, int line) {
     const std::vector<Segment>& travelled = solution.getItinerarySegmentList();
     const std::vector<Segment>& booked = initial.getItinerarySegmentList();
     if (travelled.empty() || booked.empty()) {
@@ -107,7 +108,7 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     const std::string number = std::to_string(solution.getItineraryNumber());
 
     const Flight* bookedFirst = plannedFlight(context, booked.front());
-    const std::size_t firstRow = flownRowOf(context, travelled.front());
+    const std::size_t firstRow = flying.front();
     if (bookedFirst != nullptr && firstRow != kNotFound &&
         rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
         const std::string& origin = rows[firstRow].getRotationFlight().getOrigin();
@@ -121,7 +122,7 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     }
 
     const Flight* bookedLast = plannedFlight(context, booked.back());
-    const std::size_t lastRow = flownRowOf(context, travelled.back());
+    const std::size_t lastRow = flying.back();
     if (bookedLast != nullptr && lastRow != kNotFound &&
         rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {
         const std::string& destination = rows[lastRow].getRotationFlight().getDestination();
@@ -139,74 +140,74 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
 
 void checkItineraries(AuditContext& context) {
     const Instance& instance = context.instance;
-    std::unordered_map<int, std::size_t> initialByNumber;
-    initialByNumber.reserve(instance.initialItineraries.size());
-    for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
-        initialByNumber.emplace(instance.initialItineraries[index].getItineraryNumber(), index);
-    }
-
-    std::unordered_map<int, long long> passengers; // running sum per itinerary number
-    std::unordered_set<int> overbooked;
-    passengers.reserve(instance.solutionItineraries.size());
+    const std::vector<Itinerary>& booked = instance.initialItineraries;
+    const ListIndex<int> bookedByNumber(booked, [](const Itinerary& i) { return i.getItineraryNumber(); });
+    // Per booking (its first line in itineraries.csv): the solution's passengers so far.
+    std::vector<long long> passengers(booked.size(), 0);
+    std::vector<bool> accounted(booked.size(), false);
+    std::vector<std::size_t> flying; // the flown row of each segment, or kNotFound
     for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
         const Itinerary& itinerary = instance.solutionItineraries[index];
+        flying.clear();
+        for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+            flying.push_back(flownRowOf(context, segment));
+        }
         const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
         const int number = itinerary.getItineraryNumber();
-        const std::string numberText = std::to_string(number);
         if (itinerary.getItinerarySize() < 0) {
             Finding& finding = context.add("input.warning", InputFile::SolutionItineraries, line);
-            finding.itinerary = numberText;
-            finding.message = "itinerary " + numberText + " has a negative passenger count, " +
+            finding.itinerary = std::to_string(number);
+            finding.message = "itinerary " + finding.itinerary + " has a negative passenger count, " +
                               std::to_string(itinerary.getItinerarySize()) + ": every cost it adds is negative";
             finding.observed = std::to_string(itinerary.getItinerarySize()) + " passengers";
         }
 
-        const auto initial = initialByNumber.find(number);
-        if (initial == initialByNumber.end()) {
+        const long long position = bookedByNumber.first(number);
+        if (position < 0) {
             if (context.opened(InputFile::Itineraries)) {
                 Finding& finding = context.add("itinerary.unknown", InputFile::SolutionItineraries, line);
-                finding.itinerary = numberText;
-                finding.message = "itinerary " + numberText + " is not in itineraries.csv";
-                finding.observed = numberText;
+                finding.itinerary = std::to_string(number);
+                finding.message = "itinerary " + finding.itinerary + " is not in itineraries.csv";
+                finding.observed = finding.itinerary;
             }
         } else {
-            const Itinerary& booked = instance.initialItineraries[initial->second];
-            long long& total = passengers[number];
-            total += itinerary.getItinerarySize();
-            if (total > booked.getItinerarySize() && overbooked.insert(number).second) {
+            const auto first = static_cast<std::size_t>(position);
+            const Itinerary& booking = booked[first];
+            const bool within = passengers[first] <= booking.getItinerarySize();
+            passengers[first] += itinerary.getItinerarySize();
+            accounted[first] = true;
+            if (within && passengers[first] > booking.getItinerarySize()) {
                 Finding& finding = context.add("itinerary.passengers", InputFile::SolutionItineraries, line);
-                finding.itinerary = numberText;
-                finding.message = "itinerary " + numberText + " carries " + std::to_string(total) +
+                finding.itinerary = std::to_string(number);
+                finding.message = "itinerary " + finding.itinerary + " carries " + std::to_string(passengers[first]) +
                                   " passengers in the solution (up to this line) but " +
-                                  std::to_string(booked.getItinerarySize()) + " were booked (" +
-                                  placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries,
-                                                                                        initial->second)) +
+                                  std::to_string(booking.getItinerarySize()) + " were booked (" +
+                                  placeText(InputFile::Itineraries,
+                                            AuditContext::lineAt(instance.lines.initialItineraries, first)) +
                                   ")";
-                finding.observed = std::to_string(total) + " passengers";
-                finding.limit = std::to_string(booked.getItinerarySize()) + " passengers";
+                finding.observed = std::to_string(passengers[first]) + " passengers";
+                finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
             }
-            checkEnds(context, itinerary, booked, line);
+            checkEnds(context, itinerary, booking, flying, line);
         }
-        checkLegs(context, itinerary, line);
-        passengers.emplace(number, 0); // seen, whether or not it is known
+        checkLegs(context, itinerary, flying, line);
     }
 
     if (!context.opened(InputFile::SolutionItineraries)) {
         return; // the missing file is the finding
     }
-    for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
-        const Itinerary& booked = instance.initialItineraries[index];
-        const int number = booked.getItineraryNumber();
-        if (passengers.count(number) != 0 || initialByNumber[number] != index) {
+    for (std::size_t index = 0; index < booked.size(); ++index) {
+        const Itinerary& booking = booked[index];
+        if (accounted[index] || bookedByNumber.first(booking.getItineraryNumber()) != static_cast<long long>(index)) {
             continue; // re-accommodated, or a repeated number whose first line stands for it
         }
         Finding& finding = context.add("itinerary.unaccounted", InputFile::Itineraries,
                                        AuditContext::lineAt(instance.lines.initialItineraries, index));
-        finding.itinerary = std::to_string(number);
-        finding.message = "itinerary " + finding.itinerary + " (" + std::to_string(booked.getItinerarySize()) +
+        finding.itinerary = std::to_string(booking.getItineraryNumber());
+        finding.message = "itinerary " + finding.itinerary + " (" + std::to_string(booking.getItinerarySize()) +
                           " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced";
         finding.observed = "absent";
-        finding.limit = std::to_string(booked.getItinerarySize()) + " passengers";
+        finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
     }
 }
 

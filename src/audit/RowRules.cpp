@@ -18,7 +18,7 @@ struct Disruptions {
     explicit Disruptions(const std::vector<AltFlight>& altFlights) {
         for (std::size_t index = 0; index < altFlights.size(); ++index) {
             const AltFlight& alt = altFlights[index];
-            const DatedFlight key = datedFlight(alt.getAltFlightNumber(), alt.getAltFlightDate());
+            const DatedFlight key = datedFlightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
             if (alt.getAltFlightDelay() == -1) {
                 cancellation.emplace(key, index);
             } else if (alt.getAltFlightDelay() > 0) {
@@ -39,19 +39,20 @@ void checkSolutionRows(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Rotation>& rows = instance.solutionRotations;
     const Disruptions disruptions(instance.altFlights);
-    std::unordered_map<DatedFlight, std::size_t> firstRow;
-    std::unordered_map<DatedFlight, int> rowCount;
-    firstRow.reserve(rows.size());
+    const ListIndex<DatedFlight> firstRow(rows, [](const Rotation& r) {
+        return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate());
+    });
+    std::vector<int> rowCount(rows.size(), 0); // rows so far of the dated flight whose first row this is
 
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const Rotation& rotation = rows[row];
         const Flight& flight = rotation.getRotationFlight();
-        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+        const DatedFlight key = datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
         const int line = context.rowLine(row);
-        const auto first = firstRow.emplace(key, row);
-        const int occurrence = ++rowCount[key];
-        if (!first.second) {
-            const std::size_t earlier = first.first->second;
+        const long long firstOfFlight = firstRow.first(key);
+        const std::size_t earlier = firstOfFlight < 0 ? row : static_cast<std::size_t>(firstOfFlight);
+        const int occurrence = ++rowCount[earlier];
+        if (earlier != row) {
             const std::string& earlierBy = rows[earlier].getAircraftNumber();
             Finding& finding = context.add("flight.duplicate", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
@@ -148,16 +149,14 @@ void checkSolutionRows(AuditContext& context) {
     if (!context.opened(InputFile::SolutionRotations)) {
         return; // the missing file is the finding
     }
-    std::unordered_map<DatedFlight, bool> plannedSeen;
-    plannedSeen.reserve(instance.initialRotations.size());
     for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
         const Rotation& planned = instance.initialRotations[index];
-        const DatedFlight key = datedFlight(planned.getRotationFlightNumber(), planned.getRotationDate());
-        if (!plannedSeen.emplace(key, true).second) {
-            continue;
+        const DatedFlight key = datedFlightKey(planned.getRotationFlightNumber(), planned.getRotationDate());
+        if (context.plannedRotation(key) != index) {
+            continue; // planned twice: judged once
         }
-        const auto found = firstRow.find(key);
-        if (found == firstRow.end()) {
+        const long long found = firstRow.first(key);
+        if (found < 0) {
             Finding& finding = context.add("flight.unaccounted", InputFile::Rotations,
                                            AuditContext::lineAt(instance.lines.initialRotations, index));
             setFlightKeys(finding, planned);
@@ -172,7 +171,7 @@ void checkSolutionRows(AuditContext& context) {
         if (disruptions.names(key)) {
             continue; // a disrupted flight has to change, wherever it lies
         }
-        const std::size_t row = found->second;
+        const auto row = static_cast<std::size_t>(found);
         const Moment plannedDeparture = momentOf(planned.getRotationDate(), planned.getRotationFlight().getDepTime());
         std::string change;
         if (context.isCancelled(row)) {

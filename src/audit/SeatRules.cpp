@@ -2,7 +2,6 @@
 // against the seats of the aircraft that flies it.
 
 #include <array>
-#include <unordered_map>
 
 #include "AuditContext.h"
 
@@ -41,8 +40,11 @@ struct Load {
 
 void checkSeats(AuditContext& context) {
     const Instance& instance = context.instance;
-    std::unordered_map<DatedFlight, Load> loads;
-    loads.reserve(instance.solutionRotations.size());
+    // The load of each dated flight sits on its first flown row; segments on flights the solution
+    // does not fly are the itinerary rules' concern.
+    const std::vector<Rotation>& rows = instance.solutionRotations;
+    std::vector<Load> loads(rows.size());
+    bool loaded = false;
     for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
         const Itinerary& itinerary = instance.solutionItineraries[index];
         bool odd = false;
@@ -52,9 +54,15 @@ void checkSeats(AuditContext& context) {
                 odd = true;
                 continue;
             }
-            Load& load = loads[datedFlight(segment.getSegmentFlightNumber(), segment.getSegmentDate())];
+            const std::size_t row =
+                context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+            if (row == kNotFound) {
+                continue;
+            }
+            Load& load = loads[row];
             load.passengers[static_cast<std::size_t>(cabin)] += itinerary.getItinerarySize();
             ++load.itineraries[static_cast<std::size_t>(cabin)];
+            loaded = true;
         }
         if (odd) {
             Finding& finding = context.add("input.warning", InputFile::SolutionItineraries,
@@ -65,36 +73,32 @@ void checkSeats(AuditContext& context) {
                               "rank it below E";
         }
     }
-    if (loads.empty()) {
+    if (!loaded) {
         return;
     }
-    // Walk the rows, not the table, so that findings come in file order.
-    const std::vector<Rotation>& rows = instance.solutionRotations;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const Rotation& rotation = rows[row];
-        if (context.isCancelled(row)) {
-            continue;
-        }
-        const DatedFlight key = datedFlight(rotation.getRotationFlightNumber(), rotation.getRotationDate());
-        const auto load = loads.find(key);
-        const std::size_t aircraftIndex = context.aircraftIndex(rotation.getAircraftNumber());
-        if (load == loads.end() || context.flownRow(key) != row || aircraftIndex == kNotFound) {
-            continue; // unloaded, flown again (a duplicate), or by an unknown aircraft
+        const Load& load = loads[row];
+        const std::size_t aircraftIndex =
+            context.isCancelled(row) ? kNotFound : context.aircraftIndex(rotation.getAircraftNumber());
+        if (aircraftIndex == kNotFound) {
+            continue; // unloaded, cancelled, or flown by an unknown aircraft
         }
         const Aircraft& aircraft = instance.aircraftList[aircraftIndex];
         for (std::size_t cabin = 0; cabin < kCabins.size(); ++cabin) {
-            const long long passengers = load->second.passengers[cabin];
+            const long long passengers = load.passengers[cabin];
             const int seats = seatsIn(aircraft, static_cast<int>(cabin));
-            if (passengers <= seats) {
+            if (load.itineraries[cabin] == 0 || passengers <= seats) {
                 continue;
             }
             Finding& finding = context.add("seats.capacity", InputFile::SolutionRotations, context.rowLine(row));
             setFlightKeys(finding, rotation);
             finding.cabin = kCabins[cabin];
-            finding.message = flightLabel(rotation) + " carries " + std::to_string(passengers) + " passengers in cabin " +
-                              kCabins[cabin] + " (from " + std::to_string(load->second.itineraries[cabin]) +
-                              (load->second.itineraries[cabin] == 1 ? " itinerary" : " itineraries") + ") but " + aircraft.getNumber() + " has " + std::to_string(seats) +
-                              " seats there";
+            finding.message = flightLabel(rotation) + " carries " + std::to_string(passengers) +
+                              " passengers in cabin " + kCabins[cabin] + " (from " +
+                              std::to_string(load.itineraries[cabin]) +
+                              (load.itineraries[cabin] == 1 ? " itinerary" : " itineraries") + ") but " +
+                              aircraft.getNumber() + " has " + std::to_string(seats) + " seats there";
             finding.observed = std::to_string(passengers) + " passengers";
             finding.limit = std::to_string(seats) + " seats";
         }

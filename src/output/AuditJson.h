@@ -14,7 +14,8 @@
 //   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
 //                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation}]:
 //                 what each solution itinerary adds to the passenger lines
-// Elements are written one at a time, so a large instance never builds the whole document.
+// Elements are written one at a time, so a large instance never builds the whole document;
+// numbers are the shortest texts that read back as the same value.
 
 #include <iosfwd>
 

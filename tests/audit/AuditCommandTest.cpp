@@ -203,7 +203,8 @@ TEST(AuditJson, ShapeAndValues) {
   const RunResult run = runAudit({"--json", data.path()});
   const nlohmann::json report = nlohmann::json::parse(run.out);
   std::vector<std::string> keys;
-  for (const auto& item : report.items()) {
+  const nlohmann::ordered_json inFileOrder = nlohmann::ordered_json::parse(run.out);
+  for (const auto& item : inFileOrder.items()) {
     keys.push_back(item.key());
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"feasible", "findings", "summary", "costs", "itineraries"}));
