@@ -4,6 +4,8 @@
 #include <new>
 #include <ostream>
 
+#include <sys/stat.h>
+
 #include "CostModel.h"
 #include "Diagnostics.h"
 #include "InputError.h"
@@ -11,11 +13,33 @@
 
 namespace ZORLAN {
 
+bool isDataDirectory(const std::string& directory) {
+    struct stat status;
+    return ::stat((directory + "/").c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err) {
+    // A mistyped directory would otherwise score as a solution that costs nothing.
+    for (const std::string* directory : {&location.instanceDirectory, &location.solutionDirectory}) {
+        if (!isDataDirectory(*directory)) {
+            err << "checker: data directory not found: " << *directory << std::endl;
+            return EXIT_INPUT_ERROR;
+        }
+    }
     try {
         TextDiagnosticSink sink(out, err);
         const Instance instance = loadInstance(location, sink);
         writeCostReport(out, evaluateCosts(instance, sink));
+        if (!instance.unopened.empty()) {
+            // The open-failure lines scroll past; a score of what was read can look like a good one.
+            Diagnostic summary;
+            summary.kind = DiagnosticKind::FilesNotOpened;
+            summary.file = location.instanceDirectory == location.solutionDirectory ? location.instanceDirectory
+                                                                                    : std::string();
+            summary.count = static_cast<long long>(instance.unopened.size());
+            sink.report(summary);
+            err.flush();
+        }
         return EXIT_REPORT_PRINTED;
     } catch (const InputError& error) {
         out.flush();

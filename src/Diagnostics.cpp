@@ -5,6 +5,7 @@
 #include <string>
 
 #include "InputError.h"
+#include "InputFiles.h"
 
 namespace ZORLAN {
 
@@ -77,9 +78,10 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
                  << " not read" << '\n';
         break;
     case DiagnosticKind::FilesNotOpened:
-        warnings << "warning: " << diagnostic.count
-                 << (diagnostic.count == 1 ? " input file could not be opened" : " input files could not be opened")
-                 << "; the score covers only what was read (audit gives a strict verdict)" << '\n';
+        warnings << "warning: " << diagnostic.count << " of " << kInputFiles.size() << " input files could not be opened;"
+                 << " the score covers only what was read (for a strict verdict: audit "
+                 << (diagnostic.file.empty() ? std::string("--instance DIR --solution DIR") : diagnostic.file) << ")"
+                 << '\n';
         break;
     }
 }

@@ -4,6 +4,8 @@
 #include "LocationPenalty.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <string_view>
 #include <unordered_set>
 
@@ -45,6 +47,36 @@ bool landedByWindowEnd(const Aircraft& aircraft, const TimeInterval& window) {
            (arrivalDay <= window.getEndDate() && arrivalTime <= window.getEndTime());
 }
 
+// The fields of aircraft equality, compared as fields: a NUL byte is an ordinary character of a
+// word, so no joined text could keep two different types apart.
+struct AircraftType {
+    std::string_view family;
+    std::string_view model;
+    int first;
+    int business;
+    int economy;
+
+    explicit AircraftType(const Aircraft& aircraft)
+        : family(aircraft.getFamily()), model(aircraft.getModel()), first(aircraft.getFirstCabinCapacity()),
+          business(aircraft.getBusinessCabinCapacity()), economy(aircraft.getEcoCabinCapacity()) {}
+    bool operator==(const AircraftType& other) const {
+        return family == other.family && model == other.model && first == other.first &&
+               business == other.business && economy == other.economy;
+    }
+};
+
+struct AircraftTypeHash {
+    std::size_t operator()(const AircraftType& type) const {
+        std::size_t hash = std::hash<std::string_view>()(type.family);
+        const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+        mix(std::hash<std::string_view>()(type.model));
+        mix(std::hash<int>()(type.first));
+        mix(std::hash<int>()(type.business));
+        mix(std::hash<int>()(type.economy));
+        return hash;
+    }
+};
+
 } // namespace
 
 std::string familyKey(const Aircraft& aircraft) { return aircraft.getFamily(); }
@@ -77,16 +109,13 @@ void fillActualPositions(AircraftPositionsMap& actualPositions, const std::vecto
             continue; // a repeated code gives the same list again
         }
         std::vector<std::pair<Aircraft, int>> present;
-        std::unordered_map<std::string, std::size_t> typeIndex; // the fields of aircraft equality
+        std::unordered_map<AircraftType, std::size_t, AircraftTypeHash> typeIndex;
         aircraftByFinalAirport.forEach(code, [&](std::size_t index) {
             const Aircraft& aircraft = aircraftList[index];
             if (!landedByWindowEnd(aircraft, recoveryWindow)) {
                 return; // still on its way at the window's end
             }
-            const std::string type = aircraft.getFamily() + '\0' + aircraft.getModel() + '\0' +
-                                     std::to_string(aircraft.getFirstCabinCapacity()) + '/' +
-                                     std::to_string(aircraft.getBusinessCabinCapacity()) + '/' +
-                                     std::to_string(aircraft.getEcoCabinCapacity());
+            const AircraftType type(aircraft);
             const auto known = typeIndex.find(type);
             if (known != typeIndex.end()) {
                 ++present[known->second].second;

@@ -50,7 +50,7 @@ int cancellationCompensation(WideInteger flyingSeconds) {
     return flyingSeconds < kLongTripSeconds ? kCancellationCompensationMedium : kCancellationCompensationLong;
 }
 
-bool delayCompensation15Due(long long delaySeconds, long long flyingSeconds) {
+bool delayCompensation15Due(long long delaySeconds, WideInteger flyingSeconds) {
     if (flyingSeconds < kShortTripSeconds) {
         return delaySeconds > kDelayLimitShortTrip;
     }
@@ -295,13 +295,14 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
         trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key, delay / 60, coefficient};
         sink.report(trace);
 
+        // The flying time so far is summed exactly and taken in whole seconds after the sum, as
+        // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
         int compensation15 = 0;
         int compensation60 = 0;
-        long long flyingSeconds = 0;
+        WideInteger flyingTicks = 0;
         for (const Segment& segment : initialSegments) {
-            flyingSeconds +=
-                initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().total_seconds();
-            if (delayCompensation15Due(delay, flyingSeconds)) {
+            flyingTicks += initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().ticks();
+            if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
                 compensation15 = kDelayCompensation15;
             }
             if (delay > kDelayLimit60) {

@@ -1,13 +1,54 @@
 // checker [data-directory]: prices the solution in the directory (default ".") and prints the
 // diagnostic lines and the report on standard output. Exit statuses: README, "Exit statuses".
+//
+// The one argument is a data directory, so --help, -h and --version are answered only when no
+// directory of that name exists; options are recognised by hand for that reason (an option
+// library would take them whatever the file system holds, and reject the arguments the checker
+// ignores).
 #include <iostream>
 #include <string>
 
 #include "Checker.h"
 
+namespace {
+
+const char* const kUsage =
+    "Usage: checker [DATA-DIRECTORY]\n"
+    "\n"
+    "Prices a solution to an airline disruption-recovery problem against its instance and prints\n"
+    "nine cost components and their weighted total. DATA-DIRECTORY (default: the current\n"
+    "directory) holds the instance and the solution: flights.csv, airports.csv, dist.csv,\n"
+    "itineraries.csv, sol_itineraries.csv, rotations.csv, aircraft.csv, sol_rotations.csv,\n"
+    "alt_flights.csv, position.csv and config.csv. Further arguments are ignored.\n"
+    "\n"
+    "Standard output: diagnostic lines (\"Error ...\"), the trace of each delayed itinerary, then\n"
+    "the report. Standard error: warnings about values the checker had to choose, and the line\n"
+    "of a run-ending error.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the report was printed; files that could not be opened are reported and left out\n"
+    "  1  a run-ending input error, or the data directory does not exist: no report\n"
+    "  2  any other failure, such as running out of memory\n"
+    "\n"
+    "--help, -h and --version are answered only when no directory of that name exists.\n"
+    "README.md (in the source tree; installed under share/doc/checker/) gives the file formats and\n"
+    "how every figure of the report is formed.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Diagnostics and trace lines are buffered; the report flushes itself line by line.
     std::ios::sync_with_stdio(false);
     const std::string dataDirectory = argc > 1 ? argv[1] : ".";
+    if (argc == 2 && !ZORLAN::isDataDirectory(dataDirectory)) {
+        if (dataDirectory == "--help" || dataDirectory == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (dataDirectory == "--version") {
+            std::cout << "checker " << CHECKER_VERSION << '\n';
+            return 0;
+        }
+    }
     return ZORLAN::runChecker(ZORLAN::InputLocation::oneDirectory(dataDirectory), std::cout, std::cerr);
 }

@@ -342,6 +342,30 @@ TEST_F(OperationalCosts, ActualPositionsGroupAircraftOfTheSameTypePerAirport) {
     EXPECT_EQ(countAt(idleOnly, "NCE"), 1);
 }
 
+// Types are told apart by their fields: a NUL byte is an ordinary character of a word, so family
+// "X\0Y" with model "Z" and family "X" with model "Y\0Z" are two types, as Aircraft equality says.
+TEST_F(OperationalCosts, ActualPositionsTellTypesApartByTheirFields) {
+    const std::string nul(1, '\0');
+    const std::vector<Aircraft> fleet = {
+        aircraft("A1", 10.0, "Z", "X" + nul + "Y", 12, 150, "NCE"),
+        aircraft("A2", 10.0, "Y" + nul + "Z", "X", 12, 150, "NCE"),
+        aircraft("A3", 10.0, "Z", "X" + nul + "Y", 12, 150, "NCE"),
+    };
+    ASSERT_FALSE(fleet[0] == fleet[1]);
+    std::vector<Airport> airports(1);
+    airports[0].setIataCode("NCE");
+
+    AircraftPositionsMap positions;
+    Costs::FillAirportDataMap(positions, fleet, airports);
+
+    const auto& nce = positions.at("NCE");
+    ASSERT_EQ(nce.size(), 2u);
+    EXPECT_EQ(nce[0].first.getNumber(), "A1");
+    EXPECT_EQ(nce[0].second, 2);
+    EXPECT_EQ(nce[1].first.getNumber(), "A2");
+    EXPECT_EQ(nce[1].second, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Matching actual and expected aircraft
 

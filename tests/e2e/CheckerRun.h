@@ -78,18 +78,20 @@ struct RunResult {
   double seconds = 0.0;
 };
 
-// Runs the checker from `workDir` with `argument` as its only argument.
-inline RunResult runChecker(const fs::path& workDir, const std::string& argument) {
+// Runs the checker from `workDir` with these arguments.
+inline RunResult runChecker(const fs::path& workDir, const std::vector<std::string>& arguments) {
   RunResult result;
   TempDir streams;
   if (!streams.ok()) {
     ADD_FAILURE() << "cannot create a temporary directory";
     return result;
   }
-  const std::string command = "cd " + shellQuoted(workDir.string()) + " && " + shellQuoted(CHECKER_PATH) +
-                              " " + shellQuoted(argument) + " > " +
-                              shellQuoted((streams.path() / "out").string()) + " 2> " +
-                              shellQuoted((streams.path() / "err").string()) + " < /dev/null";
+  std::string command = "cd " + shellQuoted(workDir.string()) + " && " + shellQuoted(CHECKER_PATH);
+  for (const std::string& argument : arguments) {
+    command += " " + shellQuoted(argument);
+  }
+  command += " > " + shellQuoted((streams.path() / "out").string()) + " 2> " +
+             shellQuoted((streams.path() / "err").string()) + " < /dev/null";
   const auto start = std::chrono::steady_clock::now();
   const int raw = std::system(command.c_str());
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -101,6 +103,11 @@ inline RunResult runChecker(const fs::path& workDir, const std::string& argument
   result.out = readFile(streams.path() / "out");
   result.err = readFile(streams.path() / "err");
   return result;
+}
+
+// Runs the checker from `workDir` with `argument` as its only argument.
+inline RunResult runChecker(const fs::path& workDir, const std::string& argument) {
+  return runChecker(workDir, std::vector<std::string>{argument});
 }
 
 }  // namespace checker_run

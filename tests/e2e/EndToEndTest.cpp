@@ -1,5 +1,7 @@
 // Runs the built checker on every fixture folder under TEST_DATA_DIR/e2e and on the
-// bundled example, comparing what it prints with what was worked out by hand.
+// bundled example, comparing what it prints with what was worked out by hand. A fixture runs
+// from its folder with the argument "." unless its file `arguments` gives them, one a line;
+// expected_status (default 0) and expected_stderr (when present) are checked as well.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,14 @@ std::string showText(const std::string& label, const std::string& text) {
          "--- end of " + label + " ---\n";
 }
 
+// The fixture's command-line arguments.
+std::vector<std::string> argumentsOf(const fs::path& folder) {
+  if (!fs::exists(folder / "arguments")) {
+    return {"."};
+  }
+  return splitLines(readFile(folder / "arguments"));
+}
+
 class FixtureRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureRun, MatchesHandDerivedOutput) {
@@ -64,7 +74,7 @@ TEST_P(FixtureRun, MatchesHandDerivedOutput) {
     expectedStatus = std::stoi(readFile(folder / "expected_status"));
   }
 
-  const RunResult run = runChecker(folder, ".");
+  const RunResult run = runChecker(folder, argumentsOf(folder));
 
   EXPECT_EQ(run.status, expectedStatus) << "exit status in " << folder << "\n"
                                         << showText("stderr", run.err);
@@ -117,13 +127,48 @@ TEST(ByteOrderMark, EveryFixtureReadsAsWithoutIt) {
     if (fs::exists(folder / "expected_status")) {
       expectedStatus = std::stoi(readFile(folder / "expected_status"));
     }
-    const RunResult run = runChecker(copy.path(), ".");
+    const RunResult run = runChecker(copy.path(), argumentsOf(folder));
     EXPECT_EQ(run.status, expectedStatus) << showText("stderr", run.err);
     EXPECT_TRUE(run.out == readFile(folder / "expected_stdout")) << showText("actual stdout", run.out);
     if (fs::exists(folder / "expected_stderr")) {
       EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
     }
   }
+}
+
+// --help, -h and --version answer without reading data, but only as the one argument and only
+// where no directory has that name: a directory called --help is a data directory like any other.
+TEST(FrontDoor, HelpAndVersionAnswerUnlessADirectoryHasTheirName) {
+  TempDir work;
+  ASSERT_TRUE(work.ok());
+  const RunResult help = runChecker(work.path(), "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: checker [DATA-DIRECTORY]\n", 0), 0u) << help.out;
+  for (const char* text : {"Exit status:", "README.md"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(help.err, "");
+
+  const RunResult shortHelp = runChecker(work.path(), "-h");
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+
+  const RunResult version = runChecker(work.path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("checker ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
+
+  // Not the one argument: a data directory named --help, which does not exist.
+  const RunResult withMore = runChecker(work.path(), std::vector<std::string>{"--help", "more"});
+  EXPECT_EQ(withMore.status, 1);
+  EXPECT_EQ(withMore.out, "");
+  EXPECT_EQ(withMore.err, "checker: data directory not found: --help\n");
+
+  ASSERT_TRUE(fs::create_directory(work.path() / "--version"));
+  const RunResult directory = runChecker(work.path(), "--version");
+  EXPECT_EQ(directory.status, 0);
+  EXPECT_EQ(directory.out.rfind("Error while opening the following file: --version/flights.csv\n", 0), 0u)
+      << directory.out;
 }
 
 TEST(FixtureFolders, ArePresent) {

@@ -91,6 +91,11 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// What standard error holds after a run in which no input file could be opened.
+const std::string kNothingOpenedWarning =
+    "warning: 11 of 11 input files could not be opened; the score covers only what was read (for a strict "
+    "verdict: audit .)\n";
+
 // The open-failure lines of a run in which no input can be opened, then the all-zero report.
 std::string nothingOpenedOutput(const std::string& directory) {
   std::string out;
@@ -222,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberRange, ThirtyTwoBitLimitsAreAccepted) {
   const RunResult run = runOn({{"alt_flights.csv", "1001 01/03/08 2147483647\n1001 02/03/08 -2147483648\n#\n"}});
   EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "warning: 10 of 11 input files could not be opened; the score covers only what was read (for "
+                     "a strict verdict: audit .)\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,14 +267,14 @@ TEST(HugeLine, HoldingOneHugeNumberGivesAShortMessage) {
 // ---------------------------------------------------------------------------------------------
 // Paths that are not readable regular files count as files that cannot be opened.
 
-TEST(OddPaths, DataDirectoryThatIsAFileOpensNothing) {
+TEST(OddPaths, DataDirectoryThatIsAFileEndsTheRun) {
   TempDir work;
   ASSERT_TRUE(work.ok());
   writeFile(work.path() / "data", kFlight);
   const RunResult run = runChecker(work.path(), "data");
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.out, nothingOpenedOutput("data"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1) << show(run);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "checker: data directory not found: data\n");
 }
 
 TEST(OddPaths, InputPathThatIsADirectoryCannotBeOpened) {
@@ -283,7 +289,7 @@ TEST(OddPaths, InputPathThatIsADirectoryCannotBeOpened) {
   const RunResult run = runChecker(data.path(), ".");
   EXPECT_EQ(run.status, 0) << show(run);
   EXPECT_EQ(run.out, nothingOpenedOutput("."));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kNothingOpenedWarning);
 }
 
 TEST(OddPaths, UnreadableFileCannotBeOpened) {
@@ -297,7 +303,7 @@ TEST(OddPaths, UnreadableFileCannotBeOpened) {
   const RunResult run = runChecker(data.path(), ".");
   EXPECT_EQ(run.status, 0) << show(run);
   EXPECT_EQ(run.out, nothingOpenedOutput("."));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kNothingOpenedWarning);
 }
 
 // ---------------------------------------------------------------------------------------------

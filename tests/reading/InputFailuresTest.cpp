@@ -149,9 +149,9 @@ TEST_F(ReaderFailureTest, BrokenFileEndsTheRunNamingFileLineAndText) {
       {"config-day-not-in-month", readConfig,
        "/config.csv:1: invalid date \"29/02/09\": Day of month is not valid for year"},
       {"config-end-time-missing", readConfig, "/config.csv:1: invalid time \"\": time shorter than hh:mm"},
-      {"config-incomplete-group", readConfig, "/config.csv:2: incomplete group \"B C\""},
-      {"config-seven-penalty-numbers", readConfig, "/config.csv:6: incomplete group \"7\""},
-      {"config-weight-not-a-number", readConfig, "/config.csv:7: invalid number \"one\""},
+      {"config-comma-separated", readConfig,
+       "/config.csv:1: invalid date \"\": Day of month value is out of range 1..31; hint: fields are separated by "
+       "blanks or tabs, not commas"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -198,6 +198,18 @@ TEST_F(ReaderFailureTest, OpenValueIsTakenWithOneWarningAndReadingGoesOn) {
     }
     return shown;
   };
+  const auto coefficients = [](const std::string& dir) {
+    Costs::Reset();
+    Costs::LoadCostsCoefficients(dir);
+    std::string shown;
+    for (const auto& entry : Costs::delayCoefficients) {
+      shown += entry.first + "=" + std::to_string(entry.second).substr(0, 3) + " ";
+    }
+    return shown + "penalties " + std::to_string(Costs::penaltyFamily).substr(0, 1) + " " +
+           std::to_string(Costs::penaltyModel).substr(0, 1) + " " + std::to_string(Costs::penaltyConfig).substr(0, 1) +
+           " weights " + std::to_string(Costs::Alpha).substr(0, 1) + " " + std::to_string(Costs::Beta).substr(0, 1) +
+           " " + std::to_string(Costs::Gamma).substr(0, 1);
+  };
   struct Case {
     const char* folder;
     std::function<std::string(const std::string& dir)> read;
@@ -212,6 +224,13 @@ TEST_F(ReaderFailureTest, OpenValueIsTakenWithOneWarningAndReadingGoesOn) {
       {"position-configuration-short", expectedEntries, "CDG: A320x2;NCE:;",
        "position.csv:2: invalid configuration \"0/12\": entry not read"},
       {"position-count-not-a-number", expectedEntries, "CDG:;", "position.csv:1: invalid count \"two\": entry not read"},
+      // config.csv: the complete groups before the fault are stored, the line's reading ends.
+      {"config-incomplete-group", coefficients, "FI=0.5 penalties 1 2 3 weights 1 1 1",
+       "config.csv:2: incomplete group \"B C\": not stored"},
+      {"config-seven-penalty-numbers", coefficients, "FI=0.5 penalties 4 5 6 weights 1 1 1",
+       "config.csv:6: incomplete group \"7\": not stored"},
+      {"config-weight-not-a-number", coefficients, "FI=0.5 penalties 1 2 3 weights 0 0 0",
+       "config.csv:7: invalid number \"one\": the rest of the line is not read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
