@@ -60,19 +60,19 @@ struct HeldBack {
 
 // Runs a held-back stretch on a second thread, or here when no thread can be had; waits for it on
 // every way out.
-class SideReading {
+class SideRun {
 public:
     template <class Body>
-    explicit SideReading(Body body) : stretch(body) {
+    explicit SideRun(Body body) : stretch(body) {
         try {
             thread = std::thread([this] { held.run(stretch); });
         } catch (const std::system_error&) {
             held.run(stretch);
         }
     }
-    SideReading(const SideReading&) = delete;
-    SideReading& operator=(const SideReading&) = delete;
-    ~SideReading() { wait(); }
+    SideRun(const SideRun&) = delete;
+    SideRun& operator=(const SideRun&) = delete;
+    ~SideRun() { wait(); }
 
     const HeldBack& finished() {
         wait();
@@ -104,7 +104,7 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     Instance instance;
     instance.location = location;
     RecordLines& lines = instance.lines;
-    SideReading itineraries([&instance, &location](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
+    SideRun itineraries([&instance, &location](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
         RecordLines& itineraryLines = instance.lines;
         readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
             return readItineraries(path, heldSink, instance.initialItineraries, &itineraryLines.initialItineraries);
@@ -153,8 +153,18 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     return instance;
 }
 
-// The passenger pass, then the flight operating cost, then the location penalty.
+// The passenger pass, then the flight operating cost, then the location penalty. The last two
+// share nothing with the first but the instance, and add to other lines of the report: they run on
+// a second core, what they say held back until the passenger pass has said its part.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
+    CostReport operational;
+    SideRun operationalPass([&instance, &operational](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
+        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                              operational);
+    });
+
     CostReport report;
     DistanceLookup distances(instance.distances, sink);
     PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
@@ -174,10 +184,12 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         passengers.book(solution, &share);
         perItinerary->push_back(share);
     }
-    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                      instance.cancelledRotations, instance.altFlights, instance.flights, sink, report);
-    bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                          report);
+
+    std::vector<InputFile> noFiles;
+    operationalPass.finished().handOn(sink, noFiles);
+    report.decreaseOperatingCost = operational.decreaseOperatingCost;
+    report.increaseOperatingCost = operational.increaseOperatingCost;
+    report.penaltiesCost = operational.penaltiesCost;
     report.Alpha = instance.config.Alpha;
     report.Beta = instance.config.Beta;
     report.Gamma = instance.config.Gamma;
