@@ -1,6 +1,8 @@
 // bench_measure [--runs N] [--timeout SECONDS] -- program [arguments...]
 // Runs a program N times with its standard output sent to /dev/null and prints
 //   median_s <median wall seconds> maxrss_kib <largest peak resident set> status <exit status> runs <completed runs>
+//   cpu_s <median user + system seconds>
+// all on one line. CPU time is steadier than wall time on a busy machine, but blind to a second core.
 // status is the first non-zero exit status, "signal-N", "timeout", or 0. Stops at the first failed run.
 
 #include <algorithm>
@@ -25,6 +27,7 @@ namespace {
 
 struct RunResult {
     double seconds = 0;
+    double cpuSeconds = 0;
     long maxResidentKib = 0;
     std::string status = "0";
 };
@@ -73,6 +76,8 @@ RunResult runOnce(char** command, double timeoutSeconds)
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.maxResidentKib = usage.ru_maxrss;
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (result.status != "timeout") {
         if (WIFEXITED(status)) result.status = std::to_string(WEXITSTATUS(status));
         else if (WIFSIGNALED(status)) result.status = "signal-" + std::to_string(WTERMSIG(status));
@@ -112,20 +117,25 @@ int main(int argc, char** argv)
     sigprocmask(SIG_BLOCK, &childSignal, nullptr);
 
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     long maxResidentKib = 0;
     std::string status = "0";
     for (int run = 0; run < runs; ++run) {
         const RunResult result = runOnce(argv + index, timeoutSeconds);
         seconds.push_back(result.seconds);
+        cpuSeconds.push_back(result.cpuSeconds);
         maxResidentKib = std::max(maxResidentKib, result.maxResidentKib);
         if (result.status != "0") {
             status = result.status;
             break;
         }
     }
-    std::sort(seconds.begin(), seconds.end());
-    const std::size_t middle = seconds.size() / 2;
-    const double median = seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
-    std::printf("median_s %.6f maxrss_kib %ld status %s runs %zu\n", median, maxResidentKib, status.c_str(), seconds.size());
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    std::printf("median_s %.6f maxrss_kib %ld status %s runs %zu cpu_s %.6f\n", median(seconds), maxResidentKib,
+                status.c_str(), seconds.size(), median(cpuSeconds));
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times the checker on generated instances of three sizes against the cost of
-# merely reading the same files, and reports its peak memory; times the audit
-# (with --json) beside it.
+# Times the checker on generated instances of three sizes against the cost of merely reading the
+# same files, reports its peak memory, times the audit (with --json) beside it when the build has
+# one, and prints the performance targets at size 100 with the figures measured.
 # Usage: bench/run.sh BUILD_DIR   (normally through `make bench`)
 # Environment: BENCH_SIZES ("1 10 100"), BENCH_RUNS (5), BENCH_TIMEOUT (seconds per run, 900),
 #              BENCH_SEED (2009).
@@ -29,12 +29,15 @@ if [ ! -x "$checker" ]; then
   echo "bench: the checker is missing: $checker (build it first: make build)" >&2
   exit 1
 fi
-for program in "$audit" "$generator" "$floor" "$measure" "$lister"; do
+for program in "$generator" "$floor" "$measure" "$lister"; do
   if [ ! -x "$program" ]; then
     echo "bench: missing $program (build it first: make build)" >&2
     exit 1
   fi
 done
+# The audit is optional: a build without it leaves its columns and its target out.
+have_audit=0
+[ -x "$audit" ] && have_audit=1
 
 mapfile -t input_files < <("$lister")
 
@@ -51,42 +54,79 @@ for size in $sizes; do
   echo "$stamp" > "$directory/.generated"
 done
 
-echo "checker: $checker; $runs runs per size, medians of wall time"
-printf '%5s %10s %11s %9s %9s %12s %9s %9s %10s  %s\n' size "input MB" "checker s" "floor s" ratio "checker MB" \
-  "audit s" "a/c" "audit MB" status
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+largest() {
+  printf '%s\n' "$@" | sort -g | tail -n 1
+}
+
+echo "checker: $checker; $runs paired runs per size (checker, floor$([ $have_audit = 1 ] && echo ", audit") back to back), medians"
+printf '%5s %9s %10s %8s %8s %6s %10s %11s %10s' size "input MB" "checker s" "cpu s" "floor s" ratio "checker MB" "MB/input MB"
+[ $have_audit = 1 ] && printf ' %8s %6s %9s' "audit s" "a/c" "audit MB"
+printf '  %s\n' status
 failed=0
-declare -A checker_median
+declare -A checker_median floor_median audit_median checker_peak input_bytes
 for size in $sizes; do
   directory="$cache_dir/size-$size"
   bytes=0
   for file in "${input_files[@]}"; do
     bytes=$((bytes + $(stat -c %s "$directory/$file")))
   done
-  read -r _ checker_s _ checker_kib _ checker_status _ _ < <("$measure" --runs "$runs" --timeout "$timeout" -- "$checker" "$directory")
-  read -r _ floor_s _ _ _ floor_status _ _ < <("$measure" --runs "$runs" --timeout "$timeout" -- "$floor" "$directory")
-  # The audit exits 1 on an infeasible solution, which generated ones may be: only 2 and up fail.
-  read -r _ audit_s _ audit_kib _ audit_status _ _ < <("$measure" --runs "$runs" --timeout "$timeout" -- \
-    /bin/sh -c '"$0" --json "$1"; test $? -le 1' "$audit" "$directory")
+  checker_s=() checker_cpu=() checker_kib=() floor_s=() audit_s=() audit_kib=()
   status=ok
-  if [ "$checker_status" != 0 ]; then
-    status="checker failed (exit $checker_status)"
-    failed=1
-  elif [ "$floor_status" != 0 ]; then
-    status="floor failed (exit $floor_status)"
-    failed=1
-  elif [ "$audit_status" != 0 ]; then
-    status="audit failed (exit 2 or worse)"
-    failed=1
+  # One run of each program after the other, so that every pair meets the machine in the same state.
+  for ((run = 0; run < runs; run++)); do
+    read -r _ wall _ kib _ code _ _ _ cpu < <("$measure" --runs 1 --timeout "$timeout" -- "$checker" "$directory")
+    checker_s+=("$wall") checker_cpu+=("$cpu") checker_kib+=("$kib")
+    [ "$code" != 0 ] && status="checker failed (exit $code)"
+    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- "$floor" "$directory")
+    floor_s+=("$wall")
+    [ "$code" != 0 ] && status="floor failed (exit $code)"
+    if [ $have_audit = 1 ]; then
+      # The audit exits 1 on an infeasible solution, which generated ones may be: only 2 and up fail.
+      read -r _ wall _ kib _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- \
+        /bin/sh -c '"$0" --json "$1"; test $? -le 1' "$audit" "$directory")
+      audit_s+=("$wall") audit_kib+=("$kib")
+      [ "$code" != 0 ] && status="audit failed (exit 2 or worse)"
+    fi
+    [ "$status" != ok ] && break
+  done
+  [ "$status" != ok ] && failed=1
+  checker_median[$size]=$(median "${checker_s[@]}")
+  floor_median[$size]=$(median "${floor_s[@]}")
+  checker_peak[$size]=$(largest "${checker_kib[@]}")
+  input_bytes[$size]=$bytes
+  awk -v size="$size" -v bytes="$bytes" -v c="${checker_median[$size]}" -v cpu="$(median "${checker_cpu[@]}")" \
+    -v f="${floor_median[$size]}" -v kib="${checker_peak[$size]}" \
+    'BEGIN { printf "%5s %9.2f %10.3f %8.3f %8.3f %6.2f %10.1f %11.2f", size, bytes / 1e6, c, cpu, f,
+             (f > 0 ? c / f : 0), kib / 1024, kib * 1024 / bytes }'
+  if [ $have_audit = 1 ]; then
+    audit_median[$size]=$(median "${audit_s[@]}")
+    awk -v a="${audit_median[$size]}" -v c="${checker_median[$size]}" -v kib="$(largest "${audit_kib[@]}")" \
+      'BEGIN { printf " %8.3f %6.2f %9.1f", a, (c > 0 ? a / c : 0), kib / 1024 }'
   fi
-  checker_median[$size]=$checker_s
-  awk -v size="$size" -v bytes="$bytes" -v c="$checker_s" -v f="$floor_s" -v kib="$checker_kib" -v status="$status" \
-    -v a="$audit_s" -v akib="$audit_kib" \
-    'BEGIN { printf "%5s %10.2f %11.3f %9.3f %9.1f %12.1f %9.3f %9.2f %10.1f  %s\n", size, bytes / 1e6, c, f,
-             (f > 0 ? c / f : 0), kib / 1024, a, (c > 0 ? a / c : 0), akib / 1024, status }'
+  printf '  %s\n' "$status"
 done
 
-if [ -n "${checker_median[10]:-}" ] && [ -n "${checker_median[100]:-}" ]; then
-  awk -v small="${checker_median[10]}" -v large="${checker_median[100]}" \
-    'BEGIN { printf "growth size100/size10 of the checker median: %.1f (10 is linear)\n", (small > 0 ? large / small : 0) }'
+# The targets, each measured figure beside its bound.
+target() { # name value bound
+  awk -v name="$1" -v value="$2" -v bound="$3" \
+    'BEGIN { printf "  %-36s %7.2f   target <= %-5s %s\n", name, value, bound, (value <= bound ? "met" : "missed") }'
+}
+if [ -n "${checker_median[100]:-}" ]; then
+  echo "targets at size 100:"
+  target "wall time / floor" "$(awk -v c="${checker_median[100]}" -v f="${floor_median[100]}" 'BEGIN { print (f > 0 ? c / f : 0) }')" 2.5
+  target "peak memory / input size" "$(awk -v kib="${checker_peak[100]}" -v bytes="${input_bytes[100]}" 'BEGIN { print kib * 1024 / bytes }')" 3.5
+  if [ -n "${checker_median[10]:-}" ]; then
+    target "growth of the wall time, size 10 to 100" "$(awk -v s="${checker_median[10]}" -v l="${checker_median[100]}" 'BEGIN { print (s > 0 ? l / s : 0) }')" 12
+  else
+    echo "  growth of the wall time, size 10 to 100: not measured (size 10 not run)"
+  fi
+  if [ $have_audit = 1 ]; then
+    target "audit / checker wall time" "$(awk -v a="${audit_median[100]}" -v c="${checker_median[100]}" 'BEGIN { print (c > 0 ? a / c : 0) }')" 2
+  else
+    echo "  audit / checker wall time: skipped, no audit program in $build_dir"
+  fi
 fi
 exit "$failed"

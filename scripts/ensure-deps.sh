@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
-needed=(cmake g++ make libboost-date-time-dev libcli11-dev nlohmann-json3-dev help2man)
+needed=(cmake g++ make libboost-date-time-dev libcli11-dev nlohmann-json3-dev help2man libmimalloc-dev)
 extra=("$@")   # further packages asked for by a target (libgtest-dev and chromium for the tests, clang for fuzzing)
 missing=()
 for pkg in "${needed[@]}" "${extra[@]}"; do

@@ -1,6 +1,10 @@
 #include "Instance.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "LocationPenalty.h"
 #include "OperatingCost.h"
@@ -11,63 +15,156 @@ namespace ZORLAN {
 
 namespace {
 
-// Runs one reader; a file it could not open is noted once.
-template <class Read>
-void readInto(Instance& instance, InputFile file, Read read) {
-    if (!read(instance.location.pathOf(file))) {
-        const auto& unopened = instance.unopened;
-        if (std::find(unopened.begin(), unopened.end(), file) == unopened.end()) {
-            instance.unopened.push_back(file);
-        }
+// A file its reader could not open is noted once.
+void noteUnopened(std::vector<InputFile>& unopened, InputFile file) {
+    if (std::find(unopened.begin(), unopened.end(), file) == unopened.end()) {
+        unopened.push_back(file);
     }
 }
+
+template <class Read>
+void readInto(const InputLocation& location, std::vector<InputFile>& unopened, InputFile file, Read read) {
+    if (!read(location.pathOf(file))) {
+        noteUnopened(unopened, file);
+    }
+}
+
+// A stretch of the load sequence read out of turn: what it says, the files it could not open and
+// the error that ended it are held back, and handed on when its turn in the sequence comes.
+struct HeldBack {
+    CollectingDiagnosticSink sink;
+    std::vector<InputFile> unopened;
+    std::exception_ptr error;
+
+    template <class Body>
+    void run(Body body) {
+        try {
+            body(sink, unopened);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+
+    void handOn(DiagnosticSink& to, std::vector<InputFile>& allUnopened) const {
+        for (const Diagnostic& diagnostic : sink.records) {
+            to.report(diagnostic);
+        }
+        for (InputFile file : unopened) {
+            noteUnopened(allUnopened, file);
+        }
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+};
+
+// Runs a held-back stretch on a second thread, or here when no thread can be had; waits for it on
+// every way out.
+class SideRun {
+public:
+    template <class Body>
+    explicit SideRun(Body body) : stretch(body) {
+        try {
+            thread = std::thread([this] { held.run(stretch); });
+        } catch (const std::system_error&) {
+            held.run(stretch);
+        }
+    }
+    SideRun(const SideRun&) = delete;
+    SideRun& operator=(const SideRun&) = delete;
+    ~SideRun() { wait(); }
+
+    const HeldBack& finished() {
+        wait();
+        return held;
+    }
+
+private:
+    void wait() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+
+    std::function<void(DiagnosticSink&, std::vector<InputFile>&)> stretch;
+    HeldBack held;
+    std::thread thread;
+};
 
 } // namespace
 
 // The one load sequence. The order carries dependencies: rotations need the flights, the aircraft
 // take the planned rotations and then the solution's, the positions look up the aircraft.
+//
+// The two itinerary files depend on nothing and are most of the text, so they are read on a second
+// core beside the others. Everything a run says comes out exactly as in the one-thread order: the
+// files after the itineraries speak through a held-back sink, and the first run-ending error in
+// reading order is the one thrown.
 Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     Instance instance;
     instance.location = location;
     RecordLines& lines = instance.lines;
-    readInto(instance, InputFile::Flights,
+    SideRun itineraries([&instance, &location](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
+        RecordLines& itineraryLines = instance.lines;
+        readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
+            return readItineraries(path, heldSink, instance.initialItineraries, &itineraryLines.initialItineraries);
+        });
+        readInto(location, unopened, InputFile::SolutionItineraries, [&](const std::string& path) {
+            return readItineraries(path, heldSink, instance.solutionItineraries, &itineraryLines.solutionItineraries);
+        });
+    });
+
+    std::vector<InputFile>& unopened = instance.unopened;
+    readInto(location, unopened, InputFile::Flights,
              [&](const std::string& path) { return readFlights(path, sink, instance.flights, &lines.flights); });
-    readInto(instance, InputFile::Airports,
+    readInto(location, unopened, InputFile::Airports,
              [&](const std::string& path) { return readAirports(path, sink, instance.airports); });
-    readInto(instance, InputFile::Distances,
+    readInto(location, unopened, InputFile::Distances,
              [&](const std::string& path) { return readDistances(path, sink, instance.distances); });
-    readInto(instance, InputFile::Itineraries, [&](const std::string& path) {
-        return readItineraries(path, sink, instance.initialItineraries, &lines.initialItineraries);
+
+    HeldBack rest;
+    rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
+        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
+            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                        &lines.initialRotations);
+        });
+        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
+            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations, &lines.aircraft);
+        });
+        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+            return readSolutionRotations(path, heldSink, instance.solutionRotations, &lines.solutionRotations);
+        });
+        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+            return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                          &lines.cancelledRotations);
+        });
+        readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
+            return readAltFlights(path, heldSink, instance.altFlights, &lines.altFlights);
+        });
+        readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
+            return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
+        });
+        readInto(location, restUnopened, InputFile::Config,
+                 [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
     });
-    readInto(instance, InputFile::SolutionItineraries, [&](const std::string& path) {
-        return readItineraries(path, sink, instance.solutionItineraries, &lines.solutionItineraries);
-    });
-    readInto(instance, InputFile::Rotations, [&](const std::string& path) {
-        return readPlannedRotations(path, sink, instance.initialRotations, instance.flights, &lines.initialRotations);
-    });
-    readInto(instance, InputFile::Aircraft, [&](const std::string& path) {
-        return readAircraft(path, sink, instance.aircraftList, instance.initialRotations, &lines.aircraft);
-    });
-    readInto(instance, InputFile::SolutionRotations, [&](const std::string& path) {
-        return readSolutionRotations(path, sink, instance.solutionRotations, &lines.solutionRotations);
-    });
-    readInto(instance, InputFile::SolutionRotations, [&](const std::string& path) {
-        return readSolutionAssignment(path, sink, instance.aircraftList, instance.cancelledRotations,
-                                      &lines.cancelledRotations);
-    });
-    readInto(instance, InputFile::AltFlights, [&](const std::string& path) {
-        return readAltFlights(path, sink, instance.altFlights, &lines.altFlights);
-    });
-    readInto(instance, InputFile::Positions, [&](const std::string& path) {
-        return readAircraftPositions(path, sink, instance.aircraftPositions, instance.aircraftList);
-    });
-    readInto(instance, InputFile::Config,
-             [&](const std::string& path) { return readCostConfig(path, sink, instance.config); });
+
+    itineraries.finished().handOn(sink, unopened);
+    rest.handOn(sink, unopened);
     return instance;
 }
 
-// The passenger pass, then the flight operating cost, then the location penalty.
+// The passenger pass, then the flight operating cost, then the location penalty. The last two
+// share nothing with the first but the instance, and add to other lines of the report: they run on
+// a second core, what they say held back until the passenger pass has said its part.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
+    CostReport operational;
+    SideRun operationalPass([&instance, &operational](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
+        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                              operational);
+    });
+
     CostReport report;
     DistanceLookup distances(instance.distances, sink);
     PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
@@ -87,10 +184,12 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         passengers.book(solution, &share);
         perItinerary->push_back(share);
     }
-    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                      instance.cancelledRotations, instance.altFlights, instance.flights, sink, report);
-    bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                          report);
+
+    std::vector<InputFile> noFiles;
+    operationalPass.finished().handOn(sink, noFiles);
+    report.decreaseOperatingCost = operational.decreaseOperatingCost;
+    report.increaseOperatingCost = operational.increaseOperatingCost;
+    report.penaltiesCost = operational.penaltiesCost;
     report.Alpha = instance.config.Alpha;
     report.Beta = instance.config.Beta;
     report.Gamma = instance.config.Gamma;
