@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)
         ->type_name("RULE[,RULE]")
         ->check(CLI::Validator(
-            [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; },
-            "", "rule id"));
+            [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; }, "",
+            "rule id"));
     app.add_flag("--strict", options.strict, "Warnings count as errors for the verdict and the exit status");
     app.add_option("--html", htmlFile, "Also write the audit as one self-contained HTML page to FILE")
         ->type_name("FILE");

@@ -39,8 +39,8 @@ void checkAircraftSequences(AuditContext& context) {
                     setFlightKeys(finding, rotation);
                     finding.airport = flight.getOrigin();
                     finding.message = aircraft.getNumber() + " departs " + flight.getOrigin() + " at " +
-                                      formatMoment(departure) + " but starts at " +
-                                      aircraft.getInitialAirportCode() + " (aircraft.csv, first flight " +
+                                      formatMoment(departure) + " but starts at " + aircraft.getInitialAirportCode() +
+                                      " (aircraft.csv, first flight " +
                                       std::to_string(rotation.getRotationFlightNumber()) + ")";
                     finding.observed = flight.getOrigin();
                     finding.limit = aircraft.getInitialAirportCode();
@@ -82,12 +82,11 @@ void checkAircraftSequences(AuditContext& context) {
                 Finding& finding = context.add("aircraft.turnaround", InputFile::SolutionRotations, line);
                 setFlightKeys(finding, rotation);
                 finding.airport = landedAt;
-                finding.message = aircraft.getNumber() + " turns round at " + landedAt + " in " +
-                                  formatDuration(ground) + " (flight " +
-                                  std::to_string(previous.getRotationFlightNumber()) + " lands " +
-                                  formatMomentBeside(landing, departure) + ", " + flightLabel(rotation) + " departs " +
-                                  formatClock(departure) + "); its minimum turn-round time is " +
-                                  formatDuration(turnRound);
+                finding.message =
+                    aircraft.getNumber() + " turns round at " + landedAt + " in " + formatDuration(ground) +
+                    " (flight " + std::to_string(previous.getRotationFlightNumber()) + " lands " +
+                    formatMomentBeside(landing, departure) + ", " + flightLabel(rotation) + " departs " +
+                    formatClock(departure) + "); its minimum turn-round time is " + formatDuration(turnRound);
                 finding.observed = formatDuration(ground);
                 finding.limit = formatDuration(turnRound);
             }
@@ -96,9 +95,11 @@ void checkAircraftSequences(AuditContext& context) {
                 setFlightKeys(finding, rotation);
                 finding.airport = landedAt;
                 finding.message = aircraft.getNumber() + " stays " + formatDuration(ground) + " at " + landedAt +
-                                  " before " + flightLabel(rotation) + ": enough for a through-stop only if the "
-                                  "minimum transit time (" + formatDuration(transit) +
-                                  ") applies, not the turn-round time (" + formatDuration(turnRound) + ")";
+                                  " before " + flightLabel(rotation) +
+                                  ": enough for a through-stop only if the "
+                                  "minimum transit time (" +
+                                  formatDuration(transit) + ") applies, not the turn-round time (" +
+                                  formatDuration(turnRound) + ")";
                 finding.observed = formatDuration(ground);
                 finding.limit = formatDuration(std::max(transit, turnRound));
             }
@@ -120,14 +121,14 @@ void checkMaintenance(AuditContext& context) {
         if (airport.empty() || slot.getStartDate().is_special() || slot.getEndDate().is_special()) {
             Finding& finding = context.add("input.warning", InputFile::Aircraft, aircraftLine);
             finding.aircraft = aircraft.getNumber();
-            finding.message = aircraft.getNumber() +
-                              "'s maintenance lacks its airport or dates: no maintenance rule is checked";
+            finding.message =
+                aircraft.getNumber() + "'s maintenance lacks its airport or dates: no maintenance rule is checked";
             continue;
         }
         const Moment start = momentOf(slot.getStartDate(), slot.getStartTime());
         const Moment end = momentOf(slot.getEndDate(), slot.getEndTime());
-        const std::string slotText = "maintenance at " + airport + " from " + formatMoment(start) + " to " +
-                                     formatMoment(end);
+        const std::string slotText =
+            "maintenance at " + airport + " from " + formatMoment(start) + " to " + formatMoment(end);
         const std::vector<std::size_t>& legs = context.legsOf(index);
 
         std::size_t lastBefore = kNotFound;
@@ -138,7 +139,8 @@ void checkMaintenance(AuditContext& context) {
                 lastBefore = row;
             }
             if (departure < end && arrival > start) {
-                Finding& finding = context.add("maintenance.overlap", InputFile::SolutionRotations, context.rowLine(row));
+                Finding& finding =
+                    context.add("maintenance.overlap", InputFile::SolutionRotations, context.rowLine(row));
                 setFlightKeys(finding, rows[row]);
                 finding.airport = airport;
                 finding.message = aircraft.getNumber() + " flies " + flightLabel(rows[row]) + " from " +
@@ -165,13 +167,12 @@ void checkMaintenance(AuditContext& context) {
             const Rotation& last = rows[lastBefore];
             const std::string& standsAt = last.getRotationFlight().getDestination();
             if (standsAt != airport) {
-                Finding& finding = context.add("maintenance.position", InputFile::SolutionRotations,
-                                               context.rowLine(lastBefore));
+                Finding& finding =
+                    context.add("maintenance.position", InputFile::SolutionRotations, context.rowLine(lastBefore));
                 setFlightKeys(finding, last);
                 finding.airport = airport;
-                finding.message = aircraft.getNumber() + " is at " + standsAt + " (" + flightLabel(last) +
-                                  " lands " + formatMoment(context.arrivalOf(lastBefore)) + ") when its " + slotText +
-                                  " starts";
+                finding.message = aircraft.getNumber() + " is at " + standsAt + " (" + flightLabel(last) + " lands " +
+                                  formatMoment(context.arrivalOf(lastBefore)) + ") when its " + slotText + " starts";
                 finding.observed = standsAt;
                 finding.limit = airport;
             }
@@ -194,8 +195,8 @@ void checkMaintenance(AuditContext& context) {
             }
         }
         if (overTheLimit != kNotFound) {
-            Finding& finding = context.add("maintenance.flight-time", InputFile::SolutionRotations,
-                                           context.rowLine(overTheLimit));
+            Finding& finding =
+                context.add("maintenance.flight-time", InputFile::SolutionRotations, context.rowLine(overTheLimit));
             setFlightKeys(finding, rows[overTheLimit]);
             finding.airport = airport;
             finding.message = aircraft.getNumber() + " flies " + formatDuration(flown) + " before its " + slotText +

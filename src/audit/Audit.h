@@ -16,8 +16,7 @@ namespace ZORLAN {
 // The findings of every rule, sorted by file and line, ignored rules left out, with the verdict.
 // `diagnostics` are what loading and pricing the instance reported; they become findings too.
 // Costs are not touched.
-AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
-                     const AuditOptions& options);
+AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics, const AuditOptions& options);
 
 struct AuditRun {
     Instance instance;

@@ -95,7 +95,8 @@ std::string formatDate(const boost::gregorian::date& day) {
 }
 
 std::string flightLabel(const Rotation& rotation) {
-    return "flight " + std::to_string(rotation.getRotationFlightNumber()) + " on " + formatDate(rotation.getRotationDate());
+    return "flight " + std::to_string(rotation.getRotationFlightNumber()) + " on " +
+           formatDate(rotation.getRotationDate());
 }
 
 void setFlightKeys(Finding& finding, const Rotation& rotation) {

@@ -44,9 +44,10 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
         case DiagnosticKind::DelayTrace: {
             const DelayTraceValues& trace = diagnostic.trace;
             const long long position = solutionByNumber.first(trace.itinerary);
-            Finding& finding = context.add(
-                "itinerary.delay", InputFile::SolutionItineraries,
-                position < 0 ? 0 : AuditContext::lineAt(instance.lines.solutionItineraries, static_cast<std::size_t>(position)));
+            Finding& finding = context.add("itinerary.delay", InputFile::SolutionItineraries,
+                                           position < 0 ? 0
+                                                        : AuditContext::lineAt(instance.lines.solutionItineraries,
+                                                                               static_cast<std::size_t>(position)));
             finding.itinerary = std::to_string(trace.itinerary);
             char coefficient[32]; // as the checker writes it: a stream's default notation
             std::snprintf(coefficient, sizeof coefficient, "%g", trace.coefficient);
@@ -89,8 +90,8 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
     for (const InputFileEntry& entry : kInputFiles) {
         if (!context.opened(entry.file)) {
             Finding& finding = context.add("input.missing-file", entry.file, 0);
-            finding.message = "cannot open " + instance.location.pathOf(entry.file) +
-                              "; the rules that compare with it are skipped";
+            finding.message =
+                "cannot open " + instance.location.pathOf(entry.file) + "; the rules that compare with it are skipped";
         }
     }
     reportDiagnostics(context, diagnostics);

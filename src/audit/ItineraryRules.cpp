@@ -179,12 +179,12 @@ void checkItineraries(AuditContext& context) {
             if (within && passengers[first] > booking.getItinerarySize()) {
                 Finding& finding = context.add("itinerary.passengers", InputFile::SolutionItineraries, line);
                 finding.itinerary = std::to_string(number);
-                finding.message = "itinerary " + finding.itinerary + " carries " + std::to_string(passengers[first]) +
-                                  " passengers in the solution (up to this line) but " +
-                                  std::to_string(booking.getItinerarySize()) + " were booked (" +
-                                  placeText(InputFile::Itineraries,
-                                            AuditContext::lineAt(instance.lines.initialItineraries, first)) +
-                                  ")";
+                finding.message =
+                    "itinerary " + finding.itinerary + " carries " + std::to_string(passengers[first]) +
+                    " passengers in the solution (up to this line) but " + std::to_string(booking.getItinerarySize()) +
+                    " were booked (" +
+                    placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries, first)) +
+                    ")";
                 finding.observed = std::to_string(passengers[first]) + " passengers";
                 finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
             }

@@ -15,7 +15,9 @@ std::string typeKey(const Aircraft& aircraft) {
            std::to_string(aircraft.getBusinessCabinCapacity()) + "/" + std::to_string(aircraft.getEcoCabinCapacity());
 }
 
-long long dayCount(const boost::gregorian::date& day) { return momentOf(day, boost::posix_time::time_duration()) / 86400; }
+long long dayCount(const boost::gregorian::date& day) {
+    return momentOf(day, boost::posix_time::time_duration()) / 86400;
+}
 
 // Whether the aircraft counts at its final airport, read as the location penalty reads it: its
 // last flight's arrival, brought below 24:00 by whole days, no later than the window's end date

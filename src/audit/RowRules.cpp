@@ -39,9 +39,8 @@ void checkSolutionRows(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Rotation>& rows = instance.solutionRotations;
     const Disruptions disruptions(instance.altFlights);
-    const ListIndex<DatedFlight> firstRow(rows, [](const Rotation& r) {
-        return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate());
-    });
+    const ListIndex<DatedFlight> firstRow(
+        rows, [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); });
     std::vector<int> rowCount(rows.size(), 0); // rows so far of the dated flight whose first row this is
 
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -56,11 +55,12 @@ void checkSolutionRows(AuditContext& context) {
             const std::string& earlierBy = rows[earlier].getAircraftNumber();
             Finding& finding = context.add("flight.duplicate", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
-            finding.message = flightLabel(rotation) + " appears again (" +
-                              (rotation.getAircraftNumber() == "cancelled" ? std::string("cancelled")
-                                                                           : "flown by " + rotation.getAircraftNumber()) +
-                              "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
-                              (earlierBy == "cancelled" ? std::string("cancelled") : "flown by " + earlierBy);
+            finding.message =
+                flightLabel(rotation) + " appears again (" +
+                (rotation.getAircraftNumber() == "cancelled" ? std::string("cancelled")
+                                                             : "flown by " + rotation.getAircraftNumber()) +
+                "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
+                (earlierBy == "cancelled" ? std::string("cancelled") : "flown by " + earlierBy);
             finding.observed = std::to_string(occurrence) + " rows";
             finding.limit = "1 row";
         }
@@ -72,8 +72,8 @@ void checkSolutionRows(AuditContext& context) {
         if (context.opened(InputFile::Aircraft) && context.aircraftIndex(rotation.getAircraftNumber()) == kNotFound) {
             Finding& finding = context.add("aircraft.unknown", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
-            finding.message = flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
-                              ", which aircraft.csv lacks";
+            finding.message =
+                flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", which aircraft.csv lacks";
             finding.observed = rotation.getAircraftNumber();
         }
         if (context.opened(InputFile::Airports)) {
@@ -84,8 +84,9 @@ void checkSolutionRows(AuditContext& context) {
                 Finding& finding = context.add("airport.unknown", InputFile::SolutionRotations, line);
                 setFlightKeys(finding, rotation);
                 finding.airport = *airport;
-                finding.message = flightLabel(rotation) + (airport == &flight.getOrigin() ? " leaves from " : " lands at ") +
-                                  *airport + ", which airports.csv lacks";
+                finding.message = flightLabel(rotation) +
+                                  (airport == &flight.getOrigin() ? " leaves from " : " lands at ") + *airport +
+                                  ", which airports.csv lacks";
                 finding.observed = *airport;
             }
         }
@@ -119,8 +120,7 @@ void checkSolutionRows(AuditContext& context) {
                 if (departure < earliest) {
                     Finding& finding = context.add("disruption.delay-not-applied", InputFile::SolutionRotations, line);
                     setFlightKeys(finding, rotation);
-                    finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) +
-                                      ", but " +
+                    finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) + ", but " +
                                       placeText(InputFile::AltFlights,
                                                 AuditContext::lineAt(instance.lines.altFlights, delayed->second)) +
                                       " delays it by " + std::to_string(delayMinutes) + " min: not before " +
@@ -134,11 +134,10 @@ void checkSolutionRows(AuditContext& context) {
         if (cancelled != disruptions.cancellation.end()) {
             Finding& finding = context.add("disruption.cancelled-flown", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
-            finding.message = flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
-                              ", but " +
-                              placeText(InputFile::AltFlights,
-                                        AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
-                              " cancels it";
+            finding.message =
+                flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", but " +
+                placeText(InputFile::AltFlights, AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
+                " cancels it";
             finding.observed = "flown";
             finding.limit = "cancelled";
         }

@@ -58,8 +58,9 @@ void appendNumber(std::string& out, double value) {
         return;
     }
     char text[512];
-    std::to_chars_result written = magnitude < 1e15 ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                                                    : std::to_chars(text, text + sizeof text, value);
+    std::to_chars_result written = magnitude < 1e15
+                                       ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                                       : std::to_chars(text, text + sizeof text, value);
     if (written.ec != std::errc()) {
         written = std::to_chars(text, text + sizeof text, value);
     }
