@@ -99,6 +99,9 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
     if (!openInput(path, sink, contents)) {
         return false;
     }
+    // Ten words a record, some fifty characters in a valid file.
+    aircraftList.reserve(aircraftList.size() + expectedRecords(contents, 40));
+    reserveLines(lines, expectedRecords(contents, 40));
     TextCursor cursor(contents, path);
     std::string_view number;
     try {

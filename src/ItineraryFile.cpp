@@ -126,6 +126,7 @@ bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<
         return false;
     }
     itineraries.reserve(itineraries.size() + expectedRecords(contents, 16));
+    reserveLines(lines, expectedRecords(contents, 16));
     std::vector<Segment> segments; // reused; each itinerary keeps an exact-size copy
     LineReader reader(contents);
     std::string_view line;

@@ -66,6 +66,13 @@ inline void warnInput(DiagnosticSink& sink, const SourcePlace& place, const std:
     sink.report(diagnostic);
 }
 
+// Room in the record lines beside the records.
+inline void reserveLines(std::vector<int>* lines, std::size_t records) {
+    if (lines != nullptr) {
+        lines->reserve(lines->size() + records);
+    }
+}
+
 inline void noteLine(std::vector<int>* lines, int line) {
     if (lines != nullptr) {
         lines->push_back(line);

@@ -156,6 +156,7 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
     }
     const ListIndex<int> flightIndex(flights, [](const Flight& f) { return f.getFlightNumber(); });
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
+    reserveLines(lines, expectedRecords(contents, 16));
     LineReader reader(contents);
     std::string_view line;
     while (reader.nextLine(line)) {
@@ -191,6 +192,7 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
         return false;
     }
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
+    reserveLines(lines, expectedRecords(contents, 16));
     LineReader reader(contents);
     std::string_view line;
     while (reader.nextLine(line)) {

@@ -27,6 +27,7 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
         return false;
     }
     flights.reserve(flights.size() + expectedRecords(contents, 20));
+    reserveLines(lines, expectedRecords(contents, 20));
     TextCursor cursor(contents, path);
     std::string_view numberWord;
     try {

@@ -1,6 +1,7 @@
 // Pricing an Instance as a value: what the sink hears, each solution itinerary's share of the
 // passenger lines, and that nothing is kept from one evaluation to the next.
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -125,6 +126,25 @@ TEST(Evaluation, EachItineraryShareOfTheExample) {
         EXPECT_EQ(trace.delayMinutes, traces[i].delayMinutes);
         EXPECT_EQ(trace.coefficient, traces[i].coefficient);
     }
+}
+
+// The operating cost and the location penalty are priced beside the passenger pass, yet what they
+// say comes after it, as in the checker's order.
+TEST(Evaluation, OperationalLinesFollowThePassengerPass) {
+    Instance instance = loadQuietly(kExample);
+    // Without AC03 the operating cost cannot find the planned aircraft of the flights cancelled.
+    std::vector<Aircraft>& fleet = instance.aircraftList;
+    fleet.erase(std::remove_if(fleet.begin(), fleet.end(), [](const Aircraft& a) { return a.getNumber() == "AC03"; }),
+                fleet.end());
+    CollectingDiagnosticSink sink;
+    evaluateCosts(instance, sink);
+    std::vector<DiagnosticKind> kinds;
+    for (const Diagnostic& diagnostic : sink.records) {
+        if (kinds.empty() || kinds.back() != diagnostic.kind) {
+            kinds.push_back(diagnostic.kind);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<DiagnosticKind>{DiagnosticKind::DelayTrace, DiagnosticKind::AircraftNotFound}));
 }
 
 // No state survives an evaluation: a missing distance pair is reported by each one, and the

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "InputError.h"
 #include "Instance.h"
 
 using namespace ZORLAN;
@@ -183,6 +185,82 @@ TEST(InstanceLoading, TextAfterTheMarkerIsWarnedAboutOncePerFile) {
     EXPECT_EQ(instance.distances.size(), 1u);
     EXPECT_EQ(instance.altFlights.size(), 1u);
     EXPECT_EQ(instance.aircraftPositions.size(), 1u);
+}
+
+// The itinerary files are read on a second thread beside the others, yet a run says what the
+// one-thread reading order says: what the files before the first error say, in reading order, and
+// that error, however the threads ran.
+TEST(InstanceLoading, TheFirstErrorInReadingOrderEndsTheRun) {
+    const std::string itinerariesWithMoreAfterTheMarker = kSmallInstance.at("itineraries.csv") + "12 A 1 1\r\n";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> changes; // nullopt: the file is left out
+        std::string errorFile;                                      // "": no error
+        std::vector<std::string> said;                              // kind and file name of each record
+    };
+    const std::vector<Case> cases = {
+        {"an itinerary file's error, not a later file's",
+         {{"itineraries.csv", "10 A x 2 1001 01/03/08 E\r\n"}, {"rotations.csv", "zz 01/03/08 AC01\r\n"}},
+         "itineraries.csv",
+         {}},
+        {"an earlier file's error, not the itinerary files' nor what they say",
+         {{"flights.csv", "1001 CDG NCE 8h 09:30 0\r\n#\r\n"},
+          {"itineraries.csv", itinerariesWithMoreAfterTheMarker},
+          {"sol_itineraries.csv", "10 A 100 x\r\n"}},
+         "flights.csv",
+         {}},
+        {"open failures before the error are said, those after it are not",
+         {{"dist.csv", std::nullopt}, {"sol_itineraries.csv", "10 A 100 x\r\n"}, {"position.csv", std::nullopt}},
+         "sol_itineraries.csv",
+         {"unopened dist.csv"}},
+        {"what the itinerary files say comes before a later file's open failure and error",
+         {{"dist.csv", std::nullopt},
+          {"itineraries.csv", itinerariesWithMoreAfterTheMarker},
+          {"aircraft.csv", std::nullopt},
+          {"alt_flights.csv", "1002 01/03/08 x\r\n"},
+          {"position.csv", std::nullopt}},
+         "alt_flights.csv",
+         {"unopened dist.csv", "marker itineraries.csv", "unopened aircraft.csv"}},
+        {"no error: every file's say in reading order",
+         {{"dist.csv", std::nullopt},
+          {"itineraries.csv", itinerariesWithMoreAfterTheMarker},
+          {"sol_itineraries.csv", std::nullopt},
+          {"config.csv", std::nullopt}},
+         "",
+         {"unopened dist.csv", "marker itineraries.csv", "unopened sol_itineraries.csv", "unopened config.csv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> files = kSmallInstance;
+        for (const auto& change : c.changes) {
+            if (change.second) {
+                files[change.first] = *change.second;
+            } else {
+                files.erase(change.first);
+            }
+        }
+        const DataDirectory data(files);
+        CollectingDiagnosticSink sink;
+        std::string error;
+        try {
+            loadInstance(InputLocation::oneDirectory(data.path()), sink);
+        } catch (const InputError& thrown) {
+            error = thrown.what();
+        }
+        if (c.errorFile.empty()) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_EQ(error.rfind(data.path() + "/" + c.errorFile + ":1: ", 0), 0u) << error;
+        }
+        std::vector<std::string> said;
+        for (const Diagnostic& diagnostic : sink.records) {
+            const std::string kind = diagnostic.kind == DiagnosticKind::FileNotOpened     ? "unopened"
+                                     : diagnostic.kind == DiagnosticKind::TextAfterMarker ? "marker"
+                                                                                          : "other";
+            said.push_back(kind + " " + fs::path(diagnostic.file).filename().string());
+        }
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "Distance.h"
 #include "Flight.h"
 #include "Itinerary.h"
+#include "Readers.h"
 #include "Rotation.h"
 
 using namespace ZORLAN;
@@ -353,6 +354,52 @@ TEST_F(ReaderTest, Itineraries) {
     std::vector<Itinerary> itineraries;
     EXPECT_GE(DataManager::completeItineraryList(itineraries, dir.path() + "/itineraries.csv"), 0);
     EXPECT_EQ(showAll(itineraries), c.expected);
+  }
+}
+
+// An itinerary to the last bit of its price.
+std::string showExactly(const Itinerary& itinerary) {
+  std::ostringstream out;
+  out << itinerary.getItineraryNumber() << " " << itinerary.getItineraryType() << " " << std::hexfloat
+      << itinerary.getItineraryPrice() << " " << itinerary.getItinerarySize() << " [";
+  for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+    out << " " << segment.getSegmentFlightNumber() << " " << segment.getSegmentDate().day_number() << " "
+        << segment.getSegmentCabin();
+  }
+  out << " ]";
+  return out.str();
+}
+
+// A line of the plain form is read in one pass, any other line by the general reading; a sign
+// before the number, read the same, sends the line to the general reading. Both give the same
+// itinerary, at the edges of the plain form too.
+TEST_F(ReaderTest, PlainItineraryLinesReadAsTheGeneralReadingReadsThem) {
+  const Lines lines = {
+      "10 A 250.50 3 1001 01/03/08 E 1002 01/03/08 B",
+      "11 R 0.1 1 cancelled",
+      "12 A .5 2 1001 1/3/8 F cancelled 1002 02/03/08 EB",
+      "13 A 5. 2 0001001 29/02/08 E",
+      "14 A 123456789012345 999999999 1001 01/03/08 E",
+      "15 A 1234567890.12345 2 1001 01/03/08 E",
+      "16 A 1234567890123456 2 1001 01/03/08 E",
+      "17\tA\t99.99\t4\t1001\t01/03/08\tF\r",
+      "18 A 2.5e1 3 1001 01/03/08 E",
+      "19 A 7 2 1001x 01/03/08 E",
+      "20 A 7 2147483647 1001 01/03/08 E",
+      "000000021 AB 0 0",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    DataDirectory dir(Files{{"plain.csv", line + "\n"}, {"general.csv", "+" + line + "\n"}});
+    CollectingDiagnosticSink sink;
+    std::vector<Itinerary> plain;
+    std::vector<Itinerary> general;
+    ASSERT_TRUE(readItineraries(dir.path() + "/plain.csv", sink, plain));
+    ASSERT_TRUE(readItineraries(dir.path() + "/general.csv", sink, general));
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(general.size(), 1u);
+    EXPECT_EQ(showExactly(plain[0]), showExactly(general[0]));
+    EXPECT_TRUE(sink.records.empty());
   }
 }
 
