@@ -13,16 +13,13 @@
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Whole file in one buffer, one read, no per-word allocation.
-bool readFile(const std::string& path, std::string& buffer)
-{
+bool readFile(const std::string& path, std::string& buffer) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     bool read = std::fseek(file, 0, SEEK_END) == 0;
     const long size = read ? std::ftell(file) : -1;
     read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
@@ -36,8 +33,7 @@ bool readFile(const std::string& path, std::string& buffer)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: bench_floor <data-directory>\n";
         return 2;
@@ -56,9 +52,11 @@ int main(int argc, char** argv)
         const std::string_view text(buffer);
         std::size_t position = 0;
         while (position < text.size()) {
-            while (position < text.size() && isBlank(text[position])) ++position;
+            while (position < text.size() && isBlank(text[position]))
+                ++position;
             const std::size_t start = position;
-            while (position < text.size() && !isBlank(text[position])) ++position;
+            while (position < text.size() && !isBlank(text[position]))
+                ++position;
             if (position > start) {
                 const std::string_view word = text.substr(start, position - start);
                 ++words;

@@ -32,8 +32,7 @@ struct RunResult {
     std::string status = "0";
 };
 
-RunResult runOnce(char** command, double timeoutSeconds)
-{
+RunResult runOnce(char** command, double timeoutSeconds) {
     // SIGCHLD stays blocked so sigtimedwait can wait for the child with a deadline.
     sigset_t childSignal;
     sigemptyset(&childSignal);
@@ -49,7 +48,8 @@ RunResult runOnce(char** command, double timeoutSeconds)
     if (child == 0) {
         sigprocmask(SIG_UNBLOCK, &childSignal, nullptr);
         const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
+        if (devNull >= 0)
+            dup2(devNull, STDOUT_FILENO);
         execvp(command[0], command);
         std::fprintf(stderr, "bench_measure: cannot run %s: %s\n", command[0], std::strerror(errno));
         _exit(127);
@@ -61,7 +61,8 @@ RunResult runOnce(char** command, double timeoutSeconds)
                                       std::chrono::duration<double>(timeoutSeconds));
     for (;;) {
         const pid_t done = wait4(child, &status, WNOHANG, &usage);
-        if (done == child) break;
+        if (done == child)
+            break;
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) {
             kill(child, SIGKILL);
@@ -79,22 +80,22 @@ RunResult runOnce(char** command, double timeoutSeconds)
     result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (result.status != "timeout") {
-        if (WIFEXITED(status)) result.status = std::to_string(WEXITSTATUS(status));
-        else if (WIFSIGNALED(status)) result.status = "signal-" + std::to_string(WTERMSIG(status));
+        if (WIFEXITED(status))
+            result.status = std::to_string(WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            result.status = "signal-" + std::to_string(WTERMSIG(status));
     }
     return result;
 }
 
-int usage()
-{
+int usage() {
     std::cerr << "usage: bench_measure [--runs N] [--timeout SECONDS] -- program [arguments...]\n";
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int runs = 5;
     double timeoutSeconds = 600;
     int index = 1;
@@ -104,12 +105,17 @@ int main(int argc, char** argv)
             ++index;
             break;
         }
-        if (index + 1 >= argc) return usage();
-        if (argument == "--runs") runs = std::atoi(argv[++index]);
-        else if (argument == "--timeout") timeoutSeconds = std::atof(argv[++index]);
-        else return usage();
+        if (index + 1 >= argc)
+            return usage();
+        if (argument == "--runs")
+            runs = std::atoi(argv[++index]);
+        else if (argument == "--timeout")
+            timeoutSeconds = std::atof(argv[++index]);
+        else
+            return usage();
     }
-    if (index >= argc || runs < 1 || timeoutSeconds <= 0) return usage();
+    if (index >= argc || runs < 1 || timeoutSeconds <= 0)
+        return usage();
 
     sigset_t childSignal;
     sigemptyset(&childSignal);

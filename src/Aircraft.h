@@ -47,12 +47,11 @@ public:
     // Fleet form: capacities start at 0 and are set afterwards.
     Aircraft(const std::string& number, const std::string& model, const std::string& family,
              const boost::posix_time::time_duration& durationA, const double& costPerHour,
-             const boost::posix_time::time_duration& durationB,
-             const boost::posix_time::time_duration& durationC,
+             const boost::posix_time::time_duration& durationB, const boost::posix_time::time_duration& durationC,
              const std::string& initialAirportCode);
     // Type-record form.
-    Aircraft(const std::string& model, const std::string& family, int firstCabinCapacity,
-             int businessCabinCapacity, int ecoCabinCapacity);
+    Aircraft(const std::string& model, const std::string& family, int firstCabinCapacity, int businessCabinCapacity,
+             int ecoCabinCapacity);
 
     const std::string& getNumber() const { return number; }
     const std::string& getModel() const { return model; }

@@ -126,9 +126,9 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
             const std::string_view maintenanceText = cursor.requireWord();
             const SourcePlace maintenancePlace = cursor.place();
 
-            Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA),
-                              costPerHour, boost::posix_time::minutes(minutesB),
-                              boost::posix_time::minutes(minutesC), initialAirport);
+            Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA), costPerHour,
+                              boost::posix_time::minutes(minutesB), boost::posix_time::minutes(minutesC),
+                              initialAirport);
             setSeats(aircraft, capacities, capacitiesPlace, sink);
             aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace, sink));
             aircraftList.push_back(std::move(aircraft));

@@ -9,8 +9,7 @@ namespace ZORLAN {
 class AirportCapacityTimeWindow {
 public:
     AirportCapacityTimeWindow(const boost::posix_time::time_duration& startTime,
-                              const boost::posix_time::time_duration& endTime, int firstCapacity,
-                              int secondCapacity);
+                              const boost::posix_time::time_duration& endTime, int firstCapacity, int secondCapacity);
 
     const boost::posix_time::time_duration& getStartTime() const { return startTime; }
     const boost::posix_time::time_duration& getEndTime() const { return endTime; }

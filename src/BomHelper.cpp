@@ -4,20 +4,17 @@
 
 namespace ZORLAN {
 
-void BomHelper::extractSegmentCabin(const Segment& segment, std::string& cabin) {
-    cabin = segment.getSegmentCabin();
-}
+void BomHelper::extractSegmentCabin(const Segment& segment, std::string& cabin) { cabin = segment.getSegmentCabin(); }
 
-void BomHelper::extractTestSegmentData(const Segment& segment, boost::gregorian::date& date,
-                                       std::string& cabin, int& flightNumber) {
+void BomHelper::extractTestSegmentData(const Segment& segment, boost::gregorian::date& date, std::string& cabin,
+                                       int& flightNumber) {
     date = segment.getSegmentDate();
     cabin = segment.getSegmentCabin();
     flightNumber = segment.getSegmentFlightNumber();
 }
 
 void BomHelper::extractSegmentData(const Segment& segment, const std::vector<Flight>& flights,
-                                   boost::gregorian::date& date, std::string& cabin, int /*number*/,
-                                   Flight& flight) {
+                                   boost::gregorian::date& date, std::string& cabin, int /*number*/, Flight& flight) {
     date = segment.getSegmentDate();
     cabin = segment.getSegmentCabin();
     for (const Flight& candidate : flights) {
@@ -30,13 +27,10 @@ void BomHelper::extractSegmentData(const Segment& segment, const std::vector<Fli
 
 int BomHelper::compareSegmentData(int firstNumber, const boost::gregorian::date& firstDate,
                                   const std::string& firstCabin, int secondNumber,
-                                  const boost::gregorian::date& secondDate,
-                                  const std::string& secondCabin) {
+                                  const boost::gregorian::date& secondDate, const std::string& secondCabin) {
     return (firstNumber == secondNumber && firstDate == secondDate && firstCabin == secondCabin) ? 1 : 0;
 }
 
-void BomHelper::stringToDate(const std::string& text, boost::gregorian::date& result) {
-    result = parseDate(text, "/");
-}
+void BomHelper::stringToDate(const std::string& text, boost::gregorian::date& result) { result = parseDate(text, "/"); }
 
 } // namespace ZORLAN

@@ -34,8 +34,8 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
             // The open-failure lines scroll past; a score of what was read can look like a good one.
             Diagnostic summary;
             summary.kind = DiagnosticKind::FilesNotOpened;
-            summary.file = location.instanceDirectory == location.solutionDirectory ? location.instanceDirectory
-                                                                                    : std::string();
+            summary.file =
+                location.instanceDirectory == location.solutionDirectory ? location.instanceDirectory : std::string();
             summary.count = static_cast<long long>(instance.unopened.size());
             sink.report(summary);
             err.flush();

@@ -77,8 +77,8 @@ void readCoefficientLine(const SourcePlace& place, std::string_view line, std::s
 }
 
 // Groups of three numbers; the last complete group stands.
-void readThreeNumbers(const SourcePlace& place, std::string_view line, double& first, double& second,
-                      double& third, DiagnosticSink& sink) {
+void readThreeNumbers(const SourcePlace& place, std::string_view line, double& first, double& second, double& third,
+                      DiagnosticSink& sink) {
     readGroups(place, line, 3, allAreNumbers, sink, [&](const std::string_view*, const double* numbers) {
         first = numbers[0];
         second = numbers[1];

@@ -66,8 +66,7 @@ public:
                                         const std::vector<Itinerary>& initialItineraries,
                                         const std::vector<Rotation>& solutionRotations,
                                         const std::vector<Rotation>& initialRotations);
-    static void CalculateDelayCost(const Itinerary& solutionItinerary,
-                                   const std::vector<Itinerary>& initialItineraries,
+    static void CalculateDelayCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
                                    const std::vector<Rotation>& solutionRotations,
                                    const std::vector<Rotation>& initialRotations);
     static bool NotInDestination(const Itinerary& solutionItinerary, const Itinerary& initialItinerary,
@@ -94,38 +93,33 @@ public:
                                           const std::vector<Rotation>& initialRotations,
                                           const std::vector<Rotation>& cancelledRotations,
                                           const std::vector<Aircraft>& aircraftList,
-                                          const std::vector<AltFlight>& altFlights,
-                                          const std::vector<Flight>& flights,
+                                          const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
                                           const std::vector<Airport>& airports,
                                           const AircraftPositionsMap& aircraftPositions);
     static void CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
                                       const std::vector<Rotation>& solutionRotations,
                                       const std::vector<Rotation>& initialRotations,
                                       const std::vector<Rotation>& cancelledRotations,
-                                      const std::vector<AltFlight>& altFlights,
-                                      const std::vector<Flight>& flights);
+                                      const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights);
     static double CalculateCostPerAircraft(const Aircraft& aircraft, const Rotation& rotation);
     static const Aircraft* FindAircraft(const std::vector<Aircraft>& aircraftList, const std::string& number);
-    static const Rotation* FindRotation(const std::vector<Rotation>& rotations,
-                                        const boost::gregorian::date& date, int flightNumber);
+    static const Rotation* FindRotation(const std::vector<Rotation>& rotations, const boost::gregorian::date& date,
+                                        int flightNumber);
 
     // Aircraft location penalty.
-    static void FillAirportDataMap(AircraftPositionsMap& actualPositions,
-                                   const std::vector<Aircraft>& aircraftList,
+    static void FillAirportDataMap(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
                                    const std::vector<Airport>& airports);
-    static void CreateCompareMap(const std::vector<std::pair<Aircraft, int>>& aircraftCounts,
-                                 CountMap& counts, KeyFunction key);
+    static void CreateCompareMap(const std::vector<std::pair<Aircraft, int>>& aircraftCounts, CountMap& counts,
+                                 KeyFunction key);
     static std::string GetFamilyKey(const Aircraft& aircraft);
     static std::string GetModelKey(const Aircraft& aircraft);
     static std::string GetConfigKey(const Aircraft& aircraft);
     static std::string GetAircraftModel(std::string configKey);
     static std::string GetAircraftFamily(const std::string& model, const std::vector<Aircraft>& aircraftList);
-    static void CalculateWrongLocationCost(CountMap& actualFamilies, CountMap& expectedFamilies,
-                                           CountMap& actualModels, CountMap& expectedModels,
-                                           CountMap& actualConfigs, CountMap& expectedConfigs,
-                                           const std::vector<Aircraft>& aircraftList,
-                                           double& configAmount, double& modelAmount,
-                                           double& familyAmount);
+    static void CalculateWrongLocationCost(CountMap& actualFamilies, CountMap& expectedFamilies, CountMap& actualModels,
+                                           CountMap& expectedModels, CountMap& actualConfigs, CountMap& expectedConfigs,
+                                           const std::vector<Aircraft>& aircraftList, double& configAmount,
+                                           double& modelAmount, double& familyAmount);
 
     static void PrintResults();
 

@@ -14,9 +14,7 @@ void DataManager::ExtractDateFromString(date& result, const std::string& text, c
     result = parseDate(text, separators);
 }
 
-void DataManager::ExtractTimeFromString(time_duration& time, std::string& text) {
-    time = parseScheduleTime(text);
-}
+void DataManager::ExtractTimeFromString(time_duration& time, std::string& text) { time = parseScheduleTime(text); }
 
 int DataManager::completeFlightList(std::string directory, std::vector<Flight>& flights) {
     return readFlights(directory + FLIGHT_INPUT_FILENAME, processSink(), flights) ? 0 : -1;

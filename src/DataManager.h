@@ -43,8 +43,7 @@ public:
     static int completeItineraryList(std::vector<Itinerary>& itineraries, const std::string& path);
 
     static int completeAircraftList(std::string directory, std::vector<Aircraft>& aircraftList,
-                                    const std::vector<Flight>& flights,
-                                    const std::vector<Rotation>& initialRotations);
+                                    const std::vector<Flight>& flights, const std::vector<Rotation>& initialRotations);
     // Gives each aircraft its solution rotations in departure order and collects cancelled rows.
     static int completeSolAircraftFlightList(std::string directory, std::vector<Aircraft>& aircraftList,
                                              std::vector<Rotation>& cancelledRotations);

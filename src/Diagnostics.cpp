@@ -78,7 +78,8 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
                  << " not read" << '\n';
         break;
     case DiagnosticKind::FilesNotOpened:
-        warnings << "warning: " << diagnostic.count << " of " << kInputFiles.size() << " input files could not be opened;"
+        warnings << "warning: " << diagnostic.count << " of " << kInputFiles.size()
+                 << " input files could not be opened;"
                  << " the score covers only what was read (for a strict verdict: audit "
                  << (diagnostic.file.empty() ? std::string("--instance DIR --solution DIR") : diagnostic.file) << ")"
                  << '\n';

@@ -21,9 +21,10 @@ enum class DiagnosticKind {
     FlownAircraftNotFound, // "Error:Can not find aircraft in the list:  <key>" (the new aircraft of a moved flight)
     DelayTrace,            // the six "There is a delay!" lines
     InputWarning,          // standard error: "warning: <file>:<line>: <problem> \"<text>\"[: <detail>]"
-    TextAfterMarker,       // standard error: "warning: <file>:<line>: end-of-data marker; <count> lines after it are not read"
-    FilesNotOpened,        // standard error, once after the report: "warning: <count> of 11 input files could not be
-                           // opened; ..." with the data directory as <file> for the audit command it suggests
+    TextAfterMarker, // standard error: "warning: <file>:<line>: end-of-data marker; <count> lines after it are not
+                     // read"
+    FilesNotOpened,  // standard error, once after the report: "warning: <count> of 11 input files could not be
+                     // opened; ..." with the data directory as <file> for the audit command it suggests
 };
 
 // The six trace lines of one delayed itinerary.
@@ -37,12 +38,12 @@ struct DelayTraceValues {
 
 struct Diagnostic {
     DiagnosticKind kind = DiagnosticKind::FileNotOpened;
-    std::string file;  // the path as formed, where the diagnostic belongs to a file
-    int line = 0;      // 0 when unknown
-    std::string key;   // itinerary number, distance key, aircraft number; a warning's problem
-    std::string text;  // a warning's offending text
-    std::string detail;  // a warning's consequence: what was taken or left out instead
-    long long count = 0;  // lines after a marker, files not opened
+    std::string file;       // the path as formed, where the diagnostic belongs to a file
+    int line = 0;           // 0 when unknown
+    std::string key;        // itinerary number, distance key, aircraft number; a warning's problem
+    std::string text;       // a warning's offending text
+    std::string detail;     // a warning's consequence: what was taken or left out instead
+    long long count = 0;    // lines after a marker, files not opened
     DelayTraceValues trace; // DelayTrace only
 };
 

@@ -13,8 +13,7 @@ class Flight {
 public:
     Flight();
     Flight(int flightNumber, const std::string& origin, const std::string& destination,
-           const boost::posix_time::time_duration& depTime,
-           const boost::posix_time::time_duration& arrTime,
+           const boost::posix_time::time_duration& depTime, const boost::posix_time::time_duration& arrTime,
            const boost::posix_time::time_duration& duration, int trailingValue);
 
     int getFlightNumber() const { return flightNumber; }

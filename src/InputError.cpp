@@ -8,8 +8,7 @@ namespace {
 
 std::string describe(const SourcePlace& place, const std::string& problem, std::string_view text,
                      const std::string& detail) {
-    std::string message = *place.path + ":" + std::to_string(place.line) + ": " + problem + " " +
-                          quoteForMessage(text);
+    std::string message = *place.path + ":" + std::to_string(place.line) + ": " + problem + " " + quoteForMessage(text);
     if (!detail.empty()) {
         message += ": " + detail;
     }
@@ -36,8 +35,7 @@ InputError InputError::inRecord(int recordLine, bool recordHasComma) const {
     return InputError(message, errorLine);
 }
 
-void failAt(const SourcePlace& place, const std::string& problem, std::string_view text,
-            const std::string& detail) {
+void failAt(const SourcePlace& place, const std::string& problem, std::string_view text, const std::string& detail) {
     throw InputError(place, problem, text, detail);
 }
 

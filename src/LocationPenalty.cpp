@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -60,15 +60,17 @@ struct AircraftType {
         : family(aircraft.getFamily()), model(aircraft.getModel()), first(aircraft.getFirstCabinCapacity()),
           business(aircraft.getBusinessCabinCapacity()), economy(aircraft.getEcoCabinCapacity()) {}
     bool operator==(const AircraftType& other) const {
-        return family == other.family && model == other.model && first == other.first &&
-               business == other.business && economy == other.economy;
+        return family == other.family && model == other.model && first == other.first && business == other.business &&
+               economy == other.economy;
     }
 };
 
 struct AircraftTypeHash {
     std::size_t operator()(const AircraftType& type) const {
         std::size_t hash = std::hash<std::string_view>()(type.family);
-        const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+        const auto mix = [&hash](std::size_t value) {
+            hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        };
         mix(std::hash<std::string_view>()(type.model));
         mix(std::hash<int>()(type.first));
         mix(std::hash<int>()(type.business));
@@ -140,10 +142,9 @@ std::string FamilyFinder::familyOf(const std::string& model) const {
 }
 
 void matchExpectedAircraft(AircraftCounts& actualFamilies, AircraftCounts& expectedFamilies,
-                           AircraftCounts& actualModels, AircraftCounts& expectedModels,
-                           AircraftCounts& actualConfigs, AircraftCounts& expectedConfigs,
-                           const FamilyFinder& families, const PenaltyRates& rates, double& configAmount,
-                           double& modelAmount, double& familyAmount) {
+                           AircraftCounts& actualModels, AircraftCounts& expectedModels, AircraftCounts& actualConfigs,
+                           AircraftCounts& expectedConfigs, const FamilyFinder& families, const PenaltyRates& rates,
+                           double& configAmount, double& modelAmount, double& familyAmount) {
     // 1. Same model and seats: no penalty.
     for (auto& expected : expectedConfigs) {
         const auto actual = actualConfigs.find(expected.first);
@@ -240,8 +241,9 @@ void Costs::CalculateWrongLocationCost(CountMap& actualFamilies, CountMap& expec
                                        const std::vector<Aircraft>& aircraftList, double& configAmount,
                                        double& modelAmount, double& familyAmount) {
     matchExpectedAircraft(actualFamilies, expectedFamilies, actualModels, expectedModels, actualConfigs,
-                          expectedConfigs, FamilyFinder(aircraftList), PenaltyRates{penaltyFamily, penaltyModel, penaltyConfig},
-                          configAmount, modelAmount, familyAmount);
+                          expectedConfigs, FamilyFinder(aircraftList),
+                          PenaltyRates{penaltyFamily, penaltyModel, penaltyConfig}, configAmount, modelAmount,
+                          familyAmount);
 }
 
 } // namespace ZORLAN

@@ -51,14 +51,12 @@ struct PenaltyRates {
 
 // The three matching stages over one airport's counts, which they change; adds to the amounts.
 void matchExpectedAircraft(AircraftCounts& actualFamilies, AircraftCounts& expectedFamilies,
-                           AircraftCounts& actualModels, AircraftCounts& expectedModels,
-                           AircraftCounts& actualConfigs, AircraftCounts& expectedConfigs,
-                           const FamilyFinder& families, const PenaltyRates& rates, double& configAmount,
-                           double& modelAmount, double& familyAmount);
+                           AircraftCounts& actualModels, AircraftCounts& expectedModels, AircraftCounts& actualConfigs,
+                           AircraftCounts& expectedConfigs, const FamilyFinder& families, const PenaltyRates& rates,
+                           double& configAmount, double& modelAmount, double& familyAmount);
 
 void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std::vector<Airport>& airports,
-                           const AircraftPositionsMap& expectedPositions, const CostConfig& config,
-                           CostReport& totals);
+                           const AircraftPositionsMap& expectedPositions, const CostConfig& config, CostReport& totals);
 
 } // namespace ZORLAN
 

@@ -21,9 +21,7 @@ using boost::posix_time::time_duration;
 namespace {
 
 // Whole hours of the full duration, plus one for a started hour.
-long long billableHours(const time_duration& duration) {
-    return duration.hours() + (duration.minutes() > 0 ? 1 : 0);
-}
+long long billableHours(const time_duration& duration) { return duration.hours() + (duration.minutes() > 0 ? 1 : 0); }
 
 void reportMissingAircraft(DiagnosticSink& sink, DiagnosticKind kind, const std::string& number) {
     Diagnostic diagnostic;
@@ -42,8 +40,8 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
                        const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
                        const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
                        DiagnosticSink& sink, CostReport& totals) {
-    const ListIndex<std::string_view> aircraftByNumber(aircraftList,
-                                                       [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
     const auto findAircraft = [&](const std::string& number) -> const Aircraft* {
         const long long found = aircraftByNumber.first(number);
         return found < 0 ? nullptr : &aircraftList[static_cast<std::size_t>(found)];

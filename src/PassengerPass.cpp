@@ -150,8 +150,8 @@ PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
                              const std::vector<Rotation>& initialRotations, const CostConfig& config,
                              DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
     : initialItineraries(initialItineraries), solutionRotations(solutionRotations), config(config),
-      distances(distances), sink(sink), totals(totals), solutionLegs(solutionRotations),
-      initialLegs(initialRotations) {}
+      distances(distances), sink(sink), totals(totals), solutionLegs(solutionRotations), initialLegs(initialRotations) {
+}
 
 const Itinerary& PassengerPass::initialItineraryOf(int number) {
     if (lastFound != nullptr && number == lastFoundNumber) {
@@ -176,8 +176,7 @@ const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
     if (!flightDayIndex) {
         flightDayIndex.reset(new ListIndex<std::uint64_t>(
             solutionRotations,
-            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); },
-            true));
+            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); }, true));
     }
     return *flightDayIndex;
 }
@@ -268,56 +267,58 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
     bool early = false;
     solutionRotationsByFlightDay().forEach(
         datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
-        if (early) {
-            return;
-        }
-        const Rotation& flown = solutionRotations[index];
-        const time_duration& arrival = flown.getRotationFlight().getArrTime();
-        if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
-            return;
-        }
-        const std::string key = costKeyOf(initial);
-
-        const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
-        long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
-        delay += static_cast<long long>(arrival.total_seconds()) - static_cast<long long>(plannedArrival.total_seconds());
-        if (delay < 0) {
-            early = true; // nothing for this itinerary, whatever rotations follow
-            return;
-        }
-        const double coefficient = coefficientAt(config.delayCoefficients, key);
-        const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
-        const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
-        totals.delayCost += delayAmount;
-
-        Diagnostic trace;
-        trace.kind = DiagnosticKind::DelayTrace;
-        trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key, delay / 60, coefficient};
-        sink.report(trace);
-
-        // The flying time so far is summed exactly and taken in whole seconds after the sum, as
-        // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
-        int compensation15 = 0;
-        int compensation60 = 0;
-        WideInteger flyingTicks = 0;
-        for (const Segment& segment : initialSegments) {
-            flyingTicks += initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().ticks();
-            if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
-                compensation15 = kDelayCompensation15;
+            if (early) {
+                return;
             }
-            if (delay > kDelayLimit60) {
-                compensation60 = kDelayCompensation60;
+            const Rotation& flown = solutionRotations[index];
+            const time_duration& arrival = flown.getRotationFlight().getArrTime();
+            if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
+                return;
             }
-        }
-        const double compensationAmount =
-            static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
-        totals.operatingDelayCost += compensationAmount;
-        if (share != nullptr) {
-            share->delay += delayAmount;
-            share->delayCompensation += compensationAmount;
-            share->delayMinutes = delay / 60;
-        }
-    });
+            const std::string key = costKeyOf(initial);
+
+            const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
+            long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
+            delay += static_cast<long long>(arrival.total_seconds()) -
+                     static_cast<long long>(plannedArrival.total_seconds());
+            if (delay < 0) {
+                early = true; // nothing for this itinerary, whatever rotations follow
+                return;
+            }
+            const double coefficient = coefficientAt(config.delayCoefficients, key);
+            const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
+            const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
+            totals.delayCost += delayAmount;
+
+            Diagnostic trace;
+            trace.kind = DiagnosticKind::DelayTrace;
+            trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key, delay / 60, coefficient};
+            sink.report(trace);
+
+            // The flying time so far is summed exactly and taken in whole seconds after the sum, as
+            // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
+            int compensation15 = 0;
+            int compensation60 = 0;
+            WideInteger flyingTicks = 0;
+            for (const Segment& segment : initialSegments) {
+                flyingTicks +=
+                    initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().ticks();
+                if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
+                    compensation15 = kDelayCompensation15;
+                }
+                if (delay > kDelayLimit60) {
+                    compensation60 = kDelayCompensation60;
+                }
+            }
+            const double compensationAmount =
+                static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
+            totals.operatingDelayCost += compensationAmount;
+            if (share != nullptr) {
+                share->delay += delayAmount;
+                share->delayCompensation += compensationAmount;
+                share->delayMinutes = delay / 60;
+            }
+        });
 }
 
 // Each solution segment below the best cabin of the whole initial itinerary, once the itinerary
@@ -394,8 +395,7 @@ void Costs::CalculateCancelCost(const Itinerary& solutionItinerary, const std::v
         .bookCancellation(solutionItinerary, bNotInDestination);
 }
 
-void Costs::CalculateDowngradeCost(const Itinerary& solutionItinerary,
-                                   const std::vector<Itinerary>& initialItineraries,
+void Costs::CalculateDowngradeCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
                                    const std::vector<Rotation>& solutionRotations) {
     StaticCostRun run;
     const std::vector<Rotation> noRotations;

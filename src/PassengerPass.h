@@ -43,7 +43,7 @@ private:
     std::unique_ptr<ListIndex<int>> index;
     const DistanceLookup* typesFrom = nullptr;
     std::vector<const std::string*> legTypes; // by position; nullptr until asked
-    const std::string* noLegType = nullptr;    // for a flight number no rotation carries
+    const std::string* noLegType = nullptr;   // for a flight number no rotation carries
 };
 
 // "F" if any of the first four cabins is F, else "B" if one is B, else "E".
@@ -54,8 +54,8 @@ std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& l
 class PassengerPass {
 public:
     PassengerPass(const std::vector<Itinerary>& initialItineraries, const std::vector<Rotation>& solutionRotations,
-                  const std::vector<Rotation>& initialRotations, const CostConfig& config,
-                  DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals);
+                  const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
+                  DiagnosticSink& sink, CostReport& totals);
 
     // Books one solution itinerary; `share`, when given, receives what it adds to each passenger
     // line. Returns whether the trip was judged misrouted.

@@ -39,8 +39,7 @@ inline std::size_t expectedRecords(std::string_view contents, std::size_t shorte
 
 // Lines that hold something after the marker that ended the data are not read: a comment header
 // above the data makes a file read as empty, so that is said.
-inline void warnTextAfterMarker(DiagnosticSink& sink, const std::string& path, int markerLine,
-                                std::string_view rest) {
+inline void warnTextAfterMarker(DiagnosticSink& sink, const std::string& path, int markerLine, std::string_view rest) {
     const std::size_t unread = countNonBlankLines(rest);
     if (unread == 0) {
         return;
@@ -54,8 +53,8 @@ inline void warnTextAfterMarker(DiagnosticSink& sink, const std::string& path, i
 }
 
 // A value the reader had to choose, and what it did instead; reading goes on.
-inline void warnInput(DiagnosticSink& sink, const SourcePlace& place, const std::string& problem,
-                      std::string_view text, const std::string& detail) {
+inline void warnInput(DiagnosticSink& sink, const SourcePlace& place, const std::string& problem, std::string_view text,
+                      const std::string& detail) {
     Diagnostic diagnostic;
     diagnostic.kind = DiagnosticKind::InputWarning;
     diagnostic.file = *place.path;

@@ -9,7 +9,6 @@ Rotation::Rotation(int flightNumber, const boost::gregorian::date& date, const F
 
 Rotation::Rotation(int flightNumber, const boost::gregorian::date& date, const Flight& flight,
                    const std::string& aircraftNumber)
-    : rotationFlightNumber(flightNumber), rotationDate(date), rotationFlight(flight),
-      aircraftNumber(aircraftNumber) {}
+    : rotationFlightNumber(flightNumber), rotationDate(date), rotationFlight(flight), aircraftNumber(aircraftNumber) {}
 
 } // namespace ZORLAN

@@ -85,8 +85,8 @@ Rotation rotationOfRow(TextCursor& cursor, const std::string& path) {
     const int number = numberWordAt(SourcePlace{&path, row.numberLine}, row.numberWord);
     const time_duration departure = solutionTimeAt(SourcePlace{&path, row.departureLine}, row.departure);
     const time_duration arrival = solutionTimeAt(SourcePlace{&path, row.arrivalLine}, row.arrival);
-    const Flight flight(number, std::string(row.origin), std::string(row.destination), departure,
-                        arrival, arrival - departure, row.trailingValue);
+    const Flight flight(number, std::string(row.origin), std::string(row.destination), departure, arrival,
+                        arrival - departure, row.trailingValue);
     return Rotation(number, dateAt(SourcePlace{&path, row.dateLine}, row.dateText), flight);
 }
 
@@ -119,8 +119,7 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return moments[a] < moments[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return moments[a] < moments[b]; });
     bool tied = false;
     for (std::size_t i = 1; i < order.size() && !tied; ++i) {
         tied = moments[order[i - 1]] == moments[order[i]];
@@ -216,8 +215,7 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
 
             const time_duration departure = solutionTimeAt(place, departureText);
             const time_duration arrival = solutionTimeAt(place, arrivalText);
-            const Flight flight(number, origin, destination, departure, arrival, arrival - departure,
-                                trailingValue);
+            const Flight flight(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
             rotations.emplace_back(number, dateAt(place, dateText), flight, aircraftNumber);
         } catch (const InputError& error) {
             rethrowInRecord(error, cursor);
@@ -262,8 +260,8 @@ bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::
     }
 
     const ListIndex<std::string_view> rowsByAircraft(rows, [](const RowStart& r) { return r.aircraftNumber; });
-    const ListIndex<std::string_view> aircraftByNumber(aircraftList,
-                                                       [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
     for (std::size_t i = 0; i < aircraftList.size(); ++i) {
         Aircraft& aircraft = aircraftList[i];
         const long long first = aircraftByNumber.first(aircraft.getNumber());

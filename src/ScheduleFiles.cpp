@@ -20,8 +20,7 @@ namespace ZORLAN {
 
 using boost::posix_time::time_duration;
 
-bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flight>& flights,
-                 std::vector<int>* lines) {
+bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flight>& flights, std::vector<int>* lines) {
     std::string contents;
     if (!openInput(path, sink, contents)) {
         return false;
@@ -52,8 +51,7 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
             const int number = numberWordAt(numberPlace, numberWord);
             const time_duration departure = scheduleTimeAt(departurePlace, departureText);
             const time_duration arrival = scheduleTimeAt(arrivalPlace, arrivalText);
-            flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure,
-                                 trailingValue);
+            flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
             noteLine(lines, cursor.recordLineNumber());
         }
     } catch (const InputError& error) {

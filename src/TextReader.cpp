@@ -343,8 +343,7 @@ double TextCursor::requireDecimal() {
     return value;
 }
 
-void TextCursor::fail(const std::string& problem, std::string_view offending,
-                      const std::string& detail) const {
+void TextCursor::fail(const std::string& problem, std::string_view offending, const std::string& detail) const {
     failAt(place(), problem, offending, detail);
 }
 

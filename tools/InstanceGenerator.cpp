@@ -32,8 +32,7 @@ class Random {
 public:
     explicit Random(std::uint64_t seed) : state(seed) {}
 
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         state += 0x9E3779B97F4A7C15ULL;
         return scramble(state);
     }
@@ -45,10 +44,11 @@ public:
     bool perMille(int chance) { return below(1000) < chance; }
 
     template <typename T>
-    const T& pick(const std::vector<T>& values) { return values[static_cast<std::size_t>(below(static_cast<int>(values.size())))]; }
+    const T& pick(const std::vector<T>& values) {
+        return values[static_cast<std::size_t>(below(static_cast<int>(values.size())))];
+    }
 
-    static std::uint64_t scramble(std::uint64_t z)
-    {
+    static std::uint64_t scramble(std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
@@ -61,19 +61,28 @@ private:
 // Each part of the instance draws from its own stream, so changing how one part
 // is drawn leaves the others as they were.
 enum class Stream : std::uint64_t {
-    Window = 1, Geography, Fleet, Schedule, Disruptions, Solution, Passengers, Recovery, Maintenance, Costs, Duplicates
+    Window = 1,
+    Geography,
+    Fleet,
+    Schedule,
+    Disruptions,
+    Solution,
+    Passengers,
+    Recovery,
+    Maintenance,
+    Costs,
+    Duplicates
 };
 
-Random streamFor(std::uint64_t seed, Stream stream)
-{
+Random streamFor(std::uint64_t seed, Stream stream) {
     return Random(Random::scramble(seed ^ (static_cast<std::uint64_t>(stream) * 0xD1B54A32D192ED03ULL)));
 }
 
-long long integerSquareRoot(long long value)
-{
+long long integerSquareRoot(long long value) {
     long long root = 0;
     long long bit = 1LL << 62;
-    while (bit > value) bit >>= 2;
+    while (bit > value)
+        bit >>= 2;
     while (bit != 0) {
         if (value >= root + bit) {
             value -= root + bit;
@@ -87,10 +96,13 @@ long long integerSquareRoot(long long value)
 }
 
 // Days since 1970-01-01 to a proleptic Gregorian date.
-struct CalendarDate { int year; int month; int day; };
+struct CalendarDate {
+    int year;
+    int month;
+    int day;
+};
 
-long long daysFromCivil(int year, int month, int day)
-{
+long long daysFromCivil(int year, int month, int day) {
     year -= month <= 2;
     const long long era = (year >= 0 ? year : year - 399) / 400;
     const long long yearOfEra = year - era * 400;
@@ -99,8 +111,7 @@ long long daysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-CalendarDate civilFromDays(long long days)
-{
+CalendarDate civilFromDays(long long days) {
     days += 719468;
     const long long era = (days >= 0 ? days : days - 146096) / 146097;
     const long long dayOfEra = days - era * 146097;
@@ -113,38 +124,35 @@ CalendarDate civilFromDays(long long days)
     return {year, month, day};
 }
 
-void appendNumber(std::string& out, long long value)
-{
+void appendNumber(std::string& out, long long value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
-void appendTwoDigits(std::string& out, int value)
-{
+void appendTwoDigits(std::string& out, int value) {
     out += static_cast<char>('0' + value / 10);
     out += static_cast<char>('0' + value % 10);
 }
 
-void appendClock(std::string& out, int minuteOfDay)
-{
+void appendClock(std::string& out, int minuteOfDay) {
     appendTwoDigits(out, minuteOfDay / 60);
     out += ':';
     appendTwoDigits(out, minuteOfDay % 60);
 }
 
 // Schedule form: at most one day later, marked "+1".
-void appendScheduleTime(std::string& out, int minutesFromDateMidnight)
-{
+void appendScheduleTime(std::string& out, int minutesFromDateMidnight) {
     appendClock(out, minutesFromDateMidnight % kMinutesPerDay);
-    if (minutesFromDateMidnight >= kMinutesPerDay) out += "+1";
+    if (minutesFromDateMidnight >= kMinutesPerDay)
+        out += "+1";
 }
 
 // Solution form: "+n" for n days later, n a single digit.
-void appendSolutionTime(std::string& out, int minutesFromDateMidnight)
-{
+void appendSolutionTime(std::string& out, int minutesFromDateMidnight) {
     const int days = minutesFromDateMidnight / kMinutesPerDay;
-    if (days > 9) throw std::logic_error("solution time more than nine days after its date");
+    if (days > 9)
+        throw std::logic_error("solution time more than nine days after its date");
     appendClock(out, minutesFromDateMidnight % kMinutesPerDay);
     if (days > 0) {
         out += '+';
@@ -152,8 +160,7 @@ void appendSolutionTime(std::string& out, int minutesFromDateMidnight)
     }
 }
 
-void appendMoney(std::string& out, long long cents)
-{
+void appendMoney(std::string& out, long long cents) {
     appendNumber(out, cents / 100);
     out += '.';
     appendTwoDigits(out, static_cast<int>(cents % 100));
@@ -169,7 +176,7 @@ struct AircraftType {
     int economy;
     long long costPerHourCents;
     Range range;
-    int weight;     // share of the fleet
+    int weight; // share of the fleet
 };
 
 // Some models come in two cabin layouts, so that position checks can miss on layout alone.
@@ -193,33 +200,39 @@ const std::vector<AircraftType> kAircraftTypes = {
 // The three durations of an aircraft record. The range, the longest block time one flight
 // may have, covers the longest route each class is sent on: hops within one country, routes
 // within one continent, hub to hub across the map (about 1,010 minutes).
-int rangeMinutes(Range range)
-{
+int rangeMinutes(Range range) {
     switch (range) {
-    case Range::Regional: return 240;
-    case Range::Narrowbody: return 420;
-    case Range::Widebody: return 1080;
+    case Range::Regional:
+        return 240;
+    case Range::Narrowbody:
+        return 420;
+    case Range::Widebody:
+        return 1080;
     }
     return 420;
 }
 
-int minimumTurnaround(Range range)
-{
+int minimumTurnaround(Range range) {
     switch (range) {
-    case Range::Regional: return 25;
-    case Range::Narrowbody: return 35;
-    case Range::Widebody: return 75;
+    case Range::Regional:
+        return 25;
+    case Range::Narrowbody:
+        return 35;
+    case Range::Widebody:
+        return 75;
     }
     return 60;
 }
 
 // Ground time at a through-stop, where passengers stay on board: shorter than a turn-round.
-int minimumTransit(Range range)
-{
+int minimumTransit(Range range) {
     switch (range) {
-    case Range::Regional: return 15;
-    case Range::Narrowbody: return 20;
-    case Range::Widebody: return 45;
+    case Range::Regional:
+        return 15;
+    case Range::Narrowbody:
+        return 20;
+    case Range::Widebody:
+        return 45;
     }
     return 20;
 }
@@ -233,7 +246,7 @@ struct Airport {
     std::string code;
     int continent = 0;
     int country = 0;
-    long long x = 0;    // km
+    long long x = 0; // km
     long long y = 0;
     bool countryHub = false;
     bool mainHub = false;
@@ -241,7 +254,7 @@ struct Airport {
 
 struct Country {
     int continent = 0;
-    std::vector<int> airports;  // the hub first
+    std::vector<int> airports; // the hub first
 };
 
 struct Continent {
@@ -272,11 +285,11 @@ struct SolutionLeg {
     int flightNumber = 0;
     int origin = 0;
     int destination = 0;
-    int date = 0;           // day index; times below are still from the window's first midnight
+    int date = 0; // day index; times below are still from the window's first midnight
     int departure = 0;
     int arrival = 0;
-    int aircraft = -1;      // -1: cancelled
-    bool written = true;    // false: the solution silently drops the row
+    int aircraft = -1;   // -1: cancelled
+    bool written = true; // false: the solution silently drops the row
 };
 
 struct Segment {
@@ -290,22 +303,24 @@ struct Itinerary {
     bool inbound = false;
     long long priceCents = 0;
     int passengers = 0;
-    std::vector<Segment> segments;  // empty: cancelled
+    std::vector<Segment> segments; // empty: cancelled
 };
 
-char cabinOffered(const AircraftType& type, char wanted)
-{
-    if (wanted == 'F' && type.first > 0) return 'F';
-    if (wanted != 'E' && type.business > 0) return 'B';
+char cabinOffered(const AircraftType& type, char wanted) {
+    if (wanted == 'F' && type.first > 0)
+        return 'F';
+    if (wanted != 'E' && type.business > 0)
+        return 'B';
     return 'E';
 }
 
-char upperCabin(const std::vector<Segment>& segments)
-{
+char upperCabin(const std::vector<Segment>& segments) {
     char best = 'E';
     for (const Segment& segment : segments) {
-        if (segment.cabin == 'F') return 'F';
-        if (segment.cabin == 'B') best = 'B';
+        if (segment.cabin == 'F')
+            return 'F';
+        if (segment.cabin == 'B')
+            best = 'B';
     }
     return best;
 }
@@ -314,8 +329,7 @@ class Generator {
 public:
     explicit Generator(const InstanceOptions& options) : options(options), seed(options.seed) {}
 
-    Instance run()
-    {
+    Instance run() {
         chooseWindow();
         buildGeography();
         buildFleet();
@@ -331,62 +345,64 @@ private:
     const InstanceOptions& options;
     std::uint64_t seed;
 
-    long long firstDay = 0;         // days since 1970-01-01
+    long long firstDay = 0; // days since 1970-01-01
     int windowDays = 2;
     int windowStartMinute = 0;
     std::string windowEndText;
-    int planningEnd = 0;            // latest planned arrival that still counts as inside the window
+    int planningEnd = 0; // latest planned arrival that still counts as inside the window
     std::vector<std::string> dateTexts;
 
     std::vector<Airport> airports;
     std::vector<Country> countries;
     std::vector<Continent> continents;
     std::vector<Aircraft> fleet;
-    std::vector<PlannedLeg> legs;               // in flight number order
-    std::vector<std::vector<int>> plannedRotation;   // per aircraft, legs in time order
-    std::vector<int> disruption;                // per leg: 0, a delay in minutes, or kCancelledDelay
-    std::vector<SolutionLeg> solution;          // planned legs by index, then new flights
-    std::vector<std::vector<int>> solutionRotation;  // per aircraft, solution legs in time order
+    std::vector<PlannedLeg> legs;                   // in flight number order
+    std::vector<std::vector<int>> plannedRotation;  // per aircraft, legs in time order
+    std::vector<int> disruption;                    // per leg: 0, a delay in minutes, or kCancelledDelay
+    std::vector<SolutionLeg> solution;              // planned legs by index, then new flights
+    std::vector<std::vector<int>> solutionRotation; // per aircraft, solution legs in time order
     std::vector<Itinerary> booked;
     std::vector<Itinerary> recovered;
-    int firstNewFlightNumber = 0;               // new flights are numbered on from here, in solution order
+    int firstNewFlightNumber = 0; // new flights are numbered on from here, in solution order
     InstanceSummary summary;
 
     // Flown solution legs, sorted by departure, for re-accommodation.
     std::vector<std::vector<int>> solutionDeparturesFrom;
     std::unordered_map<long long, std::vector<int>> solutionDeparturesOnRoute;
 
-    const AircraftType& typeOf(int aircraft) const { return kAircraftTypes[static_cast<std::size_t>(fleet[static_cast<std::size_t>(aircraft)].type)]; }
+    const AircraftType& typeOf(int aircraft) const {
+        return kAircraftTypes[static_cast<std::size_t>(fleet[static_cast<std::size_t>(aircraft)].type)];
+    }
     Range rangeOf(int aircraft) const { return typeOf(aircraft).range; }
     const PlannedLeg& leg(int index) const { return legs[static_cast<std::size_t>(index)]; }
     SolutionLeg& solutionLeg(int index) { return solution[static_cast<std::size_t>(index)]; }
     const Airport& airport(int index) const { return airports[static_cast<std::size_t>(index)]; }
 
-    long long distanceKm(int from, int to) const
-    {
+    long long distanceKm(int from, int to) const {
         const long long dx = airport(from).x - airport(to).x;
         const long long dy = airport(from).y - airport(to).y;
         return integerSquareRoot(dx * dx + dy * dy);
     }
 
-    static const char* distanceType(long long km)
-    {
-        if (km < 1200) return "D";
-        if (km < 4500) return "C";
+    static const char* distanceType(long long km) {
+        if (km < 1200)
+            return "D";
+        if (km < 4500)
+            return "C";
         return "I";
     }
 
     // Block time at 850 km/h plus taxi, rounded up to five minutes.
-    int blockMinutes(int from, int to) const
-    {
+    int blockMinutes(int from, int to) const {
         const long long minutes = 30 + distanceKm(from, to) * 60 / 850;
         return static_cast<int>((minutes + 4) / 5 * 5);
     }
 
-    long long routeKey(int from, int to) const { return static_cast<long long>(from) * static_cast<long long>(airports.size()) + to; }
+    long long routeKey(int from, int to) const {
+        return static_cast<long long>(from) * static_cast<long long>(airports.size()) + to;
+    }
 
-    void chooseWindow()
-    {
+    void chooseWindow() {
         Random random = streamFor(seed, Stream::Window);
         // Any day of 2008, so windows cross month ends, the leap day and the new year.
         firstDay = daysFromCivil(2008, 1, 1) + random.below(366);
@@ -411,8 +427,7 @@ private:
 
     const std::string& dateText(int day) const { return dateTexts.at(static_cast<std::size_t>(day)); }
 
-    void buildGeography()
-    {
+    void buildGeography() {
         Random random = streamFor(seed, Stream::Geography);
         const int airportCount = 13 + 3 * options.size;
         static const long long centres[4][2] = {{0, 0}, {9000, 0}, {0, 9000}, {9000, 9000}};
@@ -423,8 +438,8 @@ private:
         for (int countryIndex = 0; static_cast<int>(airports.size()) < airportCount; ++countryIndex) {
             const int continent = countryIndex % 4;
             const bool mainCountry = countryIndex < 4;
-            int countrySize = mainCountry ? random.between(3, 3 + std::min(3, (airportCount - 12) / 8))
-                                          : random.between(1, 4);
+            int countrySize =
+                mainCountry ? random.between(3, 3 + std::min(3, (airportCount - 12) / 8)) : random.between(1, 4);
             countrySize = std::min(countrySize, airportCount - static_cast<int>(airports.size()));
             const long long centreX = centres[continent][0] + (mainCountry ? 0 : random.between(-1100, 1100));
             const long long centreY = centres[continent][1] + (mainCountry ? 0 : random.between(-1100, 1100));
@@ -442,8 +457,10 @@ private:
                 place.y = centreY + random.between(-400, 400);
                 place.countryHub = k == 0;
                 place.mainHub = k == 0 && mainCountry;
-                if (place.mainHub) continents[static_cast<std::size_t>(continent)].mainHub = index;
-                if (place.countryHub) continents[static_cast<std::size_t>(continent)].countryHubs.push_back(index);
+                if (place.mainHub)
+                    continents[static_cast<std::size_t>(continent)].mainHub = index;
+                if (place.countryHub)
+                    continents[static_cast<std::size_t>(continent)].countryHubs.push_back(index);
                 country.airports.push_back(index);
                 airports.push_back(place);
             }
@@ -452,18 +469,20 @@ private:
         summary.airports = airports.size();
     }
 
-    void buildFleet()
-    {
+    void buildFleet() {
         Random random = streamFor(seed, Stream::Fleet);
         int totalWeight = 0;
-        for (const AircraftType& type : kAircraftTypes) totalWeight += type.weight;
+        for (const AircraftType& type : kAircraftTypes)
+            totalWeight += type.weight;
         std::vector<int> mainHubs;
         std::vector<int> hubs;
         std::vector<int> hubsWithSpokes;
-        for (const Continent& continent : continents) mainHubs.push_back(continent.mainHub);
+        for (const Continent& continent : continents)
+            mainHubs.push_back(continent.mainHub);
         for (const Country& country : countries) {
             hubs.push_back(country.airports.front());
-            if (country.airports.size() > 1) hubsWithSpokes.push_back(country.airports.front());
+            if (country.airports.size() > 1)
+                hubsWithSpokes.push_back(country.airports.front());
         }
         const int aircraftCount = 80 * options.size;
         for (int index = 0; index < aircraftCount; ++index) {
@@ -492,8 +511,7 @@ private:
         summary.aircraft = fleet.size();
     }
 
-    int chooseDestination(int from, Range range, Random& random) const
-    {
+    int chooseDestination(int from, Range range, Random& random) const {
         const Airport& here = airport(from);
         const Country& country = countries[static_cast<std::size_t>(here.country)];
         const Continent& continent = continents[static_cast<std::size_t>(here.continent)];
@@ -501,37 +519,44 @@ private:
         spokes.erase(std::remove(spokes.begin(), spokes.end(), from), spokes.end());
         std::vector<int> otherHubs;
         for (int hub : continent.countryHubs)
-            if (hub != from) otherHubs.push_back(hub);
+            if (hub != from)
+                otherHubs.push_back(hub);
 
         if (range == Range::Widebody) {
-            if (!here.mainHub) return continent.mainHub;
+            if (!here.mainHub)
+                return continent.mainHub;
             if (random.percent(75) || otherHubs.empty()) {
                 int other = random.below(3);
-                if (other >= here.continent) ++other;
+                if (other >= here.continent)
+                    ++other;
                 return continents[static_cast<std::size_t>(other)].mainHub;
             }
             return random.pick(otherHubs);
         }
         if (!here.countryHub) {
-            if (range == Range::Regional || random.percent(70)) return country.airports.front();
+            if (range == Range::Regional || random.percent(70))
+                return country.airports.front();
             return continent.mainHub;
         }
         const int roll = random.below(100);
-        if (!spokes.empty() && (range == Range::Regional || roll < 50)) return random.pick(spokes);
-        if (!otherHubs.empty() && (roll < 85 || here.mainHub)) return random.pick(otherHubs);
-        if (!here.mainHub) return continent.mainHub;
-        if (!spokes.empty()) return random.pick(spokes);
+        if (!spokes.empty() && (range == Range::Regional || roll < 50))
+            return random.pick(spokes);
+        if (!otherHubs.empty() && (roll < 85 || here.mainHub))
+            return random.pick(otherHubs);
+        if (!here.mainHub)
+            return continent.mainHub;
+        if (!spokes.empty())
+            return random.pick(spokes);
         return -1;
     }
 
-    void planRotations()
-    {
+    void planRotations() {
         Random random = streamFor(seed, Stream::Schedule);
         for (int aircraft = 0; aircraft < static_cast<int>(fleet.size()); ++aircraft) {
             const Range range = rangeOf(aircraft);
-            int budget = range == Range::Regional ? random.between(8, 12)
-                       : range == Range::Narrowbody ? random.between(6, 10)
-                                                    : random.between(2, 4);
+            int budget = range == Range::Regional     ? random.between(8, 12)
+                         : range == Range::Narrowbody ? random.between(6, 10)
+                                                      : random.between(2, 4);
             const int legsPerDay = (budget + windowDays - 1) / windowDays;
             int location = fleet[static_cast<std::size_t>(aircraft)].home;
             int day = 0;
@@ -542,20 +567,23 @@ private:
                 const bool dayOver = legsToday >= legsPerDay || time >= (day + 1) * kMinutesPerDay ||
                                      (range != Range::Widebody && time - day * kMinutesPerDay > 22 * 60);
                 if (dayOver) {
-                    if (++day >= windowDays) break;
+                    if (++day >= windowDays)
+                        break;
                     time = std::max(time, day * kMinutesPerDay + 330 + 5 * random.below(30));
                     legsToday = 0;
                     continue;
                 }
                 const int destination = chooseDestination(location, range, random);
-                if (destination < 0) break;
+                if (destination < 0)
+                    break;
                 PlannedLeg planned;
                 planned.aircraft = aircraft;
                 planned.origin = location;
                 planned.destination = destination;
                 planned.departure = time;
                 planned.arrival = time + blockMinutes(location, destination);
-                if (planned.arrival > planningEnd) break;
+                if (planned.arrival > planningEnd)
+                    break;
                 legs.push_back(planned);
                 location = destination;
                 const int extraGroundTime = 5 * random.below(range == Range::Widebody ? 36 : 7);
@@ -576,8 +604,7 @@ private:
         summary.flights = legs.size();
     }
 
-    void drawDisruptions()
-    {
+    void drawDisruptions() {
         Random random = streamFor(seed, Stream::Disruptions);
         disruption.assign(legs.size(), 0);
         for (std::size_t index = 0; index < legs.size(); ++index) {
@@ -592,16 +619,17 @@ private:
         // solution times reach two days past their date.
         for (std::size_t aircraft = 0; aircraft < fleet.size(); ++aircraft) {
             const std::vector<int>& rotation = plannedRotation[aircraft];
-            if (rangeOf(static_cast<int>(aircraft)) != Range::Widebody || rotation.empty() || !random.percent(10)) continue;
+            if (rangeOf(static_cast<int>(aircraft)) != Range::Widebody || rotation.empty() || !random.percent(10))
+                continue;
             int& delay = disruption[static_cast<std::size_t>(rotation.back())];
-            if (delay != kCancelledDelay) delay = kMinutesPerDay + 5 * random.below(12);
+            if (delay != kCancelledDelay)
+                delay = kMinutesPerDay + 5 * random.below(12);
         }
         summary.disruptedFlights = static_cast<std::size_t>(
             std::count_if(disruption.begin(), disruption.end(), [](int delay) { return delay != 0; }));
     }
 
-    void buildSolution()
-    {
+    void buildSolution() {
         Random random = streamFor(seed, Stream::Solution);
         for (const PlannedLeg& planned : legs) {
             SolutionLeg row;
@@ -623,20 +651,21 @@ private:
 
     // A cancelled leg takes its return leg along when there is one, so the aircraft
     // stays where it was; otherwise the aircraft stays put for the rest of the window.
-    void cancelFlights(Random& random)
-    {
+    void cancelFlights(Random& random) {
         solutionRotation.assign(fleet.size(), {});
         for (std::size_t aircraft = 0; aircraft < fleet.size(); ++aircraft) {
             const std::vector<int>& rotation = plannedRotation[aircraft];
             std::vector<bool> cancelled(rotation.size(), false);
             for (std::size_t position = 0; position < rotation.size(); ++position) {
-                if (cancelled[position]) continue;
+                if (cancelled[position])
+                    continue;
                 const int index = rotation[position];
                 const bool disrupted = disruption[static_cast<std::size_t>(index)] == kCancelledDelay;
                 const bool voluntary = !disrupted && random.perMille(5);
-                if (!disrupted && !voluntary) continue;
-                const bool returns = position + 1 < rotation.size() &&
-                                     leg(rotation[position + 1]).destination == leg(index).origin;
+                if (!disrupted && !voluntary)
+                    continue;
+                const bool returns =
+                    position + 1 < rotation.size() && leg(rotation[position + 1]).destination == leg(index).origin;
                 if (returns) {
                     cancelled[position] = cancelled[position + 1] = true;
                 } else if (disrupted) {
@@ -648,8 +677,8 @@ private:
                 if (cancelled[position]) {
                     solutionLeg(rotation[position]).aircraft = -1;
                     // Now and then the solution forgets a cancelled row altogether.
-                    if (disruption[static_cast<std::size_t>(rotation[position])] == kCancelledDelay && random.percent(10) &&
-                        !options.feasible)
+                    if (disruption[static_cast<std::size_t>(rotation[position])] == kCancelledDelay &&
+                        random.percent(10) && !options.feasible)
                         solutionLeg(rotation[position]).written = false;
                 } else {
                     solutionRotation[aircraft].push_back(rotation[position]);
@@ -659,14 +688,18 @@ private:
     }
 
     // Two aircraft on the ground at the same airport at the same time exchange the rest of their day.
-    void swapTails(Random& random)
-    {
-        struct GroundStop { int aircraft; int position; int arrival; };
+    void swapTails(Random& random) {
+        struct GroundStop {
+            int aircraft;
+            int position;
+            int arrival;
+        };
         std::vector<std::vector<GroundStop>> stopsAt(airports.size());
         for (int aircraft = 0; aircraft < static_cast<int>(fleet.size()); ++aircraft) {
             const std::vector<int>& rotation = solutionRotation[static_cast<std::size_t>(aircraft)];
             for (int position = 0; position < static_cast<int>(rotation.size()); ++position) {
-                const SolutionLeg& row = solution[static_cast<std::size_t>(rotation[static_cast<std::size_t>(position)])];
+                const SolutionLeg& row =
+                    solution[static_cast<std::size_t>(rotation[static_cast<std::size_t>(position)])];
                 stopsAt[static_cast<std::size_t>(row.destination)].push_back({aircraft, position, row.arrival});
             }
         }
@@ -686,9 +719,11 @@ private:
         for (int attempt = 0; attempt < static_cast<int>(fleet.size()) / 4 + 10 && swaps < wantedSwaps; ++attempt) {
             const int first = random.below(static_cast<int>(fleet.size()));
             const std::vector<int>& firstRotation = solutionRotation[static_cast<std::size_t>(first)];
-            if (swapped[static_cast<std::size_t>(first)] || firstRotation.empty()) continue;
+            if (swapped[static_cast<std::size_t>(first)] || firstRotation.empty())
+                continue;
             const int firstPosition = random.below(static_cast<int>(firstRotation.size()));
-            const SolutionLeg& firstArrival = solution[static_cast<std::size_t>(firstRotation[static_cast<std::size_t>(firstPosition)])];
+            const SolutionLeg& firstArrival =
+                solution[static_cast<std::size_t>(firstRotation[static_cast<std::size_t>(firstPosition)])];
             const int firstLeaves = nextDeparture(first, firstPosition);
             const int turnaround = minimumTurnaround(rangeOf(first));
             const std::vector<GroundStop>& stops = stopsAt[static_cast<std::size_t>(firstArrival.destination)];
@@ -696,11 +731,15 @@ private:
                                               [](const GroundStop& stop, int time) { return stop.arrival < time; });
             for (int looked = 0; candidate != stops.end() && looked < 60; ++candidate, ++looked) {
                 const int second = candidate->aircraft;
-                if (firstLeaves != kNever && candidate->arrival + turnaround > firstLeaves) break;
-                if (second == first || swapped[static_cast<std::size_t>(second)] || rangeOf(second) != rangeOf(first)) continue;
+                if (firstLeaves != kNever && candidate->arrival + turnaround > firstLeaves)
+                    break;
+                if (second == first || swapped[static_cast<std::size_t>(second)] || rangeOf(second) != rangeOf(first))
+                    continue;
                 const int secondLeaves = nextDeparture(second, candidate->position);
-                if (firstLeaves == kNever && secondLeaves == kNever) continue;
-                if (firstArrival.arrival + turnaround > secondLeaves) continue;
+                if (firstLeaves == kNever && secondLeaves == kNever)
+                    continue;
+                if (firstArrival.arrival + turnaround > secondLeaves)
+                    continue;
                 std::vector<int>& a = solutionRotation[static_cast<std::size_t>(first)];
                 std::vector<int>& b = solutionRotation[static_cast<std::size_t>(second)];
                 std::vector<int> tailOfA(a.begin() + firstPosition + 1, a.end());
@@ -714,11 +753,11 @@ private:
             }
         }
         for (std::size_t aircraft = 0; aircraft < fleet.size(); ++aircraft)
-            for (int index : solutionRotation[aircraft]) solutionLeg(index).aircraft = static_cast<int>(aircraft);
+            for (int index : solutionRotation[aircraft])
+                solutionLeg(index).aircraft = static_cast<int>(aircraft);
     }
 
-    int plannedFinalAirport(int aircraft) const
-    {
+    int plannedFinalAirport(int aircraft) const {
         const std::vector<int>& rotation = plannedRotation[static_cast<std::size_t>(aircraft)];
         return rotation.empty() ? fleet[static_cast<std::size_t>(aircraft)].home : leg(rotation.back()).destination;
     }
@@ -726,15 +765,15 @@ private:
     // Where and when the aircraft can stand `length` minutes on the ground in the solution,
     // from `preferredStart` on, with half an hour to spare on both sides: the first stay long
     // enough, or else after its last flight. Starts fall on the half hour.
-    std::pair<int, int> groundSlot(int aircraft, int preferredStart, int length) const
-    {
+    std::pair<int, int> groundSlot(int aircraft, int preferredStart, int length) const {
         auto onHalfHour = [](int minute) { return (minute + 29) / 30 * 30; };
         int place = fleet[static_cast<std::size_t>(aircraft)].home;
         int landed = windowStartMinute;
         for (int index : solutionRotation[static_cast<std::size_t>(aircraft)]) {
             const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
             const int start = std::max(preferredStart, onHalfHour(landed + 30));
-            if (start + length + 30 <= row.departure) return {place, start};
+            if (start + length + 30 <= row.departure)
+                return {place, start};
             place = row.destination;
             landed = row.arrival;
         }
@@ -743,21 +782,21 @@ private:
 
     // The most flying minutes allowed from the window's start to a maintenance slot: one to
     // two hours above what the plan or the solution flies before it.
-    int flyingLimitBefore(int aircraft, int slotStart) const
-    {
+    int flyingLimitBefore(int aircraft, int slotStart) const {
         int planned = 0;
         for (int index : plannedRotation[static_cast<std::size_t>(aircraft)])
-            if (leg(index).arrival <= slotStart) planned += leg(index).arrival - leg(index).departure;
+            if (leg(index).arrival <= slotStart)
+                planned += leg(index).arrival - leg(index).departure;
         int flown = 0;
         for (int index : solutionRotation[static_cast<std::size_t>(aircraft)]) {
             const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
-            if (row.arrival <= slotStart) flown += row.arrival - row.departure;
+            if (row.arrival <= slotStart)
+                flown += row.arrival - row.departure;
         }
         return (std::max(planned, flown) / 60 + 2) * 60;
     }
 
-    void appendNewFlight(int aircraft, int from, int to, int departure, int& nextNumber)
-    {
+    void appendNewFlight(int aircraft, int from, int to, int departure, int& nextNumber) {
         SolutionLeg row;
         row.flightNumber = nextNumber++;
         row.origin = from;
@@ -771,8 +810,7 @@ private:
     }
 
     // Ferry flights bring stranded aircraft home; a few extra round trips add capacity.
-    void addNewFlights(Random& random)
-    {
+    void addNewFlights(Random& random) {
         int nextNumber = (kFirstFlightNumber + static_cast<int>(legs.size())) / 1000 * 1000 + 10000;
         firstNewFlightNumber = nextNumber;
         auto withinRange = [this](int aircraft, int from, int to) {
@@ -784,9 +822,12 @@ private:
             const int location = rotation.empty() ? fleet[static_cast<std::size_t>(aircraft)].home
                                                   : solution[static_cast<std::size_t>(rotation.back())].destination;
             const int target = plannedFinalAirport(aircraft);
-            if (location == target || planned.empty() || !random.percent(50)) continue;
-            if (rangeOf(aircraft) != Range::Widebody && distanceKm(location, target) >= 4500) continue;
-            if (!withinRange(aircraft, location, target)) continue;
+            if (location == target || planned.empty() || !random.percent(50))
+                continue;
+            if (rangeOf(aircraft) != Range::Widebody && distanceKm(location, target) >= 4500)
+                continue;
+            if (!withinRange(aircraft, location, target))
+                continue;
             const int ready = rotation.empty() ? leg(planned.front()).departure
                                                : solution[static_cast<std::size_t>(rotation.back())].arrival +
                                                      minimumTurnaround(rangeOf(aircraft));
@@ -796,22 +837,24 @@ private:
         for (int added = 0, attempt = 0; added < wantedRoundTrips && attempt < 1000; ++attempt) {
             const int aircraft = random.below(static_cast<int>(fleet.size()));
             const std::vector<int>& rotation = solutionRotation[static_cast<std::size_t>(aircraft)];
-            if (rotation.empty()) continue;
+            if (rotation.empty())
+                continue;
             const SolutionLeg& last = solution[static_cast<std::size_t>(rotation.back())];
             const int home = last.destination;
             const int destination = chooseDestination(home, rangeOf(aircraft), random);
-            if (destination < 0 || !withinRange(aircraft, home, destination)) continue;
+            if (destination < 0 || !withinRange(aircraft, home, destination))
+                continue;
             const int turnaround = minimumTurnaround(rangeOf(aircraft));
             const int outbound = last.arrival + turnaround + 60;
             appendNewFlight(aircraft, home, destination, outbound, nextNumber);
-            appendNewFlight(aircraft, destination, home, outbound + blockMinutes(home, destination) + turnaround, nextNumber);
+            appendNewFlight(aircraft, destination, home, outbound + blockMinutes(home, destination) + turnaround,
+                            nextNumber);
             ++added;
         }
     }
 
     // Delayed legs push the following legs of the same aircraft back by the turnaround.
-    void propagateDelays()
-    {
+    void propagateDelays() {
         for (std::size_t aircraft = 0; aircraft < fleet.size(); ++aircraft) {
             const int turnaround = minimumTurnaround(rangeOf(static_cast<int>(aircraft)));
             int previousArrival = std::numeric_limits<int>::min() / 2;
@@ -819,7 +862,8 @@ private:
                 SolutionLeg& row = solutionLeg(index);
                 const int block = row.arrival - row.departure;
                 int departure = row.departure;
-                if (index < static_cast<int>(legs.size())) departure += std::max(0, disruption[static_cast<std::size_t>(index)]);
+                if (index < static_cast<int>(legs.size()))
+                    departure += std::max(0, disruption[static_cast<std::size_t>(index)]);
                 departure = std::max(departure, previousArrival + turnaround);
                 row.departure = departure;
                 row.arrival = departure + block;
@@ -828,11 +872,11 @@ private:
         }
     }
 
-    void countSolutionChanges()
-    {
+    void countSolutionChanges() {
         for (std::size_t index = 0; index < solution.size(); ++index) {
             const SolutionLeg& row = solution[index];
-            if (!row.written) continue;
+            if (!row.written)
+                continue;
             ++summary.solutionRotations;
             if (index >= legs.size()) {
                 ++summary.newFlights;
@@ -842,13 +886,14 @@ private:
                 ++summary.cancelledFlights;
                 continue;
             }
-            if (row.aircraft != legs[index].aircraft) ++summary.reassignedFlights;
-            if (row.departure != legs[index].departure) ++summary.delayedFlights;
+            if (row.aircraft != legs[index].aircraft)
+                ++summary.reassignedFlights;
+            if (row.departure != legs[index].departure)
+                ++summary.delayedFlights;
         }
     }
 
-    void bookItineraries()
-    {
+    void bookItineraries() {
         Random random = streamFor(seed, Stream::Passengers);
         std::vector<std::vector<int>> departuresFrom(airports.size());
         for (std::size_t index = 0; index < legs.size(); ++index)
@@ -861,7 +906,8 @@ private:
         const int longestConnection = options.feasible ? kMaxConnection : 300;
         std::vector<Seats> seatsLeft;
         if (options.feasible)
-            for (const PlannedLeg& planned : legs) seatsLeft.push_back(seatsOf(planned.aircraft));
+            for (const PlannedLeg& planned : legs)
+                seatsLeft.push_back(seatsOf(planned.aircraft));
         std::vector<int> candidates;
         for (int draw = 0; draw < draws && static_cast<int>(booked.size()) < count; ++draw) {
             Itinerary itinerary;
@@ -876,12 +922,15 @@ private:
                 auto next = std::lower_bound(departures.begin(), departures.end(), last.arrival + 35,
                                              [this](int index, int time) { return leg(index).departure < time; });
                 candidates.clear();
-                for (int looked = 0; next != departures.end() && looked < 40 && candidates.size() < 12; ++next, ++looked) {
-                    if (leg(*next).departure > last.arrival + longestConnection) break;
+                for (int looked = 0; next != departures.end() && looked < 40 && candidates.size() < 12;
+                     ++next, ++looked) {
+                    if (leg(*next).departure > last.arrival + longestConnection)
+                        break;
                     if (std::find(visited.begin(), visited.end(), leg(*next).destination) == visited.end())
                         candidates.push_back(*next);
                 }
-                if (candidates.empty()) break;
+                if (candidates.empty())
+                    break;
                 path.push_back(random.pick(candidates));
                 visited.push_back(leg(path.back()).destination);
             }
@@ -890,17 +939,21 @@ private:
             long long kilometres = 0;
             for (int index : path) {
                 const PlannedLeg& planned = leg(index);
-                itinerary.segments.push_back({planned.flightNumber, planned.date(), cabinOffered(typeOf(planned.aircraft), cabin)});
+                itinerary.segments.push_back(
+                    {planned.flightNumber, planned.date(), cabinOffered(typeOf(planned.aircraft), cabin)});
                 kilometres += distanceKm(planned.origin, planned.destination);
             }
             const long long cabinFactor = cabin == 'F' ? 6 : cabin == 'B' ? 3 : 1;
             itinerary.inbound = random.percent(45);
             itinerary.priceCents = cabinFactor * (3500 + kilometres * 7) * random.between(90, 130) / 100;
             const int sizeRoll = random.below(100);
-            itinerary.passengers = sizeRoll < 70 ? random.between(1, 10) : sizeRoll < 95 ? random.between(11, 60) : random.between(61, 200);
+            itinerary.passengers = sizeRoll < 70   ? random.between(1, 10)
+                                   : sizeRoll < 95 ? random.between(11, 60)
+                                                   : random.between(61, 200);
             if (options.feasible) {
                 itinerary.passengers = std::min(itinerary.passengers, roomOn(seatsLeft, path, itinerary.segments));
-                if (itinerary.passengers == 0) continue;
+                if (itinerary.passengers == 0)
+                    continue;
                 take(seatsLeft, path, itinerary.segments, itinerary.passengers);
             }
             booked.push_back(itinerary);
@@ -908,17 +961,16 @@ private:
         summary.itineraries = booked.size();
     }
 
-    bool flown(int index) const
-    {
+    bool flown(int index) const {
         const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
         return row.aircraft >= 0 && row.written;
     }
 
-    void indexSolutionDepartures()
-    {
+    void indexSolutionDepartures() {
         solutionDeparturesFrom.assign(airports.size(), {});
         for (std::size_t index = 0; index < solution.size(); ++index) {
-            if (!flown(static_cast<int>(index))) continue;
+            if (!flown(static_cast<int>(index)))
+                continue;
             const SolutionLeg& row = solution[index];
             solutionDeparturesFrom[static_cast<std::size_t>(row.origin)].push_back(static_cast<int>(index));
             solutionDeparturesOnRoute[routeKey(row.origin, row.destination)].push_back(static_cast<int>(index));
@@ -928,12 +980,13 @@ private:
             const int departureB = solution[static_cast<std::size_t>(b)].departure;
             return departureA != departureB ? departureA < departureB : a < b;
         };
-        for (std::vector<int>& departures : solutionDeparturesFrom) std::sort(departures.begin(), departures.end(), byDeparture);
-        for (auto& route : solutionDeparturesOnRoute) std::sort(route.second.begin(), route.second.end(), byDeparture);
+        for (std::vector<int>& departures : solutionDeparturesFrom)
+            std::sort(departures.begin(), departures.end(), byDeparture);
+        for (auto& route : solutionDeparturesOnRoute)
+            std::sort(route.second.begin(), route.second.end(), byDeparture);
     }
 
-    std::vector<int>::const_iterator firstDepartureAfter(const std::vector<int>& departures, int time) const
-    {
+    std::vector<int>::const_iterator firstDepartureAfter(const std::vector<int>& departures, int time) const {
         return std::lower_bound(departures.begin(), departures.end(), time, [this](int index, int when) {
             return solution[static_cast<std::size_t>(index)].departure < when;
         });
@@ -941,85 +994,89 @@ private:
 
     // Earliest-arriving way from one airport to another on flown solution legs:
     // a direct flight within a day, or one connection within half a day.
-    std::vector<int> findConnection(int from, int to, int readyAt, bool oneStopAllowed, const std::vector<int>& visited) const
-    {
+    std::vector<int> findConnection(int from, int to, int readyAt, bool oneStopAllowed,
+                                    const std::vector<int>& visited) const {
         std::vector<int> best;
         int bestArrival = kNever;
         const auto route = solutionDeparturesOnRoute.find(routeKey(from, to));
         if (route != solutionDeparturesOnRoute.end()) {
             const auto direct = firstDepartureAfter(route->second, readyAt);
-            if (direct != route->second.end() && solution[static_cast<std::size_t>(*direct)].departure <= readyAt + kMinutesPerDay) {
+            if (direct != route->second.end() &&
+                solution[static_cast<std::size_t>(*direct)].departure <= readyAt + kMinutesPerDay) {
                 best = {*direct};
                 bestArrival = solution[static_cast<std::size_t>(*direct)].arrival;
             }
         }
-        if (!oneStopAllowed) return best;
+        if (!oneStopAllowed)
+            return best;
         const int longestConnection = options.feasible ? kMaxConnection : 8 * 60;
         const std::vector<int>& departures = solutionDeparturesFrom[static_cast<std::size_t>(from)];
         auto first = firstDepartureAfter(departures, readyAt);
         for (int looked = 0; first != departures.end() && looked < 24; ++first, ++looked) {
             const SolutionLeg& firstLeg = solution[static_cast<std::size_t>(*first)];
-            if (firstLeg.departure > readyAt + 12 * 60) break;
-            if (firstLeg.destination == to || std::find(visited.begin(), visited.end(), firstLeg.destination) != visited.end())
+            if (firstLeg.departure > readyAt + 12 * 60)
+                break;
+            if (firstLeg.destination == to ||
+                std::find(visited.begin(), visited.end(), firstLeg.destination) != visited.end())
                 continue;
             const auto onward = solutionDeparturesOnRoute.find(routeKey(firstLeg.destination, to));
-            if (onward == solutionDeparturesOnRoute.end()) continue;
+            if (onward == solutionDeparturesOnRoute.end())
+                continue;
             const auto second = firstDepartureAfter(onward->second, firstLeg.arrival + 40);
-            if (second == onward->second.end()) continue;
+            if (second == onward->second.end())
+                continue;
             const SolutionLeg& secondLeg = solution[static_cast<std::size_t>(*second)];
-            if (secondLeg.departure > firstLeg.arrival + longestConnection || secondLeg.arrival >= bestArrival) continue;
+            if (secondLeg.departure > firstLeg.arrival + longestConnection || secondLeg.arrival >= bestArrival)
+                continue;
             best = {*first, *second};
             bestArrival = secondLeg.arrival;
         }
         return best;
     }
 
-    Segment segmentOn(int index, char wantedCabin) const
-    {
+    Segment segmentOn(int index, char wantedCabin) const {
         const SolutionLeg& row = solution[static_cast<std::size_t>(index)];
         return {row.flightNumber, row.date, cabinOffered(typeOf(row.aircraft), wantedCabin)};
     }
 
-    Seats seatsOf(int aircraft) const
-    {
+    Seats seatsOf(int aircraft) const {
         const AircraftType& type = typeOf(aircraft);
         return {type.first, type.business, type.economy};
     }
 
     // The fewest seats left in the booked cabin over the legs of a trip; `legIndexes` gives each
     // segment's leg.
-    static int roomOn(const std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes, const std::vector<Segment>& segments)
-    {
+    static int roomOn(const std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes,
+                      const std::vector<Segment>& segments) {
         int room = kNever;
         for (std::size_t position = 0; position < segments.size(); ++position)
-            room = std::min(room, seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)]);
+            room = std::min(
+                room, seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)]);
         return room;
     }
 
-    static void take(std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes, const std::vector<Segment>& segments,
-                     int passengers)
-    {
+    static void take(std::vector<Seats>& seatsLeft, const std::vector<int>& legIndexes,
+                     const std::vector<Segment>& segments, int passengers) {
         for (std::size_t position = 0; position < segments.size(); ++position)
-            seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)] -= passengers;
+            seatsLeft[static_cast<std::size_t>(legIndexes[position])][cabinIndex(segments[position].cabin)] -=
+                passengers;
     }
 
-    int solutionIndexOf(const Segment& segment) const
-    {
+    int solutionIndexOf(const Segment& segment) const {
         return segment.flightNumber < firstNewFlightNumber
-            ? segment.flightNumber - kFirstFlightNumber
-            : static_cast<int>(legs.size()) + segment.flightNumber - firstNewFlightNumber;
+                   ? segment.flightNumber - kFirstFlightNumber
+                   : static_cast<int>(legs.size()) + segment.flightNumber - firstNewFlightNumber;
     }
 
-    std::vector<int> solutionLegsOf(const std::vector<Segment>& segments) const
-    {
+    std::vector<int> solutionLegsOf(const std::vector<Segment>& segments) const {
         std::vector<int> indexes;
-        for (const Segment& segment : segments) indexes.push_back(solutionIndexOf(segment));
+        for (const Segment& segment : segments)
+            indexes.push_back(solutionIndexOf(segment));
         return indexes;
     }
 
     // The first `count` segments in the cabin that the aircraft now flying them offers.
-    void seatOnSolutionAircraft(std::vector<Segment>& segments, std::size_t count) const
-    {
+    void seatOnSolutionAircraft(std::vector<Segment>& segments, std::size_t count) const {
         for (std::size_t position = 0; position < count; ++position) {
             const SolutionLeg& row = solution[static_cast<std::size_t>(solutionIndexOf(segments[position]))];
             segments[position].cabin = cabinOffered(typeOf(row.aircraft), segments[position].cabin);
@@ -1028,16 +1085,18 @@ private:
 
     // The first segment whose flight the solution does not fly, or that the passengers can no
     // longer reach in time; the number of segments when the whole trip still works.
-    std::size_t firstBrokenSegment(const std::vector<Segment>& segments) const
-    {
+    std::size_t firstBrokenSegment(const std::vector<Segment>& segments) const {
         const int shortestConnection = options.feasible ? kMinConnection : 20;
         for (std::size_t position = 0; position < segments.size(); ++position) {
             const int index = segments[position].flightNumber - kFirstFlightNumber;
-            const bool missed = position > 0 &&
+            const bool missed =
+                position > 0 &&
                 solution[static_cast<std::size_t>(index)].departure <
-                    solution[static_cast<std::size_t>(segments[position - 1].flightNumber - kFirstFlightNumber)].arrival +
+                    solution[static_cast<std::size_t>(segments[position - 1].flightNumber - kFirstFlightNumber)]
+                            .arrival +
                         shortestConnection;
-            if (!flown(index) || missed) return position;
+            if (!flown(index) || missed)
+                return position;
         }
         return segments.size();
     }
@@ -1046,21 +1105,23 @@ private:
     // gone or missed they are rebooked, sent elsewhere, or their trip is cancelled.
     // A feasible solution seats the passengers whose trip still works first, so that rebooked
     // passengers take only the seats left; whoever finds no seat has the trip cancelled.
-    void recoverItineraries()
-    {
+    void recoverItineraries() {
         Random random = streamFor(seed, Stream::Recovery);
         indexSolutionDepartures();
         std::vector<Seats> seatsLeft;
         std::vector<bool> seated(booked.size(), false);
         if (options.feasible) {
-            for (const SolutionLeg& row : solution) seatsLeft.push_back(row.aircraft < 0 ? Seats{} : seatsOf(row.aircraft));
+            for (const SolutionLeg& row : solution)
+                seatsLeft.push_back(row.aircraft < 0 ? Seats{} : seatsOf(row.aircraft));
             for (std::size_t number = 0; number < booked.size(); ++number) {
                 const Itinerary& original = booked[number];
-                if (firstBrokenSegment(original.segments) != original.segments.size()) continue;
+                if (firstBrokenSegment(original.segments) != original.segments.size())
+                    continue;
                 std::vector<Segment> segments = original.segments;
                 seatOnSolutionAircraft(segments, segments.size());
                 const std::vector<int> legIndexes = solutionLegsOf(segments);
-                if (roomOn(seatsLeft, legIndexes, segments) < original.passengers) continue;
+                if (roomOn(seatsLeft, legIndexes, segments) < original.passengers)
+                    continue;
                 take(seatsLeft, legIndexes, segments, original.passengers);
                 seated[number] = true;
             }
@@ -1077,15 +1138,18 @@ private:
                     recovered.push_back(recovery);
                     continue;
                 }
-                if (options.feasible) seatOnSolutionAircraft(recovery.segments, recovery.segments.size());
+                if (options.feasible)
+                    seatOnSolutionAircraft(recovery.segments, recovery.segments.size());
                 const char upper = upperCabin(recovery.segments);
                 if (upper != 'E' && random.percent(4)) {
                     for (Segment& segment : recovery.segments) {
-                        if (segment.cabin != upper) continue;
+                        if (segment.cabin != upper)
+                            continue;
                         const char lower = upper == 'F' && random.percent(50) ? 'B' : 'E';
                         if (options.feasible) {
                             Seats& seats = seatsLeft[static_cast<std::size_t>(solutionIndexOf(segment))];
-                            if (seats[cabinIndex(lower)] < recovery.passengers) break;
+                            if (seats[cabinIndex(lower)] < recovery.passengers)
+                                break;
                             seats[cabinIndex(lower)] -= recovery.passengers;
                             seats[cabinIndex(upper)] += recovery.passengers;
                         }
@@ -1102,9 +1166,11 @@ private:
             const PlannedLeg& replaced = leg(segments[broken].flightNumber - kFirstFlightNumber);
             const int from = replaced.origin;
             const int to = leg(segments.back().flightNumber - kFirstFlightNumber).destination;
-            const int readyAt = broken == 0
-                ? replaced.departure
-                : solution[static_cast<std::size_t>(segments[broken - 1].flightNumber - kFirstFlightNumber)].arrival + 30;
+            const int readyAt =
+                broken == 0 ? replaced.departure
+                            : solution[static_cast<std::size_t>(segments[broken - 1].flightNumber - kFirstFlightNumber)]
+                                      .arrival +
+                                  30;
             std::vector<int> visited;
             for (std::size_t position = 0; position < broken; ++position)
                 visited.push_back(leg(segments[position].flightNumber - kFirstFlightNumber).origin);
@@ -1116,7 +1182,8 @@ private:
                 const std::vector<int>& departures = solutionDeparturesFrom[static_cast<std::size_t>(from)];
                 for (auto next = firstDepartureAfter(departures, readyAt); next != departures.end(); ++next) {
                     const int destination = solution[static_cast<std::size_t>(*next)].destination;
-                    if (destination == to || std::find(visited.begin(), visited.end(), destination) != visited.end()) continue;
+                    if (destination == to || std::find(visited.begin(), visited.end(), destination) != visited.end())
+                        continue;
                     recovery.segments.push_back(segmentOn(*next, wantedCabin));
                     misrouted = true;
                     break;
@@ -1124,18 +1191,25 @@ private:
             }
             if (!misrouted) {
                 const std::vector<int> connection = findConnection(from, to, readyAt, broken + 2 <= 4, visited);
-                if (connection.empty()) recovery.segments.clear();
-                for (int index : connection) recovery.segments.push_back(segmentOn(index, wantedCabin));
+                if (connection.empty())
+                    recovery.segments.clear();
+                for (int index : connection)
+                    recovery.segments.push_back(segmentOn(index, wantedCabin));
             }
             if (options.feasible && !recovery.segments.empty()) {
                 seatOnSolutionAircraft(recovery.segments, broken);
                 const std::vector<int> legIndexes = solutionLegsOf(recovery.segments);
-                if (roomOn(seatsLeft, legIndexes, recovery.segments) < recovery.passengers) recovery.segments.clear();
-                else take(seatsLeft, legIndexes, recovery.segments, recovery.passengers);
+                if (roomOn(seatsLeft, legIndexes, recovery.segments) < recovery.passengers)
+                    recovery.segments.clear();
+                else
+                    take(seatsLeft, legIndexes, recovery.segments, recovery.passengers);
             }
-            if (recovery.segments.empty()) ++summary.cancelledItineraries;
-            else if (misrouted) ++summary.misroutedItineraries;
-            else ++summary.reroutedItineraries;
+            if (recovery.segments.empty())
+                ++summary.cancelledItineraries;
+            else if (misrouted)
+                ++summary.misroutedItineraries;
+            else
+                ++summary.reroutedItineraries;
             recovered.push_back(recovery);
         }
     }
@@ -1147,22 +1221,24 @@ private:
 
     // Picks distinct records of a file of `count` records and, for each, a later record
     // after which its duplicate is written, so the original always comes first.
-    std::vector<std::pair<int, int>> duplicatePlaces(Random& random, int count, const std::vector<int>& eligible) const
-    {
+    std::vector<std::pair<int, int>> duplicatePlaces(Random& random, int count,
+                                                     const std::vector<int>& eligible) const {
         std::vector<std::pair<int, int>> places;
-        if (!options.duplicates || count < 2) return places;
+        if (!options.duplicates || count < 2)
+            return places;
         const int wanted = 2 + options.size / 25;
         std::set<int> chosen;
-        for (int attempt = 0; attempt < 50 && static_cast<int>(places.size()) < wanted && !eligible.empty(); ++attempt) {
+        for (int attempt = 0; attempt < 50 && static_cast<int>(places.size()) < wanted && !eligible.empty();
+             ++attempt) {
             const int original = random.pick(eligible);
-            if (original >= count - 1 || !chosen.insert(original).second) continue;
+            if (original >= count - 1 || !chosen.insert(original).second)
+                continue;
             places.emplace_back(original, random.between(original + 1, count - 1));
         }
         return places;
     }
 
-    void appendFlightLine(std::string& out, int number, int origin, int destination, int departure, int arrival) const
-    {
+    void appendFlightLine(std::string& out, int number, int origin, int destination, int departure, int arrival) const {
         appendNumber(out, number);
         out += ' ';
         out += airport(origin).code;
@@ -1175,18 +1251,19 @@ private:
         out += " 0\n";
     }
 
-    std::string flightsFile(Random& random) const
-    {
+    std::string flightsFile(Random& random) const {
         std::vector<int> eligible(legs.size());
-        for (std::size_t index = 0; index < legs.size(); ++index) eligible[index] = static_cast<int>(index);
+        for (std::size_t index = 0; index < legs.size(); ++index)
+            eligible[index] = static_cast<int>(index);
         LateLines late(legs.size());
         for (const auto& place : duplicatePlaces(random, static_cast<int>(legs.size()), eligible)) {
             const PlannedLeg& planned = leg(place.first);
             const int midnight = planned.date() * kMinutesPerDay;
             // Other times, same day, never a second day of arrival.
             const int shift = planned.departure - midnight >= 30 ? -30 : 30;
-            appendFlightLine(late[static_cast<std::size_t>(place.second)], planned.flightNumber, planned.origin, planned.destination,
-                             planned.departure - midnight + shift, planned.arrival - midnight + shift);
+            appendFlightLine(late[static_cast<std::size_t>(place.second)], planned.flightNumber, planned.origin,
+                             planned.destination, planned.departure - midnight + shift,
+                             planned.arrival - midnight + shift);
         }
         std::string out;
         for (std::size_t index = 0; index < legs.size(); ++index) {
@@ -1199,8 +1276,7 @@ private:
         return out + "#\n";
     }
 
-    std::string airportsFile() const
-    {
+    std::string airportsFile() const {
         std::string out;
         for (const Airport& place : airports) {
             // Hourly departure and arrival capacities.
@@ -1210,8 +1286,7 @@ private:
         return out + "#\n";
     }
 
-    std::string distancesFile() const
-    {
+    std::string distancesFile() const {
         std::set<std::pair<int, int>> pairs;
         for (const SolutionLeg& row : solution) {
             pairs.emplace(row.origin, row.destination);
@@ -1232,8 +1307,7 @@ private:
         return out + "#\n";
     }
 
-    void appendAircraftLine(std::string& out, const Aircraft& aircraft, const std::string& maintenance) const
-    {
+    void appendAircraftLine(std::string& out, const Aircraft& aircraft, const std::string& maintenance) const {
         const AircraftType& type = kAircraftTypes[static_cast<std::size_t>(aircraft.type)];
         out += aircraft.number;
         out += ' ';
@@ -1261,11 +1335,11 @@ private:
         out += '\n';
     }
 
-    std::string aircraftFile(Random& duplicates) const
-    {
+    std::string aircraftFile(Random& duplicates) const {
         Random random = streamFor(seed, Stream::Maintenance);
         std::vector<int> eligible(fleet.size());
-        for (std::size_t index = 0; index < fleet.size(); ++index) eligible[index] = static_cast<int>(index);
+        for (std::size_t index = 0; index < fleet.size(); ++index)
+            eligible[index] = static_cast<int>(index);
         LateLines late(fleet.size());
         for (const auto& place : duplicatePlaces(duplicates, static_cast<int>(fleet.size()), eligible)) {
             // Same number, another type, cost and base.
@@ -1286,7 +1360,8 @@ private:
                 const int day = random.below(windowDays);
                 int start = day * kMinutesPerDay + 23 * 60;
                 int place = plannedFinalAirport(aircraft);
-                if (options.feasible) std::tie(place, start) = groundSlot(aircraft, start, kMaintenanceMinutes);
+                if (options.feasible)
+                    std::tie(place, start) = groundSlot(aircraft, start, kMaintenanceMinutes);
                 maintenance = airport(place).code + '-' + dateText(start / kMinutesPerDay) + '-';
                 appendClock(maintenance, start % kMinutesPerDay);
                 const int end = start + kMaintenanceMinutes;
@@ -1301,18 +1376,20 @@ private:
         return out + "#\n";
     }
 
-    std::string rotationsFile(Random& random) const
-    {
+    std::string rotationsFile(Random& random) const {
         // Written aircraft by aircraft, as a rotation plan reads.
         std::vector<int> order;
-        for (const std::vector<int>& rotation : plannedRotation) order.insert(order.end(), rotation.begin(), rotation.end());
+        for (const std::vector<int>& rotation : plannedRotation)
+            order.insert(order.end(), rotation.begin(), rotation.end());
         std::vector<int> eligible(order.size());
-        for (std::size_t position = 0; position < order.size(); ++position) eligible[position] = static_cast<int>(position);
+        for (std::size_t position = 0; position < order.size(); ++position)
+            eligible[position] = static_cast<int>(position);
         LateLines late(order.size());
         for (const auto& place : duplicatePlaces(random, static_cast<int>(order.size()), eligible)) {
             const PlannedLeg& planned = leg(order[static_cast<std::size_t>(place.first)]);
             int other = random.below(static_cast<int>(fleet.size()) - 1);
-            if (other >= planned.aircraft) ++other;
+            if (other >= planned.aircraft)
+                ++other;
             std::string& out = late[static_cast<std::size_t>(place.second)];
             appendNumber(out, planned.flightNumber);
             out += ' ' + dateText(planned.date()) + ' ' + fleet[static_cast<std::size_t>(other)].number + '\n';
@@ -1331,14 +1408,14 @@ private:
         return out + "#\n";
     }
 
-    void appendItineraryLine(std::string& out, const Itinerary& itinerary) const
-    {
+    void appendItineraryLine(std::string& out, const Itinerary& itinerary) const {
         appendNumber(out, itinerary.number);
         out += itinerary.inbound ? " R " : " A ";
         appendMoney(out, itinerary.priceCents);
         out += ' ';
         appendNumber(out, itinerary.passengers);
-        if (itinerary.segments.empty()) out += " cancelled";
+        if (itinerary.segments.empty())
+            out += " cancelled";
         for (const Segment& segment : itinerary.segments) {
             out += ' ';
             appendNumber(out, segment.flightNumber);
@@ -1350,9 +1427,9 @@ private:
         out += '\n';
     }
 
-    std::string itinerariesFile(const std::vector<Itinerary>& itineraries, const std::vector<std::pair<int, int>>& places,
-                                bool solutionSide, Random& random) const
-    {
+    std::string itinerariesFile(const std::vector<Itinerary>& itineraries,
+                                const std::vector<std::pair<int, int>>& places, bool solutionSide,
+                                Random& random) const {
         LateLines late(itineraries.size());
         for (const auto& place : places) {
             Itinerary twin = itineraries[static_cast<std::size_t>(place.first)];
@@ -1362,7 +1439,8 @@ private:
                 // Same number, another booking: other passengers, price and flights.
                 twin.passengers = random.between(1, 200);
                 twin.priceCents += 1000 + random.below(50000);
-                twin.segments = itineraries[static_cast<std::size_t>(random.below(static_cast<int>(itineraries.size())))].segments;
+                twin.segments =
+                    itineraries[static_cast<std::size_t>(random.below(static_cast<int>(itineraries.size())))].segments;
             }
             appendItineraryLine(late[static_cast<std::size_t>(place.second)], twin);
         }
@@ -1374,11 +1452,11 @@ private:
         return out + "#\n";
     }
 
-    std::string disruptionsFile() const
-    {
+    std::string disruptionsFile() const {
         std::string out;
         for (std::size_t index = 0; index < legs.size(); ++index) {
-            if (disruption[index] == 0) continue;
+            if (disruption[index] == 0)
+                continue;
             appendNumber(out, legs[index].flightNumber);
             out += ' ';
             out += dateText(legs[index].date());
@@ -1390,17 +1468,18 @@ private:
     }
 
     // What the plan leaves at each airport at the end of the window.
-    std::string positionsFile() const
-    {
+    std::string positionsFile() const {
         std::vector<std::vector<int>> expected(airports.size(), std::vector<int>(kAircraftTypes.size(), 0));
         for (int aircraft = 0; aircraft < static_cast<int>(fleet.size()); ++aircraft)
-            ++expected[static_cast<std::size_t>(plannedFinalAirport(aircraft))][static_cast<std::size_t>(fleet[static_cast<std::size_t>(aircraft)].type)];
+            ++expected[static_cast<std::size_t>(plannedFinalAirport(aircraft))]
+                      [static_cast<std::size_t>(fleet[static_cast<std::size_t>(aircraft)].type)];
         std::string out;
         for (std::size_t place = 0; place < airports.size(); ++place) {
             std::string line = airports[place].code;
             bool any = false;
             for (std::size_t type = 0; type < kAircraftTypes.size(); ++type) {
-                if (expected[place][type] == 0) continue;
+                if (expected[place][type] == 0)
+                    continue;
                 const AircraftType& aircraftType = kAircraftTypes[type];
                 line += ' ';
                 line += aircraftType.model;
@@ -1414,13 +1493,13 @@ private:
                 appendNumber(line, expected[place][type]);
                 any = true;
             }
-            if (any) out += line + '\n';
+            if (any)
+                out += line + '\n';
         }
         return out + "#\n";
     }
 
-    std::string configFile() const
-    {
+    std::string configFile() const {
         Random random = streamFor(seed, Stream::Costs);
         std::string out = dateText(0) + ' ';
         appendClock(out, windowStartMinute);
@@ -1429,11 +1508,13 @@ private:
         static const char types[] = {'I', 'C', 'D'};
         // Cents per passenger-minute of delay, then per cancelled outbound and inbound trip.
         static const long long delayCents[3][3] = {{200, 150, 100}, {120, 90, 60}, {50, 35, 25}};
-        static const long long cancelCents[3][3] = {{180000, 120000, 80000}, {90000, 60000, 40000}, {40000, 25000, 15000}};
-        auto appendTable = [&](const long long (&table)[3][3], int percent) {
+        static const long long cancelCents[3][3] = {
+            {180000, 120000, 80000}, {90000, 60000, 40000}, {40000, 25000, 15000}};
+        auto appendTable = [&](const long long(&table)[3][3], int percent) {
             for (int cabin = 0; cabin < 3; ++cabin) {
                 for (int type = 0; type < 3; ++type) {
-                    if (cabin + type > 0) out += ' ';
+                    if (cabin + type > 0)
+                        out += ' ';
                     out += cabins[cabin];
                     out += ' ';
                     out += types[type];
@@ -1447,10 +1528,12 @@ private:
         appendTable(cancelCents, 100);
         appendTable(cancelCents, 150);
         static const char* const downgrades[] = {"F B", "F E", "B E"};
-        static const long long downgradeCents[3][3] = {{60000, 40000, 25000}, {120000, 80000, 50000}, {50000, 30000, 18000}};
+        static const long long downgradeCents[3][3] = {
+            {60000, 40000, 25000}, {120000, 80000, 50000}, {50000, 30000, 18000}};
         for (int pair = 0; pair < 3; ++pair) {
             for (int type = 0; type < 3; ++type) {
-                if (pair + type > 0) out += ' ';
+                if (pair + type > 0)
+                    out += ' ';
                 out += downgrades[pair];
                 out += ' ';
                 out += types[type];
@@ -1462,8 +1545,7 @@ private:
         return out;
     }
 
-    void appendSolutionRow(std::string& out, const SolutionLeg& row, int shift) const
-    {
+    void appendSolutionRow(std::string& out, const SolutionLeg& row, int shift) const {
         const int midnight = row.date * kMinutesPerDay;
         appendNumber(out, row.flightNumber);
         out += ' ';
@@ -1481,20 +1563,22 @@ private:
         out += '\n';
     }
 
-    std::string solutionRotationsFile(Random& random) const
-    {
+    std::string solutionRotationsFile(Random& random) const {
         std::vector<int> written;
         for (std::size_t index = 0; index < solution.size(); ++index)
-            if (solution[index].written) written.push_back(static_cast<int>(index));
+            if (solution[index].written)
+                written.push_back(static_cast<int>(index));
         // A duplicate row departs five minutes after the original, still before the aircraft's next leg.
         std::vector<int> eligible;
         for (const std::vector<int>& rotation : solutionRotation)
             for (std::size_t position = 0; position + 1 < rotation.size(); ++position)
-                if (rotation[position] < static_cast<int>(legs.size())) eligible.push_back(rotation[position]);
+                if (rotation[position] < static_cast<int>(legs.size()))
+                    eligible.push_back(rotation[position]);
         std::vector<int> positionOf(solution.size(), -1);
         for (std::size_t position = 0; position < written.size(); ++position)
             positionOf[static_cast<std::size_t>(written[position])] = static_cast<int>(position);
-        for (int& index : eligible) index = positionOf[static_cast<std::size_t>(index)];
+        for (int& index : eligible)
+            index = positionOf[static_cast<std::size_t>(index)];
         LateLines late(written.size());
         for (const auto& place : duplicatePlaces(random, static_cast<int>(written.size()), eligible))
             appendSolutionRow(late[static_cast<std::size_t>(place.second)],
@@ -1507,8 +1591,7 @@ private:
         return out + "#\n";
     }
 
-    Instance writeFiles()
-    {
+    Instance writeFiles() {
         Random random = streamFor(seed, Stream::Duplicates);
         Instance instance;
         auto add = [&instance](ZORLAN::InputFile file, std::string content) {
@@ -1521,7 +1604,8 @@ private:
         add(ZORLAN::InputFile::Aircraft, aircraftFile(random));
         add(ZORLAN::InputFile::Rotations, rotationsFile(random));
         std::vector<int> everyItinerary(booked.size());
-        for (std::size_t index = 0; index < booked.size(); ++index) everyItinerary[index] = static_cast<int>(index);
+        for (std::size_t index = 0; index < booked.size(); ++index)
+            everyItinerary[index] = static_cast<int>(index);
         const auto bookedTwins = duplicatePlaces(random, static_cast<int>(booked.size()), everyItinerary);
         const auto recoveredTwins = duplicatePlaces(random, static_cast<int>(recovered.size()), everyItinerary);
         add(ZORLAN::InputFile::Itineraries, itinerariesFile(booked, bookedTwins, false, random));
@@ -1530,7 +1614,8 @@ private:
         add(ZORLAN::InputFile::Config, configFile());
         add(ZORLAN::InputFile::SolutionRotations, solutionRotationsFile(random));
         add(ZORLAN::InputFile::SolutionItineraries, itinerariesFile(recovered, recoveredTwins, true, random));
-        for (const InstanceFile& file : instance.files) summary.bytes += file.content.size();
+        for (const InstanceFile& file : instance.files)
+            summary.bytes += file.content.size();
         instance.summary = summary;
         return instance;
     }
@@ -1538,16 +1623,15 @@ private:
 
 } // namespace
 
-Instance generateInstance(const InstanceOptions& options)
-{
-    if (options.size < 1 || options.size > 1000) throw std::invalid_argument("instance size must be between 1 and 1000");
+Instance generateInstance(const InstanceOptions& options) {
+    if (options.size < 1 || options.size > 1000)
+        throw std::invalid_argument("instance size must be between 1 and 1000");
     if (options.feasible && options.duplicates)
         throw std::invalid_argument("a feasible instance cannot repeat keys: choose feasible or duplicates");
     return Generator(options).run();
 }
 
-InstanceSummary writeInstance(const std::string& directory, const InstanceOptions& options)
-{
+InstanceSummary writeInstance(const std::string& directory, const InstanceOptions& options) {
     const Instance instance = generateInstance(options);
     std::filesystem::create_directories(directory);
     for (const InstanceFile& file : instance.files) {
@@ -1555,7 +1639,8 @@ InstanceSummary writeInstance(const std::string& directory, const InstanceOption
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
         out.close();
-        if (!out) throw std::runtime_error("cannot write " + path.string());
+        if (!out)
+            throw std::runtime_error("cannot write " + path.string());
     }
     return instance.summary;
 }

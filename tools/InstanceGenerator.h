@@ -12,9 +12,9 @@
 namespace instance_generator {
 
 struct InstanceOptions {
-    int size = 1;               // 1: a few hundred flights; 100: about 60,000 flights
+    int size = 1; // 1: a few hundred flights; 100: about 60,000 flights
     std::uint64_t seed = 1;
-    bool duplicates = false;    // repeat a few keys that readers must resolve by first occurrence
+    bool duplicates = false; // repeat a few keys that readers must resolve by first occurrence
     // A solution that could be flown: every rotation chains, turns round and stays within
     // range, maintenance is kept, every planned flight is flown or cancelled once, no cabin is
     // overbooked and every passenger connects. Repeated keys would break it, so it excludes
@@ -23,30 +23,30 @@ struct InstanceOptions {
 };
 
 struct InstanceFile {
-    std::string name;           // file name within the data directory, e.g. "flights.csv"
+    std::string name; // file name within the data directory, e.g. "flights.csv"
     std::string content;
 };
 
 struct InstanceSummary {
     std::size_t airports = 0;
-    std::size_t flights = 0;            // scheduled flights (flights.csv records)
+    std::size_t flights = 0; // scheduled flights (flights.csv records)
     std::size_t aircraft = 0;
     std::size_t itineraries = 0;
     std::size_t disruptedFlights = 0;
-    std::size_t solutionRotations = 0;  // rows of sol_rotations.csv
-    std::size_t cancelledFlights = 0;   // rows of sol_rotations.csv flown by no aircraft
-    std::size_t newFlights = 0;         // solution flights absent from the schedule
-    std::size_t reassignedFlights = 0;  // scheduled flights flown by another aircraft
-    std::size_t delayedFlights = 0;     // scheduled flights flown later than planned
+    std::size_t solutionRotations = 0; // rows of sol_rotations.csv
+    std::size_t cancelledFlights = 0;  // rows of sol_rotations.csv flown by no aircraft
+    std::size_t newFlights = 0;        // solution flights absent from the schedule
+    std::size_t reassignedFlights = 0; // scheduled flights flown by another aircraft
+    std::size_t delayedFlights = 0;    // scheduled flights flown later than planned
     std::size_t cancelledItineraries = 0;
-    std::size_t reroutedItineraries = 0;    // moved to other flights
-    std::size_t misroutedItineraries = 0;   // moved to flights ending elsewhere
-    std::size_t downgradedItineraries = 0;  // same flights, a lower cabin on one leg
+    std::size_t reroutedItineraries = 0;   // moved to other flights
+    std::size_t misroutedItineraries = 0;  // moved to flights ending elsewhere
+    std::size_t downgradedItineraries = 0; // same flights, a lower cabin on one leg
     std::size_t bytes = 0;
 };
 
 struct Instance {
-    std::vector<InstanceFile> files;    // always the eleven files, in a fixed order
+    std::vector<InstanceFile> files; // always the eleven files, in a fixed order
     InstanceSummary summary;
 };
 

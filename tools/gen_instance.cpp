@@ -12,16 +12,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: gen_instance <directory> <size> [seed] [--duplicates | --feasible]\n"
-    "       gen_instance --version\n"
-    "  size 1 is a few hundred flights, size 100 about 60,000 (1..1000)\n"
-    "  --duplicates  repeat a few keys that readers resolve by their first occurrence\n"
-    "  --feasible    a solution that breaks no feasibility rule of the audit\n";
+constexpr const char* kUsage = "usage: gen_instance <directory> <size> [seed] [--duplicates | --feasible]\n"
+                               "       gen_instance --version\n"
+                               "  size 1 is a few hundred flights, size 100 about 60,000 (1..1000)\n"
+                               "  --duplicates  repeat a few keys that readers resolve by their first occurrence\n"
+                               "  --feasible    a solution that breaks no feasibility rule of the audit\n";
 
 template <typename Number>
-bool parseWhole(const std::string& text, Number& value)
-{
+bool parseWhole(const std::string& text, Number& value) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
@@ -29,8 +27,7 @@ bool parseWhole(const std::string& text, Number& value)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> positional;
     instance_generator::InstanceOptions options;
     for (int index = 1; index < argc; ++index) {
@@ -62,9 +59,9 @@ int main(int argc, char** argv)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::cout << positional[0] << ": size " << options.size << ", seed " << options.seed
                   << (options.duplicates ? ", with duplicates" : "") << (options.feasible ? ", feasible" : "") << '\n'
-                  << "  " << summary.airports << " airports, " << summary.aircraft << " aircraft, "
-                  << summary.flights << " flights, " << summary.itineraries << " itineraries, "
-                  << summary.disruptedFlights << " disrupted flights\n"
+                  << "  " << summary.airports << " airports, " << summary.aircraft << " aircraft, " << summary.flights
+                  << " flights, " << summary.itineraries << " itineraries, " << summary.disruptedFlights
+                  << " disrupted flights\n"
                   << "  solution: " << summary.solutionRotations << " rotations (" << summary.delayedFlights
                   << " delayed, " << summary.reassignedFlights << " reassigned, " << summary.cancelledFlights
                   << " cancelled, " << summary.newFlights << " new); itineraries " << summary.reroutedItineraries

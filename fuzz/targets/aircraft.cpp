@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::DiscardingSink sink;
     std::vector<ZORLAN::Aircraft> aircraftList;
     std::vector<int> lines;
-    fuzzing::expectOnlyInputErrors(
-        [&] { ZORLAN::readAircraft(path, sink, aircraftList, initialRotations, &lines); });
+    fuzzing::expectOnlyInputErrors([&] { ZORLAN::readAircraft(path, sink, aircraftList, initialRotations, &lines); });
     return 0;
 }

@@ -36,8 +36,8 @@ void checkResult(const ZORLAN::AuditResult& result) {
         if (finding.line < 0) {
             fail("finding on a negative line", finding.rule);
         }
-        if (previous != nullptr && (previous->file > finding.file ||
-                                    (previous->file == finding.file && previous->line > finding.line))) {
+        if (previous != nullptr &&
+            (previous->file > finding.file || (previous->file == finding.file && previous->line > finding.line))) {
             fail("findings out of file and line order", finding.file);
         }
         previous = &finding;

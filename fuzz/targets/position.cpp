@@ -14,9 +14,8 @@ ZORLAN::Aircraft aircraftOf(const std::string& number, const std::string& model,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::vector<ZORLAN::Aircraft> fleet = {aircraftOf("AC01", "A320", "A32"),
-                                                        aircraftOf("AC02", "A321", "A32"),
-                                                        aircraftOf("AC03", "A320", "OTHER")};
+    static const std::vector<ZORLAN::Aircraft> fleet = {
+        aircraftOf("AC01", "A320", "A32"), aircraftOf("AC02", "A321", "A32"), aircraftOf("AC03", "A320", "OTHER")};
     const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Positions, data, size);
     fuzzing::DiscardingSink sink;
     ZORLAN::AircraftPositionsMap positions;

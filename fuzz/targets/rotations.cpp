@@ -10,10 +10,9 @@ namespace {
 std::vector<ZORLAN::Flight> schedule() {
     using boost::posix_time::time_duration;
     return {
-        ZORLAN::Flight(1001, "CDG", "NCE", time_duration(23, 30, 0), time_duration(25, 5, 0),
-                       time_duration(1, 35, 0), 0),
-        ZORLAN::Flight(1002, "NCE", "CDG", time_duration(6, 0, 0), time_duration(7, 30, 0),
-                       time_duration(1, 30, 0), 0),
+        ZORLAN::Flight(1001, "CDG", "NCE", time_duration(23, 30, 0), time_duration(25, 5, 0), time_duration(1, 35, 0),
+                       0),
+        ZORLAN::Flight(1002, "NCE", "CDG", time_duration(6, 0, 0), time_duration(7, 30, 0), time_duration(1, 30, 0), 0),
         ZORLAN::Flight(1, "A", "B", time_duration(0, 0, 0), time_duration(0, 0, 0), time_duration(0, 0, 0), 7),
         ZORLAN::Flight(0, "", "", time_duration(0, 0, 0), time_duration(0, 0, 0), time_duration(0, 0, 0), 0),
     };

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::writeRunInput(input, true);
     const Outcome withCrlf = evaluate();
     if (withLf.out != withCrlf.out || withLf.error != withCrlf.error) {
-        std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n",
-                     withLf.error.c_str(), withLf.out.c_str(), withCrlf.error.c_str(), withCrlf.out.c_str());
+        std::fprintf(stderr, "CRLF line ends change the run.\n--- LF: %s\n%s\n--- CRLF: %s\n%s\n", withLf.error.c_str(),
+                     withLf.out.c_str(), withCrlf.error.c_str(), withCrlf.out.c_str());
         std::abort();
     }
     return 0;

@@ -16,263 +16,260 @@ namespace {
 using namespace audit_run;
 
 std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    result.push_back(line);
-  }
-  return result;
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
 }
 
 // A data directory made of the base instance and one fault folder.
 class FaultData {
- public:
-  explicit FaultData(const std::string& rule) {
-    EXPECT_TRUE(data_.ok());
-    assembleInstance(rule.empty() ? kFeasible : kRuleFolders / rule, data_.path());
-  }
-  std::string path() const { return data_.path().string(); }
+public:
+    explicit FaultData(const std::string& rule) {
+        EXPECT_TRUE(data_.ok());
+        assembleInstance(rule.empty() ? kFeasible : kRuleFolders / rule, data_.path());
+    }
+    std::string path() const { return data_.path().string(); }
 
- private:
-  TempDir data_;
+private:
+    TempDir data_;
 };
 
 std::vector<std::string> findingPlaces(const nlohmann::json& report) {
-  std::vector<std::string> places;
-  for (const auto& finding : report.at("findings")) {
-    places.push_back(finding.at("file").get<std::string>() + ":" + std::to_string(finding.at("line").get<int>()) +
-                     " " + finding.at("rule").get<std::string>());
-  }
-  return places;
+    std::vector<std::string> places;
+    for (const auto& finding : report.at("findings")) {
+        places.push_back(finding.at("file").get<std::string>() + ":" + std::to_string(finding.at("line").get<int>()) +
+                         " " + finding.at("rule").get<std::string>());
+    }
+    return places;
 }
 
 struct CommandCase {
-  std::string name;
-  std::vector<std::string> arguments; // "BASE" stands for the feasible base instance
-  int status;
-  std::string inStderr; // empty: standard error must be empty
+    std::string name;
+    std::vector<std::string> arguments; // "BASE" stands for the feasible base instance
+    int status;
+    std::string inStderr; // empty: standard error must be empty
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLine, ExitsWithItsStatus) {
-  const CommandCase& c = GetParam();
-  std::vector<std::string> arguments;
-  for (const std::string& argument : c.arguments) {
-    arguments.push_back(argument == "BASE" ? kFeasible.string() : argument);
-  }
-  const RunResult run = runAudit(arguments);
-  EXPECT_EQ(run.status, c.status) << run.err;
-  if (c.inStderr.empty()) {
-    EXPECT_EQ(run.err, "");
-  } else {
-    EXPECT_NE(run.err.find(c.inStderr), std::string::npos) << run.err;
-  }
-  if (c.status == 2) {
-    EXPECT_EQ(run.out, "") << "a usage error prints no audit";
-  }
+    const CommandCase& c = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "BASE" ? kFeasible.string() : argument);
+    }
+    const RunResult run = runAudit(arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.inStderr.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.inStderr), std::string::npos) << run.err;
+    }
+    if (c.status == 2) {
+        EXPECT_EQ(run.out, "") << "a usage error prints no audit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    ::testing::Values(CommandCase{"feasible", {"BASE"}, 0, ""},
-                      CommandCase{"version", {"--version"}, 0, ""},
-                      CommandCase{"no_directory", {}, 2, "give a data directory"},
-                      CommandCase{"directory_missing", {"/nonexistent/audit-data"}, 2, "does not exist"},
-                      CommandCase{"solution_directory_missing",
-                                  {"--instance", "BASE", "--solution", "/nonexistent/audit-data"}, 2,
-                                  "does not exist"},
-                      CommandCase{"only_instance", {"--instance", "BASE"}, 2, "give a data directory"},
-                      CommandCase{"directory_and_both_options",
-                                  {"--instance", "BASE", "--solution", "BASE", "BASE"}, 2, "not used"},
-                      CommandCase{"unknown_rule", {"--ignore", "aircraft.range,no.such-rule", "BASE"}, 2,
-                                  "unknown rule no.such-rule"},
-                      CommandCase{"negative_connection", {"--min-connection", "-1", "BASE"}, 2, "--min-connection"},
-                      CommandCase{"connection_not_a_number", {"--max-connection", "4h", "BASE"}, 2,
-                                  "--max-connection"},
-                      CommandCase{"minimum_above_maximum", {"--min-connection", "300", "BASE"}, 2,
-                                  "above --max-connection"},
-                      CommandCase{"unknown_option", {"--fast", "BASE"}, 2, "--fast"},
-                      CommandCase{"html_not_writable", {"--html", "/nonexistent/dir/page.html", "BASE"}, 2,
-                                  "cannot write /nonexistent/dir/page.html"}),
+    ::testing::Values(
+        CommandCase{"feasible", {"BASE"}, 0, ""}, CommandCase{"version", {"--version"}, 0, ""},
+        CommandCase{"no_directory", {}, 2, "give a data directory"},
+        CommandCase{"directory_missing", {"/nonexistent/audit-data"}, 2, "does not exist"},
+        CommandCase{"solution_directory_missing",
+                    {"--instance", "BASE", "--solution", "/nonexistent/audit-data"},
+                    2,
+                    "does not exist"},
+        CommandCase{"only_instance", {"--instance", "BASE"}, 2, "give a data directory"},
+        CommandCase{"directory_and_both_options", {"--instance", "BASE", "--solution", "BASE", "BASE"}, 2, "not used"},
+        CommandCase{
+            "unknown_rule", {"--ignore", "aircraft.range,no.such-rule", "BASE"}, 2, "unknown rule no.such-rule"},
+        CommandCase{"negative_connection", {"--min-connection", "-1", "BASE"}, 2, "--min-connection"},
+        CommandCase{"connection_not_a_number", {"--max-connection", "4h", "BASE"}, 2, "--max-connection"},
+        CommandCase{"minimum_above_maximum", {"--min-connection", "300", "BASE"}, 2, "above --max-connection"},
+        CommandCase{"unknown_option", {"--fast", "BASE"}, 2, "--fast"},
+        CommandCase{"html_not_writable",
+                    {"--html", "/nonexistent/dir/page.html", "BASE"},
+                    2,
+                    "cannot write /nonexistent/dir/page.html"}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(AuditInput, RunEndingErrorNamesFileLineAndText) {
-  FaultData data("");
-  std::ofstream(fs::path(data.path()) / "sol_rotations.csv")
-      << "101 ORV BRK 07:00 08:30 0 10/05/08 A1\n102 BRK ORV 9x:20 10:50 0 10/05/08 A1\n#\n";
-  const RunResult run = runAudit({data.path()});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("audit: " + data.path() + "/sol_rotations.csv:2: invalid time \"9x:20\"", 0), 0u)
-      << run.err;
+    FaultData data("");
+    std::ofstream(fs::path(data.path()) / "sol_rotations.csv")
+        << "101 ORV BRK 07:00 08:30 0 10/05/08 A1\n102 BRK ORV 9x:20 10:50 0 10/05/08 A1\n#\n";
+    const RunResult run = runAudit({data.path()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("audit: " + data.path() + "/sol_rotations.csv:2: invalid time \"9x:20\"", 0), 0u)
+        << run.err;
 }
 
 // One instance, two candidate solutions: --instance and --solution read from two directories.
 TEST(AuditInput, InstanceAndSolutionFromTwoDirectories) {
-  TempDir instance;
-  TempDir solution;
-  ASSERT_TRUE(instance.ok() && solution.ok());
-  assembleInstance(kRuleFolders / "itinerary.origin", instance.path());
-  for (const char* name : {"sol_itineraries.csv", "sol_rotations.csv"}) {
-    fs::rename(instance.path() / name, solution.path() / name);
-  }
-  const RunResult split = runAudit({"--json", "--instance", instance.path().string(), "--solution",
-                                    solution.path().string()});
-  EXPECT_EQ(split.status, 1) << split.err;
-  EXPECT_EQ(findingPlaces(nlohmann::json::parse(split.out)),
-            std::vector<std::string>{"sol_itineraries.csv:1 itinerary.origin"});
+    TempDir instance;
+    TempDir solution;
+    ASSERT_TRUE(instance.ok() && solution.ok());
+    assembleInstance(kRuleFolders / "itinerary.origin", instance.path());
+    for (const char* name : {"sol_itineraries.csv", "sol_rotations.csv"}) {
+        fs::rename(instance.path() / name, solution.path() / name);
+    }
+    const RunResult split =
+        runAudit({"--json", "--instance", instance.path().string(), "--solution", solution.path().string()});
+    EXPECT_EQ(split.status, 1) << split.err;
+    EXPECT_EQ(findingPlaces(nlohmann::json::parse(split.out)),
+              std::vector<std::string>{"sol_itineraries.csv:1 itinerary.origin"});
 
-  // The instance directory holds no solution: both files are missing, the audit still reports.
-  const RunResult missing = runAudit({"--json", instance.path().string()});
-  EXPECT_EQ(missing.status, 2) << missing.err;
-  EXPECT_EQ(findingPlaces(nlohmann::json::parse(missing.out)),
-            (std::vector<std::string>{"sol_itineraries.csv:0 input.missing-file",
-                                      "sol_rotations.csv:0 input.missing-file"}));
+    // The instance directory holds no solution: both files are missing, the audit still reports.
+    const RunResult missing = runAudit({"--json", instance.path().string()});
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    EXPECT_EQ(findingPlaces(nlohmann::json::parse(missing.out)),
+              (std::vector<std::string>{"sol_itineraries.csv:0 input.missing-file",
+                                        "sol_rotations.csv:0 input.missing-file"}));
 }
 
 TEST(AuditVerdict, IgnoredRulesLeaveTheFindingsAndTheVerdict) {
-  FaultData data("aircraft.range");
-  EXPECT_EQ(runAudit({data.path()}).status, 1);
-  const RunResult ignored = runAudit({"--ignore", "aircraft.range,flight.block-time-changed", data.path()});
-  EXPECT_EQ(ignored.status, 0) << ignored.err;
-  EXPECT_EQ(ignored.out.find("aircraft.range"), std::string::npos) << ignored.out;
-  EXPECT_EQ(splitLines(ignored.out).back(), "feasible");
+    FaultData data("aircraft.range");
+    EXPECT_EQ(runAudit({data.path()}).status, 1);
+    const RunResult ignored = runAudit({"--ignore", "aircraft.range,flight.block-time-changed", data.path()});
+    EXPECT_EQ(ignored.status, 0) << ignored.err;
+    EXPECT_EQ(ignored.out.find("aircraft.range"), std::string::npos) << ignored.out;
+    EXPECT_EQ(splitLines(ignored.out).back(), "feasible");
 
-  FaultData missing("input.missing-file");
-  EXPECT_EQ(runAudit({"--ignore", "input.missing-file", missing.path()}).status, 0);
+    FaultData missing("input.missing-file");
+    EXPECT_EQ(runAudit({"--ignore", "input.missing-file", missing.path()}).status, 0);
 }
 
 TEST(AuditVerdict, StrictCountsWarnings) {
-  FaultData data("itinerary.destination");
-  const RunResult lenient = runAudit({data.path()});
-  EXPECT_EQ(lenient.status, 0);
-  EXPECT_EQ(splitLines(lenient.out).back(), "feasible");
-  const RunResult strict = runAudit({"--strict", data.path()});
-  EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(splitLines(strict.out).back(), "infeasible: 0 errors, 1 warning");
+    FaultData data("itinerary.destination");
+    const RunResult lenient = runAudit({data.path()});
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(splitLines(lenient.out).back(), "feasible");
+    const RunResult strict = runAudit({"--strict", data.path()});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(splitLines(strict.out).back(), "infeasible: 0 errors, 1 warning");
 }
 
 TEST(AuditOptions, ConnectionLimits) {
-  // The base's one connection is 201 (lands ORV 09:00) to 302 (leaves 11:00): 120 min.
-  const RunResult shorter = runAudit({"--json", "--min-connection", "121", kFeasible.string()});
-  EXPECT_EQ(findingPlaces(nlohmann::json::parse(shorter.out)),
-            std::vector<std::string>{"sol_itineraries.csv:1 itinerary.min-connection"});
-  EXPECT_EQ(shorter.status, 1);
-  const RunResult exact = runAudit({"--json", "--min-connection", "120", "--max-connection", "120", kFeasible.string()});
-  EXPECT_EQ(findingPlaces(nlohmann::json::parse(exact.out)), std::vector<std::string>{});
-  const RunResult longer = runAudit({"--json", "--max-connection", "119", kFeasible.string()});
-  EXPECT_EQ(findingPlaces(nlohmann::json::parse(longer.out)),
-            std::vector<std::string>{"sol_itineraries.csv:1 itinerary.max-connection"});
-  EXPECT_EQ(longer.status, 0);
+    // The base's one connection is 201 (lands ORV 09:00) to 302 (leaves 11:00): 120 min.
+    const RunResult shorter = runAudit({"--json", "--min-connection", "121", kFeasible.string()});
+    EXPECT_EQ(findingPlaces(nlohmann::json::parse(shorter.out)),
+              std::vector<std::string>{"sol_itineraries.csv:1 itinerary.min-connection"});
+    EXPECT_EQ(shorter.status, 1);
+    const RunResult exact =
+        runAudit({"--json", "--min-connection", "120", "--max-connection", "120", kFeasible.string()});
+    EXPECT_EQ(findingPlaces(nlohmann::json::parse(exact.out)), std::vector<std::string>{});
+    const RunResult longer = runAudit({"--json", "--max-connection", "119", kFeasible.string()});
+    EXPECT_EQ(findingPlaces(nlohmann::json::parse(longer.out)),
+              std::vector<std::string>{"sol_itineraries.csv:1 itinerary.max-connection"});
+    EXPECT_EQ(longer.status, 0);
 }
 
 TEST(AuditText, FindingLinesCountsCheckerReportAndVerdict) {
-  FaultData data("aircraft.continuity");
-  const RunResult audit = runAudit({data.path()});
-  const RunResult checker = checker_run::runChecker(data.path(), data.path());
-  ASSERT_EQ(checker.status, 0);
-  const std::vector<std::string> report = splitLines(checker.out);
-  ASSERT_GE(report.size(), 11u);
+    FaultData data("aircraft.continuity");
+    const RunResult audit = runAudit({data.path()});
+    const RunResult checker = checker_run::runChecker(data.path(), data.path());
+    ASSERT_EQ(checker.status, 0);
+    const std::vector<std::string> report = splitLines(checker.out);
+    ASSERT_GE(report.size(), 11u);
 
-  std::vector<std::string> expected = {
-      "sol_rotations.csv:8: error aircraft.continuity: A2 departs SAL at 10/05/08 17:00 but is at BRK (landed "
-      "12:00, flight 202)",
-      "",
-      "Findings per rule:",
-      "aircraft.continuity            error    1",
-      ""};
-  expected.insert(expected.end(), report.end() - 11, report.end());
-  expected.insert(expected.end(), {"", "infeasible: 1 error, 0 warnings"});
-  EXPECT_EQ(splitLines(audit.out), expected) << audit.out;
+    std::vector<std::string> expected = {
+        "sol_rotations.csv:8: error aircraft.continuity: A2 departs SAL at 10/05/08 17:00 but is at BRK (landed "
+        "12:00, flight 202)",
+        "", "Findings per rule:", "aircraft.continuity            error    1", ""};
+    expected.insert(expected.end(), report.end() - 11, report.end());
+    expected.insert(expected.end(), {"", "infeasible: 1 error, 0 warnings"});
+    EXPECT_EQ(splitLines(audit.out), expected) << audit.out;
 }
 
 TEST(AuditText, CheckerDiagnosticsBecomeFindings) {
-  FaultData data("itinerary.delay");
-  const RunResult audit = runAudit({data.path()});
-  EXPECT_EQ(audit.out.find("There is a delay!"), std::string::npos) << audit.out;
-  EXPECT_NE(audit.out.find("sol_itineraries.csv:4: info itinerary.delay: itinerary 4: 60 passengers arrive 30 min "
-                           "late (cost key ED, delay coefficient 0.5)"),
-            std::string::npos)
-      << audit.out;
-  EXPECT_EQ(splitLines(audit.out).back(), "feasible");
+    FaultData data("itinerary.delay");
+    const RunResult audit = runAudit({data.path()});
+    EXPECT_EQ(audit.out.find("There is a delay!"), std::string::npos) << audit.out;
+    EXPECT_NE(audit.out.find("sol_itineraries.csv:4: info itinerary.delay: itinerary 4: 60 passengers arrive 30 min "
+                             "late (cost key ED, delay coefficient 0.5)"),
+              std::string::npos)
+        << audit.out;
+    EXPECT_EQ(splitLines(audit.out).back(), "feasible");
 }
 
 TEST(AuditJson, ShapeAndValues) {
-  FaultData data("itinerary.delay");
-  const RunResult run = runAudit({"--json", data.path()});
-  const nlohmann::json report = nlohmann::json::parse(run.out);
-  std::vector<std::string> keys;
-  const nlohmann::ordered_json inFileOrder = nlohmann::ordered_json::parse(run.out);
-  for (const auto& item : inFileOrder.items()) {
-    keys.push_back(item.key());
-  }
-  EXPECT_EQ(keys, (std::vector<std::string>{"feasible", "findings", "summary", "costs", "itineraries"}));
-  EXPECT_TRUE(report.at("feasible").get<bool>());
+    FaultData data("itinerary.delay");
+    const RunResult run = runAudit({"--json", data.path()});
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    std::vector<std::string> keys;
+    const nlohmann::ordered_json inFileOrder = nlohmann::ordered_json::parse(run.out);
+    for (const auto& item : inFileOrder.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"feasible", "findings", "summary", "costs", "itineraries"}));
+    EXPECT_TRUE(report.at("feasible").get<bool>());
 
-  const nlohmann::json expectedFinding = {{"rule", "itinerary.delay"},
-                                          {"severity", "info"},
-                                          {"file", "sol_itineraries.csv"},
-                                          {"line", 4},
-                                          {"message", "itinerary 4: 60 passengers arrive 30 min late (cost key ED, "
-                                                      "delay coefficient 0.5)"},
-                                          {"itinerary", 4},
-                                          {"observed", "30 min"}};
-  EXPECT_EQ(report.at("findings"), nlohmann::json::array({expectedFinding}));
-  EXPECT_EQ(report.at("summary"),
-            nlohmann::json::parse(R"({"errors":0,"warnings":0,"infos":1,
+    const nlohmann::json expectedFinding = {{"rule", "itinerary.delay"},
+                                            {"severity", "info"},
+                                            {"file", "sol_itineraries.csv"},
+                                            {"line", 4},
+                                            {"message", "itinerary 4: 60 passengers arrive 30 min late (cost key ED, "
+                                                        "delay coefficient 0.5)"},
+                                            {"itinerary", 4},
+                                            {"observed", "30 min"}};
+    EXPECT_EQ(report.at("findings"), nlohmann::json::array({expectedFinding}));
+    EXPECT_EQ(report.at("summary"), nlohmann::json::parse(R"({"errors":0,"warnings":0,"infos":1,
                                       "rules":{"itinerary.delay":{"severity":"info","count":1}}})"));
 
-  // The checker's figures: 900 = 60 x 30 x 0.5 delay, the base's 4000, 7400, 8000; total 4300.
-  EXPECT_EQ(report.at("costs"), nlohmann::json::parse(R"({"delay":900.0,"outboundCancellation":0.0,
+    // The checker's figures: 900 = 60 x 30 x 0.5 delay, the base's 4000, 7400, 8000; total 4300.
+    EXPECT_EQ(report.at("costs"), nlohmann::json::parse(R"({"delay":900.0,"outboundCancellation":0.0,
       "inboundCancellation":4000.0,"downgrading":0.0,"cancellationCompensation":7400.0,"delayCompensation":0.0,
       "operatingCostDecrease":8000.0,"operatingCostIncrease":0.0,"locationPenalty":0.0,"total":4300.0})"));
 
-  const nlohmann::json& itineraries = report.at("itineraries");
-  ASSERT_EQ(itineraries.size(), 4u);
-  EXPECT_EQ(itineraries[3], nlohmann::json::parse(R"({"number":4,"passengers":60,"cancelled":false,
+    const nlohmann::json& itineraries = report.at("itineraries");
+    ASSERT_EQ(itineraries.size(), 4u);
+    EXPECT_EQ(itineraries[3], nlohmann::json::parse(R"({"number":4,"passengers":60,"cancelled":false,
       "delayMinutes":30,"delay":900.0,"outboundCancellation":0.0,"inboundCancellation":0.0,"downgrading":0.0,
       "cancellationCompensation":0.0,"delayCompensation":0.0})"));
-  EXPECT_EQ(itineraries[1].at("inboundCancellation"), 4000.0);
-  EXPECT_EQ(itineraries[1].at("cancellationCompensation"), 7400.0);
-  EXPECT_TRUE(itineraries[1].at("cancelled").get<bool>());
+    EXPECT_EQ(itineraries[1].at("inboundCancellation"), 4000.0);
+    EXPECT_EQ(itineraries[1].at("cancellationCompensation"), 7400.0);
+    EXPECT_TRUE(itineraries[1].at("cancelled").get<bool>());
 }
 
 TEST(AuditHelp, DocumentsOptionsRulesStatusesAndReadings) {
-  const RunResult help = runAudit({"--help"});
-  EXPECT_EQ(help.status, 0);
-  std::vector<std::string> needed = {"--instance", "--solution", "--json", "--min-connection", "--max-connection",
-                                     "--ignore", "--strict", "--html", "--version", "  0  feasible",
-                                     "  1  infeasible", "  2  bad input", "range", "turn-round", "transit",
-                                     "most flying minutes"};
-  for (const ZORLAN::RuleInfo& rule : ZORLAN::kAuditRules) {
-    needed.push_back("  " + std::string(rule.id) + " ");
-  }
-  for (const std::string& text : needed) {
-    EXPECT_NE(help.out.find(text), std::string::npos) << "--help lacks " << text;
-  }
+    const RunResult help = runAudit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    std::vector<std::string> needed = {
+        "--instance", "--solution", "--json",    "--min-connection",   "--max-connection", "--ignore",
+        "--strict",   "--html",     "--version", "  0  feasible",      "  1  infeasible",  "  2  bad input",
+        "range",      "turn-round", "transit",   "most flying minutes"};
+    for (const ZORLAN::RuleInfo& rule : ZORLAN::kAuditRules) {
+        needed.push_back("  " + std::string(rule.id) + " ");
+    }
+    for (const std::string& text : needed) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << "--help lacks " << text;
+    }
 }
 
 TEST(AuditDocs, ReadmeRuleTableListsEveryRule) {
-  const std::string readme = readFile(fs::path(SOURCE_DIR) / "README.md");
-  const std::size_t section = readme.find("## Auditing a solution");
-  ASSERT_NE(section, std::string::npos);
-  for (const ZORLAN::RuleInfo& rule : ZORLAN::kAuditRules) {
-    EXPECT_NE(readme.find("| `" + std::string(rule.id) + "` | " + std::string(ZORLAN::severityName(rule.severity)),
-                          section),
-              std::string::npos)
-        << "README's rule table lacks " << rule.id;
-  }
+    const std::string readme = readFile(fs::path(SOURCE_DIR) / "README.md");
+    const std::size_t section = readme.find("## Auditing a solution");
+    ASSERT_NE(section, std::string::npos);
+    for (const ZORLAN::RuleInfo& rule : ZORLAN::kAuditRules) {
+        EXPECT_NE(readme.find("| `" + std::string(rule.id) + "` | " + std::string(ZORLAN::severityName(rule.severity)),
+                              section),
+                  std::string::npos)
+            << "README's rule table lacks " << rule.id;
+    }
 }
 
 TEST(AuditHtml, WritesThePage) {
-  TempDir out;
-  ASSERT_TRUE(out.ok());
-  const fs::path page = out.path() / "audit.html";
-  const RunResult run = runAudit({"--html", page.string(), kFeasible.string()});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(page).rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_EQ(splitLines(run.out).back(), "feasible") << "the page comes in addition to the text";
+    TempDir out;
+    ASSERT_TRUE(out.ok());
+    const fs::path page = out.path() / "audit.html";
+    const RunResult run = runAudit({"--html", page.string(), kFeasible.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(page).rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(splitLines(run.out).back(), "feasible") << "the page comes in addition to the text";
 }
 
-}  // namespace
+} // namespace

@@ -28,51 +28,51 @@ const fs::path kFeasible = kAuditData / "feasible";
 const fs::path kRuleFolders = kAuditData / "rules";
 
 inline RunResult runAudit(const std::vector<std::string>& arguments) {
-  RunResult result;
-  TempDir streams;
-  if (!streams.ok()) {
-    ADD_FAILURE() << "cannot create a temporary directory";
+    RunResult result;
+    TempDir streams;
+    if (!streams.ok()) {
+        ADD_FAILURE() << "cannot create a temporary directory";
+        return result;
+    }
+    std::string command = shellQuoted(AUDIT_PATH);
+    for (const std::string& argument : arguments) {
+        command += " " + shellQuoted(argument);
+    }
+    command += " > " + shellQuoted((streams.path() / "out").string()) + " 2> " +
+               shellQuoted((streams.path() / "err").string()) + " < /dev/null";
+    const int raw = std::system(command.c_str());
+    if (raw != -1 && WIFEXITED(raw)) {
+        result.status = WEXITSTATUS(raw);
+    } else if (raw != -1 && WIFSIGNALED(raw)) {
+        result.status = 128 + WTERMSIG(raw);
+    }
+    result.out = readFile(streams.path() / "out");
+    result.err = readFile(streams.path() / "err");
     return result;
-  }
-  std::string command = shellQuoted(AUDIT_PATH);
-  for (const std::string& argument : arguments) {
-    command += " " + shellQuoted(argument);
-  }
-  command += " > " + shellQuoted((streams.path() / "out").string()) + " 2> " +
-             shellQuoted((streams.path() / "err").string()) + " < /dev/null";
-  const int raw = std::system(command.c_str());
-  if (raw != -1 && WIFEXITED(raw)) {
-    result.status = WEXITSTATUS(raw);
-  } else if (raw != -1 && WIFSIGNALED(raw)) {
-    result.status = 128 + WTERMSIG(raw);
-  }
-  result.out = readFile(streams.path() / "out");
-  result.err = readFile(streams.path() / "err");
-  return result;
 }
 
 // The base instance's eleven files, then the folder's own .csv files over them; the files that
 // the folder's "absent" lists are left out.
 inline void assembleInstance(const fs::path& folder, const fs::path& target) {
-  for (const auto& entry : fs::directory_iterator(kFeasible)) {
-    if (entry.path().extension() == ".csv") {
-      fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(kFeasible)) {
+        if (entry.path().extension() == ".csv") {
+            fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
     }
-  }
-  if (folder == kFeasible) {
-    return;
-  }
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".csv") {
-      fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
+    if (folder == kFeasible) {
+        return;
     }
-  }
-  std::istringstream absent(readFile(folder / "absent"));
-  for (std::string name; absent >> name;) {
-    fs::remove(target / name);
-  }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".csv") {
+            fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    std::istringstream absent(readFile(folder / "absent"));
+    for (std::string name; absent >> name;) {
+        fs::remove(target / name);
+    }
 }
 
-}  // namespace audit_run
+} // namespace audit_run
 
 #endif

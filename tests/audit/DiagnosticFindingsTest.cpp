@@ -16,64 +16,65 @@ using ZORLAN::DiagnosticKind;
 
 Diagnostic diagnostic(DiagnosticKind kind, const std::string& file, int line, const std::string& key,
                       const std::string& text = std::string()) {
-  Diagnostic made;
-  made.kind = kind;
-  made.file = file;
-  made.line = line;
-  made.key = key;
-  made.text = text;
-  return made;
+    Diagnostic made;
+    made.kind = kind;
+    made.file = file;
+    made.line = line;
+    made.key = key;
+    made.text = text;
+    return made;
 }
 
 std::vector<std::string> described(const ZORLAN::AuditResult& result) {
-  std::vector<std::string> lines;
-  for (const ZORLAN::Finding& finding : result.findings) {
-    lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + finding.rule + ": " + finding.message);
-  }
-  return lines;
+    std::vector<std::string> lines;
+    for (const ZORLAN::Finding& finding : result.findings) {
+        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + finding.rule + ": " +
+                        finding.message);
+    }
+    return lines;
 }
 
 TEST(DiagnosticFindings, OneFindingPerFact) {
-  ZORLAN::Instance instance;
-  instance.location = ZORLAN::InputLocation{"inst", "sol"};
-  const std::vector<Diagnostic> diagnostics = {
-      diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""),
-      diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""),  // read twice, reported once
-      diagnostic(DiagnosticKind::InputWarning, "inst/aircraft.csv", 3, "capacity piece is not a number", "1x"),
-      diagnostic(DiagnosticKind::DistanceTypeNotFound, "", 0, "ORVXYZ"),
-      diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
-      diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
-      diagnostic(DiagnosticKind::ItineraryNotFound, "", 0, "9"),        // itinerary.unknown has the line
-      diagnostic(DiagnosticKind::FlownAircraftNotFound, "", 0, "A9"),   // aircraft.unknown has the line
-  };
-  const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
-  EXPECT_EQ(described(result),
-            (std::vector<std::string>{
-                "aircraft.csv:3 input.warning: capacity piece is not a number \"1x\"",
-                "dist.csv:0 input.warning: no distance type for the airport pair ORVXYZ (origin and destination "
-                "joined): the passenger costs use none there",
-                "dist.csv:0 input.warning: 2 downgraded segment(s) fly an airport pair without a distance type: "
-                "priced with the two-letter key",
-                "sol_rotations.csv:0 input.missing-file: cannot open sol/sol_rotations.csv; the rules that compare "
-                "with it are skipped",
-            }));
-  EXPECT_EQ(ZORLAN::auditExitStatus(result), ZORLAN::EXIT_AUDIT_BAD_INPUT);
-  EXPECT_EQ(result.errors, 1u);
-  EXPECT_EQ(result.warnings, 3u);
+    ZORLAN::Instance instance;
+    instance.location = ZORLAN::InputLocation{"inst", "sol"};
+    const std::vector<Diagnostic> diagnostics = {
+        diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""),
+        diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""), // read twice, reported once
+        diagnostic(DiagnosticKind::InputWarning, "inst/aircraft.csv", 3, "capacity piece is not a number", "1x"),
+        diagnostic(DiagnosticKind::DistanceTypeNotFound, "", 0, "ORVXYZ"),
+        diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
+        diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
+        diagnostic(DiagnosticKind::ItineraryNotFound, "", 0, "9"),      // itinerary.unknown has the line
+        diagnostic(DiagnosticKind::FlownAircraftNotFound, "", 0, "A9"), // aircraft.unknown has the line
+    };
+    const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
+    EXPECT_EQ(described(result),
+              (std::vector<std::string>{
+                  "aircraft.csv:3 input.warning: capacity piece is not a number \"1x\"",
+                  "dist.csv:0 input.warning: no distance type for the airport pair ORVXYZ (origin and destination "
+                  "joined): the passenger costs use none there",
+                  "dist.csv:0 input.warning: 2 downgraded segment(s) fly an airport pair without a distance type: "
+                  "priced with the two-letter key",
+                  "sol_rotations.csv:0 input.missing-file: cannot open sol/sol_rotations.csv; the rules that compare "
+                  "with it are skipped",
+              }));
+    EXPECT_EQ(ZORLAN::auditExitStatus(result), ZORLAN::EXIT_AUDIT_BAD_INPUT);
+    EXPECT_EQ(result.errors, 1u);
+    EXPECT_EQ(result.warnings, 3u);
 }
 
 // Without dist.csv every pair fails its lookup: the missing file says it once.
 TEST(DiagnosticFindings, MissingDistanceFileIsTheOneFinding) {
-  ZORLAN::Instance instance;
-  instance.unopened = {ZORLAN::InputFile::Distances};
-  const std::vector<Diagnostic> diagnostics = {
-      diagnostic(DiagnosticKind::DistanceTypeNotFound, "", 0, "ORVBRK"),
-      diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
-  };
-  const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
-  ASSERT_EQ(result.findings.size(), 1u);
-  EXPECT_EQ(result.findings[0].rule, "input.missing-file");
-  EXPECT_EQ(result.findings[0].file, "dist.csv");
+    ZORLAN::Instance instance;
+    instance.unopened = {ZORLAN::InputFile::Distances};
+    const std::vector<Diagnostic> diagnostics = {
+        diagnostic(DiagnosticKind::DistanceTypeNotFound, "", 0, "ORVBRK"),
+        diagnostic(DiagnosticKind::DistanceTypeUndefined, "", 0, ""),
+    };
+    const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
+    ASSERT_EQ(result.findings.size(), 1u);
+    EXPECT_EQ(result.findings[0].rule, "input.missing-file");
+    EXPECT_EQ(result.findings[0].file, "dist.csv");
 }
 
-}  // namespace
+} // namespace

@@ -23,27 +23,26 @@ namespace {
 using Words = std::vector<std::string>;
 
 const std::uint64_t kSeeds[] = {1, 2, 3};
-constexpr int kMinConnection = 30;      // the audit's default
+constexpr int kMinConnection = 30; // the audit's default
 constexpr const char* kUnknownNumber = "990001";
 
-Words split(const std::string& line)
-{
+Words split(const std::string& line) {
     std::istringstream in(line);
     Words words;
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
-std::string join(const Words& words)
-{
+std::string join(const Words& words) {
     std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
     return line;
 }
 
 // dd/mm/yy to days since 1970-01-01, and back.
-long long dayNumber(const std::string& text)
-{
+long long dayNumber(const std::string& text) {
     int day = 0, month = 0, year = 0;
     char slash = 0;
     std::istringstream(text) >> day >> slash >> month >> slash >> year;
@@ -54,8 +53,7 @@ long long dayNumber(const std::string& text)
     return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
 }
 
-std::string dateText(long long days)
-{
+std::string dateText(long long days) {
     days += 719468;
     const long long era = days / 146097;
     const long long dayOfEra = days - era * 146097;
@@ -71,14 +69,14 @@ std::string dateText(long long days)
 }
 
 // hh:mm with an optional day suffix: in the schedule any suffix adds one day, in the solution +d adds d days.
-long long clockMinutes(const std::string& text, bool solutionForm)
-{
+long long clockMinutes(const std::string& text, bool solutionForm) {
     long long minutes = std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
-    if (text.size() > 6 && text[5] == '+') minutes += (solutionForm ? text[6] - '0' : 1) * 1440LL;
+    if (text.size() > 6 && text[5] == '+')
+        minutes += (solutionForm ? text[6] - '0' : 1) * 1440LL;
     return minutes;
 }
 
-std::string clockText(long long minutes)   // minutes after a midnight, in the solution form
+std::string clockText(long long minutes) // minutes after a midnight, in the solution form
 {
     char text[16];
     std::snprintf(text, sizeof text, "%02lld:%02lld", minutes % 1440 / 60, minutes % 60);
@@ -88,25 +86,25 @@ std::string clockText(long long minutes)   // minutes after a midnight, in the s
 // One moment as a maintenance piece pair: date-hh:mm.
 std::string momentText(long long minute) { return dateText(minute / 1440) + '-' + clockText(minute % 1440); }
 
-struct Leg {                // a flown row of sol_rotations.csv
+struct Leg { // a flown row of sol_rotations.csv
     std::size_t line = 0;
     Words words;
-    std::string key;        // "flight date"
-    long long departure = 0;    // minutes since 1970-01-01
+    std::string key;         // "flight date"
+    long long departure = 0; // minutes since 1970-01-01
     long long arrival = 0;
     const std::string& origin() const { return words[1]; }
     const std::string& destination() const { return words[2]; }
     const std::string& aircraft() const { return words[7]; }
 };
 
-struct Trip {               // a solution itinerary
+struct Trip { // a solution itinerary
     std::size_t line = 0;
     Words words;
     int passengers() const { return std::stoi(words[3]); }
-    std::vector<std::string> keys() const
-    {
+    std::vector<std::string> keys() const {
         std::vector<std::string> keys;
-        for (std::size_t word = 4; word + 2 < words.size(); word += 3) keys.push_back(words[word] + ' ' + words[word + 1]);
+        for (std::size_t word = 4; word + 2 < words.size(); word += 3)
+            keys.push_back(words[word] + ' ' + words[word + 1]);
         return keys;
     }
 };
@@ -115,23 +113,23 @@ struct Trip {               // a solution itinerary
 // lines only; the indexes describe the feasible instance they started from.
 struct Scenario {
     std::map<std::string, std::vector<std::string>> files;
-    std::map<std::string, Words> aircraft;                   // by number
+    std::map<std::string, Words> aircraft; // by number
     std::map<std::string, std::size_t> aircraftLine;
-    std::map<std::string, Words> schedule;                   // flights.csv by number
-    std::map<std::string, int> disruption;                   // alt_flights.csv delay by key
+    std::map<std::string, Words> schedule; // flights.csv by number
+    std::map<std::string, int> disruption; // alt_flights.csv delay by key
     std::vector<Leg> flown;
     std::map<std::string, std::size_t> flownByKey;
-    std::map<std::string, std::vector<std::size_t>> rotation;  // aircraft: flown legs in departure order
-    std::vector<Words> cancelled;                            // cancelled rows of sol_rotations.csv
-    std::map<std::string, std::size_t> bookedLine;           // itineraries.csv by number
+    std::map<std::string, std::vector<std::size_t>> rotation; // aircraft: flown legs in departure order
+    std::vector<Words> cancelled;                             // cancelled rows of sol_rotations.csv
+    std::map<std::string, std::size_t> bookedLine;            // itineraries.csv by number
     std::vector<Trip> trips;
-    std::map<std::string, int> load;                         // "flight date cabin" -> passengers
+    std::map<std::string, int> load; // "flight date cabin" -> passengers
 
-    explicit Scenario(const instance_generator::Instance& instance)
-    {
+    explicit Scenario(const instance_generator::Instance& instance) {
         for (const auto& file : instance.files) {
             std::istringstream in(file.content);
-            for (std::string line; std::getline(in, line);) files[file.name].push_back(line);
+            for (std::string line; std::getline(in, line);)
+                files[file.name].push_back(line);
         }
         forRecords("aircraft.csv", [this](std::size_t line, const Words& words) {
             aircraft.emplace(words[0], words);
@@ -159,7 +157,8 @@ struct Scenario {
         for (auto& legs : rotation)
             std::sort(legs.second.begin(), legs.second.end(),
                       [this](std::size_t a, std::size_t b) { return flown[a].departure < flown[b].departure; });
-        forRecords("itineraries.csv", [this](std::size_t line, const Words& words) { bookedLine.emplace(words[0], line); });
+        forRecords("itineraries.csv",
+                   [this](std::size_t line, const Words& words) { bookedLine.emplace(words[0], line); });
         forRecords("sol_itineraries.csv", [this](std::size_t line, const Words& words) {
             trips.push_back({line, words});
             for (std::size_t word = 4; word + 2 < words.size(); word += 3)
@@ -167,26 +166,25 @@ struct Scenario {
         });
     }
 
-    void forRecords(const std::string& name, const std::function<void(std::size_t, const Words&)>& visit) const
-    {
+    void forRecords(const std::string& name, const std::function<void(std::size_t, const Words&)>& visit) const {
         const std::vector<std::string>& lines = files.at(name);
         for (std::size_t line = 0; line < lines.size(); ++line) {
             const Words words = split(lines[line]);
-            if (words.empty()) continue;
-            if (words[0] == "#") break;
+            if (words.empty())
+                continue;
+            if (words[0] == "#")
+                break;
             visit(line, words);
         }
     }
 
     // Every file ends with its marker line; new records go just before it.
-    void append(const std::string& name, const std::string& line)
-    {
+    void append(const std::string& name, const std::string& line) {
         std::vector<std::string>& lines = files.at(name);
         lines.insert(lines.end() - 1, line);
     }
 
-    void setWord(const std::string& name, std::size_t line, std::size_t word, const std::string& value)
-    {
+    void setWord(const std::string& name, std::size_t line, std::size_t word, const std::string& value) {
         Words words = split(files.at(name)[line]);
         words.at(word) = value;
         files.at(name)[line] = join(words);
@@ -195,8 +193,7 @@ struct Scenario {
     int turnaround(const std::string& number) const { return std::stoi(aircraft.at(number)[6]); }
     bool hasMaintenance(const std::string& number) const { return aircraft.at(number)[9] != "NULL"; }
 
-    int seatsLeft(const std::string& key, char cabin) const
-    {
+    int seatsLeft(const std::string& key, char cabin) const {
         const std::string capacities = aircraft.at(flown[flownByKey.at(key)].aircraft())[3];
         int seats[3] = {0, 0, 0};
         std::sscanf(capacities.c_str(), "%d/%d/%d", &seats[0], &seats[1], &seats[2]);
@@ -204,59 +201,62 @@ struct Scenario {
         return seats[cabin == 'F' ? 0 : cabin == 'B' ? 1 : 2] - (booked == load.end() ? 0 : booked->second);
     }
 
-    const Leg* legOf(const std::string& key) const
-    {
+    const Leg* legOf(const std::string& key) const {
         const auto found = flownByKey.find(key);
         return found == flownByKey.end() ? nullptr : &flown[found->second];
     }
 
-    std::string originOfBooking(const std::string& number) const
-    {
+    std::string originOfBooking(const std::string& number) const {
         const Words booking = split(files.at("itineraries.csv")[bookedLine.at(number)]);
         return booking.size() > 4 ? schedule.at(booking[4])[1] : "";
     }
 
-    long long scheduledDeparture(const Leg& leg) const
-    {
+    long long scheduledDeparture(const Leg& leg) const {
         return dayNumber(leg.words[6]) * 1440 + clockMinutes(schedule.at(leg.words[0])[3], false);
     }
 
     // The rules that moving one flight (block kept) by `shift` minutes breaks; "unsafe" when the
     // move would reorder the rotation or touch a maintenance slot, which the faults avoid.
-    std::set<std::string> rulesBrokenByMoving(const Leg& leg, long long shift) const
-    {
+    std::set<std::string> rulesBrokenByMoving(const Leg& leg, long long shift) const {
         std::set<std::string> broken;
         const long long departure = leg.departure + shift;
         const long long arrival = leg.arrival + shift;
-        if (hasMaintenance(leg.aircraft()) || departure < dayNumber(leg.words[6]) * 1440) broken.insert("unsafe");
+        if (hasMaintenance(leg.aircraft()) || departure < dayNumber(leg.words[6]) * 1440)
+            broken.insert("unsafe");
         const std::vector<std::size_t>& legs = rotation.at(leg.aircraft());
-        const auto position = static_cast<std::size_t>(
-            std::find(legs.begin(), legs.end(), flownByKey.at(leg.key)) - legs.begin());
+        const auto position =
+            static_cast<std::size_t>(std::find(legs.begin(), legs.end(), flownByKey.at(leg.key)) - legs.begin());
         auto judgeGround = [&](long long landed, long long leaves) {
-            if (leaves < landed) broken.insert("aircraft.overlap");
-            else if (leaves - landed < turnaround(leg.aircraft())) broken.insert("aircraft.turnaround");
+            if (leaves < landed)
+                broken.insert("aircraft.overlap");
+            else if (leaves - landed < turnaround(leg.aircraft()))
+                broken.insert("aircraft.turnaround");
         };
         if (position > 0) {
             const Leg& before = flown[legs[position - 1]];
-            if (departure <= before.departure) broken.insert("unsafe");
+            if (departure <= before.departure)
+                broken.insert("unsafe");
             judgeGround(before.arrival, departure);
         }
         if (position + 1 < legs.size()) {
             const Leg& after = flown[legs[position + 1]];
-            if (departure >= after.departure) broken.insert("unsafe");
+            if (departure >= after.departure)
+                broken.insert("unsafe");
             judgeGround(arrival, after.departure);
         }
         if (schedule.count(leg.words[0])) {
             const long long scheduled = scheduledDeparture(leg);
             const auto delay = disruption.find(leg.key);
-            if (departure < scheduled) broken.insert("flight.early-departure");
+            if (departure < scheduled)
+                broken.insert("flight.early-departure");
             if (delay != disruption.end() && delay->second > 0 && departure < scheduled + delay->second)
                 broken.insert(departure < scheduled ? "unsafe" : "disruption.delay-not-applied");
         }
         for (const Trip& trip : trips) {
             const std::vector<std::string> keys = trip.keys();
             for (std::size_t segment = 0; segment < keys.size(); ++segment) {
-                if (keys[segment] != leg.key) continue;
+                if (keys[segment] != leg.key)
+                    continue;
                 if (segment > 0 && departure - legOf(keys[segment - 1])->arrival < kMinConnection)
                     broken.insert("itinerary.min-connection");
                 if (segment + 1 < keys.size() && legOf(keys[segment + 1])->departure - arrival < kMinConnection)
@@ -266,46 +266,44 @@ struct Scenario {
         return broken;
     }
 
-    void move(const Leg& leg, long long shift)
-    {
+    void move(const Leg& leg, long long shift) {
         const long long midnight = dayNumber(leg.words[6]) * 1440;
         setWord("sol_rotations.csv", leg.line, 3, clockText(leg.departure + shift - midnight));
         setWord("sol_rotations.csv", leg.line, 4, clockText(leg.arrival + shift - midnight));
     }
 
     // Moves the first flight for which `shiftFor` proposes a move that breaks exactly `rule`.
-    bool moveBreaking(const std::string& rule, const std::function<bool(const Leg&, long long&)>& shiftFor)
-    {
+    bool moveBreaking(const std::string& rule, const std::function<bool(const Leg&, long long&)>& shiftFor) {
         for (const Leg& leg : flown) {
             long long shift = 0;
-            if (!shiftFor(leg, shift) || rulesBrokenByMoving(leg, shift) != std::set<std::string>{rule}) continue;
+            if (!shiftFor(leg, shift) || rulesBrokenByMoving(leg, shift) != std::set<std::string>{rule})
+                continue;
             move(leg, shift);
             return true;
         }
         return false;
     }
 
-    const Leg* nextOnAircraft(const Leg& leg) const
-    {
+    const Leg* nextOnAircraft(const Leg& leg) const {
         const std::vector<std::size_t>& legs = rotation.at(leg.aircraft());
         const auto at = std::find(legs.begin(), legs.end(), flownByKey.at(leg.key));
         return at + 1 == legs.end() ? nullptr : &flown[*(at + 1)];
     }
 
     // Gives a solution itinerary new segments, the first kept from its current ones.
-    void rebook(const Trip& trip, const std::vector<std::string>& segments)
-    {
+    void rebook(const Trip& trip, const std::vector<std::string>& segments) {
         Words words(trip.words.begin(), trip.words.begin() + 4);
         for (const std::string& segment : segments)
-            for (const std::string& word : split(segment)) words.push_back(word);
+            for (const std::string& word : split(segment))
+                words.push_back(word);
         files.at("sol_itineraries.csv")[trip.line] = join(words);
     }
 
     // An aircraft with flights and no maintenance slot.
-    const std::string* plainAircraftWithFlights(std::size_t fewest) const
-    {
+    const std::string* plainAircraftWithFlights(std::size_t fewest) const {
         for (const auto& [number, legs] : rotation)
-            if (legs.size() >= fewest && aircraft.count(number) && !hasMaintenance(number)) return &number;
+            if (legs.size() >= fewest && aircraft.count(number) && !hasMaintenance(number))
+                return &number;
         return nullptr;
     }
 };
@@ -313,10 +311,10 @@ struct Scenario {
 // ---- the faults, each placed where it breaks only its own rule ----
 
 // Passengers raised far above any cabin, in the booking and in the solution alike.
-bool overbookCabin(Scenario& s)
-{
+bool overbookCabin(Scenario& s) {
     for (const Trip& trip : s.trips) {
-        if (trip.keys().empty()) continue;
+        if (trip.keys().empty())
+            continue;
         const std::string more = std::to_string(trip.passengers() + 500);
         s.setWord("itineraries.csv", s.bookedLine.at(trip.words[0]), 3, more);
         s.setWord("sol_itineraries.csv", trip.line, 3, more);
@@ -326,10 +324,10 @@ bool overbookCabin(Scenario& s)
 }
 
 // Passengers of a first flight sent on a flight leaving its destination 5 to 29 minutes later.
-bool shortConnection(Scenario& s)
-{
+bool shortConnection(Scenario& s) {
     for (const Trip& trip : s.trips) {
-        if (trip.keys().empty()) continue;
+        if (trip.keys().empty())
+            continue;
         const Leg& first = *s.legOf(trip.keys()[0]);
         for (const Leg& next : s.flown) {
             const long long connection = next.departure - first.arrival;
@@ -344,25 +342,25 @@ bool shortConnection(Scenario& s)
 }
 
 // The second flight after a slot, at the same airport, that begins between two flights.
-bool flightInMaintenance(Scenario& s)
-{
+bool flightInMaintenance(Scenario& s) {
     for (const auto& [number, legs] : s.rotation) {
-        if (!s.aircraft.count(number) || s.hasMaintenance(number) || legs.size() < 2) continue;
+        if (!s.aircraft.count(number) || s.hasMaintenance(number) || legs.size() < 2)
+            continue;
         const Leg& landed = s.flown[legs[0]];
         const Leg& leaves = s.flown[legs[1]];
         s.setWord("aircraft.csv", s.aircraftLine.at(number), 9,
-                  landed.destination() + '-' + momentText(landed.arrival + 10) + '-' + momentText(leaves.departure + 10) +
-                      "-9999");
+                  landed.destination() + '-' + momentText(landed.arrival + 10) + '-' +
+                      momentText(leaves.departure + 10) + "-9999");
         return true;
     }
     return false;
 }
 
 // A slot after the last flight, at an airport where the aircraft is not.
-bool maintenanceElsewhere(Scenario& s)
-{
+bool maintenanceElsewhere(Scenario& s) {
     const std::string* number = s.plainAircraftWithFlights(1);
-    if (number == nullptr) return false;
+    if (number == nullptr)
+        return false;
     const Leg& last = s.flown[s.rotation.at(*number).back()];
     const std::string elsewhere = last.origin();
     s.setWord("aircraft.csv", s.aircraftLine.at(*number), 9,
@@ -370,62 +368,63 @@ bool maintenanceElsewhere(Scenario& s)
     return true;
 }
 
-bool turnaroundTooShort(Scenario& s)
-{
+bool turnaroundTooShort(Scenario& s) {
     return s.moveBreaking("aircraft.turnaround", [&s](const Leg& leg, long long& shift) {
         const Leg* after = s.nextOnAircraft(leg);
-        if (after == nullptr) return false;
+        if (after == nullptr)
+            return false;
         shift = after->departure - leg.arrival - (s.turnaround(leg.aircraft()) - 5);
         return shift > 0;
     });
 }
 
-bool departsBeforeLanding(Scenario& s)
-{
+bool departsBeforeLanding(Scenario& s) {
     return s.moveBreaking("aircraft.overlap", [&s](const Leg& leg, long long& shift) {
         const Leg* after = s.nextOnAircraft(leg);
-        if (after == nullptr) return false;
+        if (after == nullptr)
+            return false;
         shift = after->departure + 10 - leg.arrival;
         return shift > 0;
     });
 }
 
-bool departsEarly(Scenario& s)
-{
+bool departsEarly(Scenario& s) {
     return s.moveBreaking("flight.early-departure", [&s](const Leg& leg, long long& shift) {
-        if (!s.schedule.count(leg.words[0]) || s.disruption.count(leg.key)) return false;
+        if (!s.schedule.count(leg.words[0]) || s.disruption.count(leg.key))
+            return false;
         shift = s.scheduledDeparture(leg) - 10 - leg.departure;
         return true;
     });
 }
 
-bool delayNotApplied(Scenario& s)
-{
+bool delayNotApplied(Scenario& s) {
     return s.moveBreaking("disruption.delay-not-applied", [&s](const Leg& leg, long long& shift) {
         const auto delay = s.disruption.find(leg.key);
-        if (delay == s.disruption.end() || delay->second <= 5) return false;
+        if (delay == s.disruption.end() || delay->second <= 5)
+            return false;
         shift = s.scheduledDeparture(leg) + delay->second - 5 - leg.departure;
         return true;
     });
 }
 
 // The initial airport moved to where the aircraft's first flight does not leave from.
-bool leavesFromElsewhere(Scenario& s)
-{
+bool leavesFromElsewhere(Scenario& s) {
     const std::string* number = s.plainAircraftWithFlights(1);
-    if (number == nullptr) return false;
+    if (number == nullptr)
+        return false;
     const Leg& first = s.flown[s.rotation.at(*number).front()];
     s.setWord("aircraft.csv", s.aircraftLine.at(*number), 8, first.destination());
     return true;
 }
 
 // The range set just below the aircraft's longest block time.
-bool blockAboveRange(Scenario& s)
-{
+bool blockAboveRange(Scenario& s) {
     for (const auto& [number, legs] : s.rotation) {
-        if (!s.aircraft.count(number)) continue;
+        if (!s.aircraft.count(number))
+            continue;
         long long longest = 0;
-        for (std::size_t index : legs) longest = std::max(longest, s.flown[index].arrival - s.flown[index].departure);
+        for (std::size_t index : legs)
+            longest = std::max(longest, s.flown[index].arrival - s.flown[index].departure);
         s.setWord("aircraft.csv", s.aircraftLine.at(number), 4, std::to_string(longest - 5));
         return true;
     }
@@ -433,8 +432,7 @@ bool blockAboveRange(Scenario& s)
 }
 
 // A new flight, on a route flown already, by an aircraft that aircraft.csv lacks.
-bool unknownAircraft(Scenario& s)
-{
+bool unknownAircraft(Scenario& s) {
     Words row = s.flown.front().words;
     row[0] = kUnknownNumber;
     row[7] = "ZZ999";
@@ -442,12 +440,12 @@ bool unknownAircraft(Scenario& s)
     return true;
 }
 
-bool unknownAirport(Scenario& s)
-{
+bool unknownAirport(Scenario& s) {
     const std::string& code = s.flown.front().origin();
     std::vector<std::string>& lines = s.files.at("airports.csv");
     for (std::size_t line = 0; line < lines.size(); ++line) {
-        if (split(lines[line]).at(0) != code) continue;
+        if (split(lines[line]).at(0) != code)
+            continue;
         lines.erase(lines.begin() + static_cast<long>(line));
         return true;
     }
@@ -455,14 +453,15 @@ bool unknownAirport(Scenario& s)
 }
 
 // A flight flown again, later, by an aircraft that has just landed where it leaves.
-bool flownTwice(Scenario& s)
-{
+bool flownTwice(Scenario& s) {
     for (const auto& [number, legs] : s.rotation) {
-        if (!s.aircraft.count(number) || s.hasMaintenance(number)) continue;
+        if (!s.aircraft.count(number) || s.hasMaintenance(number))
+            continue;
         const Leg& last = s.flown[legs.back()];
         const int range = std::stoi(s.aircraft.at(number)[4]);
         for (const Leg& leg : s.flown) {
-            if (leg.aircraft() == number || leg.origin() != last.destination() || leg.arrival - leg.departure > range) continue;
+            if (leg.aircraft() == number || leg.origin() != last.destination() || leg.arrival - leg.departure > range)
+                continue;
             const long long shift = std::max(0LL, last.arrival + s.turnaround(number) - leg.departure);
             const long long midnight = dayNumber(leg.words[6]) * 1440;
             Words row = leg.words;
@@ -476,8 +475,7 @@ bool flownTwice(Scenario& s)
     return false;
 }
 
-bool flownAndCancelled(Scenario& s)
-{
+bool flownAndCancelled(Scenario& s) {
     Words row = s.flown.front().words;
     row[7] = "cancelled";
     s.append("sol_rotations.csv", join(row));
@@ -485,10 +483,10 @@ bool flownAndCancelled(Scenario& s)
 }
 
 // A planned flight that the solution cancels loses its row.
-bool plannedFlightLeftOut(Scenario& s)
-{
+bool plannedFlightLeftOut(Scenario& s) {
     for (const Words& row : s.cancelled) {
-        if (!s.schedule.count(row[0])) continue;
+        if (!s.schedule.count(row[0]))
+            continue;
         std::vector<std::string>& lines = s.files.at("sol_rotations.csv");
         lines.erase(std::find(lines.begin(), lines.end(), join(row)));
         return true;
@@ -496,38 +494,36 @@ bool plannedFlightLeftOut(Scenario& s)
     return false;
 }
 
-bool cancelledFlightFlown(Scenario& s)
-{
+bool cancelledFlightFlown(Scenario& s) {
     for (const Leg& leg : s.flown) {
-        if (!s.schedule.count(leg.words[0]) || s.disruption.count(leg.key)) continue;
+        if (!s.schedule.count(leg.words[0]) || s.disruption.count(leg.key))
+            continue;
         s.append("alt_flights.csv", leg.key + " -1");
         return true;
     }
     return false;
 }
 
-bool unknownItinerary(Scenario& s)
-{
+bool unknownItinerary(Scenario& s) {
     s.append("sol_itineraries.csv", std::string(kUnknownNumber) + " A 100.00 3 cancelled");
     return true;
 }
 
-bool itineraryLeftOut(Scenario& s)
-{
+bool itineraryLeftOut(Scenario& s) {
     std::vector<std::string>& lines = s.files.at("sol_itineraries.csv");
     lines.erase(lines.begin() + static_cast<long>(s.trips.front().line));
     return true;
 }
 
 // One passenger more than booked, on flights that still have a seat.
-bool morePassengersThanBooked(Scenario& s)
-{
+bool morePassengersThanBooked(Scenario& s) {
     for (const Trip& trip : s.trips) {
         bool room = true;
         const std::vector<std::string> keys = trip.keys();
         for (std::size_t segment = 0; segment < keys.size(); ++segment)
             room = room && s.seatsLeft(keys[segment], trip.words[6 + 3 * segment][0]) >= 1;
-        if (!room) continue;
+        if (!room)
+            continue;
         s.setWord("sol_itineraries.csv", trip.line, 3, std::to_string(trip.passengers() + 1));
         return true;
     }
@@ -535,11 +531,11 @@ bool morePassengersThanBooked(Scenario& s)
 }
 
 // Passengers put back on a cancelled flight that leaves from their origin.
-bool onUnflownFlight(Scenario& s)
-{
+bool onUnflownFlight(Scenario& s) {
     for (const Words& row : s.cancelled) {
         for (const Trip& trip : s.trips) {
-            if (s.originOfBooking(trip.words[0]) != row[1]) continue;
+            if (s.originOfBooking(trip.words[0]) != row[1])
+                continue;
             s.rebook(trip, {row[0] + ' ' + row[6] + " E"});
             return true;
         }
@@ -548,10 +544,10 @@ bool onUnflownFlight(Scenario& s)
 }
 
 // After the first flight, a flight 30 to 240 minutes later from another airport.
-bool brokenChain(Scenario& s)
-{
+bool brokenChain(Scenario& s) {
     for (const Trip& trip : s.trips) {
-        if (trip.keys().empty()) continue;
+        if (trip.keys().empty())
+            continue;
         const Leg& first = *s.legOf(trip.keys()[0]);
         for (const Leg& next : s.flown) {
             const long long connection = next.departure - first.arrival;
@@ -565,12 +561,12 @@ bool brokenChain(Scenario& s)
     return false;
 }
 
-bool leavesFromAnotherOrigin(Scenario& s)
-{
+bool leavesFromAnotherOrigin(Scenario& s) {
     for (const Trip& trip : s.trips) {
         const std::string origin = s.originOfBooking(trip.words[0]);
         for (const Leg& leg : s.flown) {
-            if (leg.origin() == origin || s.seatsLeft(leg.key, 'E') < trip.passengers()) continue;
+            if (leg.origin() == origin || s.seatsLeft(leg.key, 'E') < trip.passengers())
+                continue;
             s.rebook(trip, {leg.key + " E"});
             return true;
         }
@@ -609,8 +605,7 @@ const Fault kFaults[] = {
     {"LeavesFromAnotherOrigin", "itinerary.origin", leavesFromAnotherOrigin},
 };
 
-const Scenario& feasibleInstance(std::uint64_t seed)
-{
+const Scenario& feasibleInstance(std::uint64_t seed) {
     static std::map<std::uint64_t, Scenario> made;
     auto found = made.find(seed);
     if (found == made.end()) {
@@ -625,14 +620,13 @@ const Scenario& feasibleInstance(std::uint64_t seed)
 
 struct AuditRun {
     int status = -1;
-    std::string output;     // standard output as printed
-    nlohmann::json report;  // its last line, where the JSON object is
+    std::string output;    // standard output as printed
+    nlohmann::json report; // its last line, where the JSON object is
     std::set<std::string> errorRules;
-    std::string findings;   // for failure messages
+    std::string findings; // for failure messages
 };
 
-AuditRun audit(const Scenario& scenario)
-{
+AuditRun audit(const Scenario& scenario) {
     AuditRun run;
     audit_run::TempDir directory;
     if (!directory.ok()) {
@@ -641,7 +635,8 @@ AuditRun audit(const Scenario& scenario)
     }
     for (const auto& [name, lines] : scenario.files) {
         std::ofstream out(directory.path() / name, std::ios::binary);
-        for (const std::string& line : lines) out << line << '\n';
+        for (const std::string& line : lines)
+            out << line << '\n';
     }
     const audit_run::RunResult result = audit_run::runAudit({"--json", directory.path().string()});
     run.status = result.status;
@@ -649,16 +644,18 @@ AuditRun audit(const Scenario& scenario)
     // The rules are judged on the last line, so that stray text before the object fails only
     // the test of the output's form.
     const std::size_t lastLine = run.output.rfind('\n', run.output.size() >= 2 ? run.output.size() - 2 : 0);
-    run.report = nlohmann::json::parse(lastLine == std::string::npos ? run.output : run.output.substr(lastLine + 1), nullptr,
-                                       false);
+    run.report = nlohmann::json::parse(lastLine == std::string::npos ? run.output : run.output.substr(lastLine + 1),
+                                       nullptr, false);
     if (!run.report.is_object() || !run.report.contains("findings")) {
         ADD_FAILURE() << "audit --json printed no report: " << run.output.substr(0, 500) << result.err.substr(0, 500);
         return run;
     }
     for (const auto& finding : run.report["findings"]) {
-        if (finding.value("severity", "") != "error") continue;
+        if (finding.value("severity", "") != "error")
+            continue;
         run.errorRules.insert(finding.value("rule", ""));
-        if (run.findings.size() < 2000) run.findings += finding.dump() + '\n';
+        if (run.findings.size() < 2000)
+            run.findings += finding.dump() + '\n';
     }
     return run;
 }
@@ -669,8 +666,7 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name << " ("
 
 } // namespace
 
-TEST(GeneratedFeasibleInstances, HaveNoErrorFinding)
-{
+TEST(GeneratedFeasibleInstances, HaveNoErrorFinding) {
     for (const std::uint64_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const AuditRun run = audit(feasibleInstance(seed));
@@ -681,20 +677,19 @@ TEST(GeneratedFeasibleInstances, HaveNoErrorFinding)
 }
 
 // Nothing but the object: the checker's trace lines become findings.
-TEST(GeneratedFeasibleInstances, JsonReportIsAllOfStandardOutput)
-{
+TEST(GeneratedFeasibleInstances, JsonReportIsAllOfStandardOutput) {
     const AuditRun run = audit(feasibleInstance(kSeeds[0]));
     EXPECT_TRUE(nlohmann::json::accept(run.output)) << "not one JSON object: " << run.output.substr(0, 300);
 }
 
-TEST_P(GeneratedFaults, FireExactlyTheirRule)
-{
+TEST_P(GeneratedFaults, FireExactlyTheirRule) {
     const Fault& fault = GetParam();
     int injected = 0;
     for (const std::uint64_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Scenario scenario = feasibleInstance(seed);
-        if (!fault.inject(scenario)) continue;
+        if (!fault.inject(scenario))
+            continue;
         ++injected;
         const AuditRun run = audit(scenario);
         EXPECT_EQ(run.status, 1);

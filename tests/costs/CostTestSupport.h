@@ -38,6 +38,6 @@ inline void resetCostState() {
     std::cout.precision(6);
 }
 
-}  // namespace cost_test
+} // namespace cost_test
 
 #endif

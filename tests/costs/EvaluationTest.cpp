@@ -114,7 +114,7 @@ TEST(Evaluation, EachItineraryShareOfTheExample) {
     // The five delayed itineraries' traces, as records.
     ASSERT_EQ(sink.records.size(), 5u);
     const DelayTraceValues traces[] = {
-        {1, 60, "ED", 395, 0.5}, {2, 8, "BD", 270, 1.2}, {4, 30, "ED", 375, 0.5},
+        {1, 60, "ED", 395, 0.5},  {2, 8, "BD", 270, 1.2},  {4, 30, "ED", 375, 0.5},
         {7, 150, "EI", 180, 0.8}, {8, 20, "BI", 180, 1.8},
     };
     for (std::size_t i = 0; i < sink.records.size(); ++i) {
@@ -150,8 +150,7 @@ TEST(Evaluation, OperationalLinesFollowThePassengerPass) {
 // No state survives an evaluation: a missing distance pair is reported by each one, and the
 // totals do not grow.
 TEST(Evaluation, TwoEvaluationsInOneProcessGiveTheSameAnswer) {
-    for (const std::string& directory :
-         {kExample, std::string(TEST_DATA_DIR) + "/e2e/missing-distance-pair"}) {
+    for (const std::string& directory : {kExample, std::string(TEST_DATA_DIR) + "/e2e/missing-distance-pair"}) {
         SCOPED_TRACE(directory);
         const Instance instance = loadQuietly(directory);
         CollectingDiagnosticSink first;

@@ -76,9 +76,7 @@ void loadWindow(const std::string& windowLine) {
 
 class OperationalCosts : public testing::Test {
 protected:
-    void SetUp() override {
-        cost_test::resetCostState();
-    }
+    void SetUp() override { cost_test::resetCostState(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -90,7 +88,7 @@ TEST_F(OperationalCosts, BillableHoursCountAStartedHour) {
         double hours;
     };
     const Case cases[] = {
-        {hm(1, 0), 1},   {hm(1, 1), 2},      {hm(0, 59), 1}, {hm(0, 0), 0},
+        {hm(1, 0), 1},    {hm(1, 1), 2},     {hm(0, 59), 1},    {hm(0, 0), 0},
         {hm(25, 10), 26}, {hm(2, 0, 30), 2}, {hm(-1, -30), -1},
     };
     const Aircraft a1 = aircraft("A1", 100.0);
@@ -104,16 +102,16 @@ TEST_F(OperationalCosts, BillableHoursCountAStartedHour) {
 class AircraftCost : public OperationalCosts {
 protected:
     const std::vector<Aircraft> fleet = {aircraft("A1", 100.0), aircraft("A2", 50.0)};
-    const std::vector<Rotation> initialRotations = {flown(1, kMarch15, "A1", hm(1, 30)),
-                                                    flown(2, kMarch15, "A2", hm(2, 0)),
-                                                    flown(3, kMarch15, "GHOST", hm(1, 0))};
+    const std::vector<Rotation> initialRotations = {
+        flown(1, kMarch15, "A1", hm(1, 30)), flown(2, kMarch15, "A2", hm(2, 0)), flown(3, kMarch15, "GHOST", hm(1, 0))};
     const std::vector<Flight> schedule = {flight(1, "NCE", hm(12, 0), hm(1, 30)), flight(2, "NCE", hm(12, 0), hm(2, 0)),
                                           flight(3, "NCE", hm(12, 0), hm(1, 0))};
 
     std::string run(const std::vector<Rotation>& solution, const std::vector<Rotation>& cancellations,
                     const std::vector<AltFlight>& disrupted) {
-        return stdoutOf(
-            [&] { Costs::CalculateAircraftCost(fleet, solution, initialRotations, cancellations, disrupted, schedule); });
+        return stdoutOf([&] {
+            Costs::CalculateAircraftCost(fleet, solution, initialRotations, cancellations, disrupted, schedule);
+        });
     }
 };
 
@@ -140,8 +138,13 @@ TEST_F(AircraftCost, DisruptedCancellationsCountOnceAndOnlyWithDelayMinusOne) {
         // Priced with the planned aircraft and the planned duration.
         {"cancelled by the disruption only", {}, {AltFlight(2, kMarch15, -1)}, 2 * 50.0},
         {"same flight cancelled by the solution on another day",
-         {cancelled(2, kMarch16, hm(1, 0))}, {AltFlight(2, kMarch15, -1)}, 2 * 50.0},
-        {"delayed, not cancelled", {}, {AltFlight(2, kMarch15, 0), AltFlight(2, kMarch15, 30), AltFlight(2, kMarch15, -2)}, 0.0},
+         {cancelled(2, kMarch16, hm(1, 0))},
+         {AltFlight(2, kMarch15, -1)},
+         2 * 50.0},
+        {"delayed, not cancelled",
+         {},
+         {AltFlight(2, kMarch15, 0), AltFlight(2, kMarch15, 30), AltFlight(2, kMarch15, -2)},
+         0.0},
         {"aircraft not in the list", {}, {AltFlight(3, kMarch15, -1)}, 0.0},
         {"no planned rotation", {}, {AltFlight(2, kMarch16, -1), AltFlight(9, kMarch15, -1)}, 0.0},
     };
@@ -207,16 +210,15 @@ TEST_F(AircraftCost, DuplicatesResolveToTheFirstInListOrder) {
     // A1 listed twice, flight 1 on 15 March planned twice.
     const std::vector<Aircraft> doubledFleet = {aircraft("A1", 100.0), aircraft("A2", 50.0), aircraft("A1", 999.0)};
     const std::vector<Rotation> doubledPlan = {flown(1, kMarch15, "A1", hm(1, 30)), flown(1, kMarch15, "A2", hm(4, 0)),
-                                               flown(2, kMarch15, "A2", hm(2, 0)), flown(2, kMarch15, "A1", hm(9, 0)),
-                                               flown(3, kMarch15, "A2", hm(1, 0)), flown(3, kMarch15, "ZZ", hm(1, 0))};
+                                               flown(2, kMarch15, "A2", hm(2, 0)),  flown(2, kMarch15, "A1", hm(9, 0)),
+                                               flown(3, kMarch15, "A2", hm(1, 0)),  flown(3, kMarch15, "ZZ", hm(1, 0))};
     const std::vector<Rotation> cancellations = {cancelled(1, kMarch15, hm(1, 0))};
     const std::vector<AltFlight> disrupted = {AltFlight(2, kMarch15, -1)};
     // Flight 3 moves to A1: compared with the first planned row (A2), no message for ZZ.
     const std::vector<Rotation> solution = {flown(600, kMarch15, "A1", hm(2, 0)), flown(3, kMarch15, "A1", hm(1, 0))};
 
-    const std::string out = stdoutOf([&] {
-        Costs::CalculateAircraftCost(doubledFleet, solution, doubledPlan, cancellations, disrupted, schedule);
-    });
+    const std::string out = stdoutOf(
+        [&] { Costs::CalculateAircraftCost(doubledFleet, solution, doubledPlan, cancellations, disrupted, schedule); });
     EXPECT_EQ(out, "");
 
     // The figures the plain searches give.
@@ -285,7 +287,7 @@ TEST_F(OperationalCosts, AnAircraftCountsWhereItLandsBeforeTheWindowEnds) {
         {"01/03/08 00:00 15/03/08 22:00", kMarch15, hm(25, 30), false}, // 01:30 on the 16th
         {"01/03/08 00:00 16/03/08 01:00", kMarch15, hm(25, 30), false},
         {"01/03/08 00:00 16/03/08 01:00", kMarch15, hm(24, 30), true},
-        {"01/03/08 00:00 16/03/08 01:00", kMarch14, hm(49, 0), true},  // two days on: 01:00 on the 16th
+        {"01/03/08 00:00 16/03/08 01:00", kMarch14, hm(49, 0), true}, // two days on: 01:00 on the 16th
         {"01/03/08 00:00 16/03/08 01:00", kMarch14, hm(49, 1), false},
         // An end time written with a day suffix lies past 24:00, but an arrival is brought below 24:00.
         {"01/03/08 00:00 15/03/08 02:00+1", kMarch15, hm(23, 10), true},
@@ -313,10 +315,10 @@ TEST_F(OperationalCosts, ActualPositionsGroupAircraftOfTheSameTypePerAirport) {
     Aircraft idleElsewhere = aircraft("A6", 10.0, "M1", "F1", 12, 150, "BOD");
     const std::vector<Aircraft> fleet = {
         endingAt("A1", "NCE", kMarch15, hm(20, 0)),
-        endingAt("A2", "NCE", kMarch15, hm(21, 0)),           // same type as A1
+        endingAt("A2", "NCE", kMarch15, hm(21, 0)),            // same type as A1
         endingAt("A3", "NCE", kMarch15, hm(21, 0), "M1", 130), // other layout
-        idle,                                                 // never flies: counts at its initial airport
-        endingAt("A5", "NCE", kMarch15, hm(23, 0)),           // still flying at the window's end
+        idle,                                                  // never flies: counts at its initial airport
+        endingAt("A5", "NCE", kMarch15, hm(23, 0)),            // still flying at the window's end
         idleElsewhere,
     };
     std::vector<Airport> airports(2);
@@ -496,8 +498,8 @@ TEST_F(OperationalCosts, PenaltiesAreBookedForAirportsOfTheAirportListOnly) {
     expected["ORY"] = {{Aircraft("M2", "F1", 0, 12, 150), 5}}; // not an airport of the list
     // LYS holds an aircraft nobody expects: free.
 
-    const std::string out = stdoutOf(
-        [&] { Costs::CalculateOperationalCosts({}, {}, {}, fleet, {}, {}, airports, expected); });
+    const std::string out =
+        stdoutOf([&] { Costs::CalculateOperationalCosts({}, {}, {}, fleet, {}, {}, airports, expected); });
     EXPECT_EQ(out, "");
     EXPECT_DOUBLE_EQ(Costs::penaltiesCost, 1010.0);
 

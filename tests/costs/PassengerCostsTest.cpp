@@ -75,7 +75,8 @@ TEST_F(PassengerCosts, UpperCabinLooksAtTheFirstFourSegmentsOnly) {
 }
 
 TEST_F(PassengerCosts, UpperDistanceTypeRanksIOverCOverD) {
-    const std::vector<Rotation> rotations = {leg(1, kMarch15, "A", "B", hm(10, 0)), leg(2, kMarch15, "B", "C", hm(12, 0)),
+    const std::vector<Rotation> rotations = {leg(1, kMarch15, "A", "B", hm(10, 0)),
+                                             leg(2, kMarch15, "B", "C", hm(12, 0)),
                                              leg(3, kMarch15, "C", "D", hm(14, 0))};
     struct Case {
         std::vector<int> flights;
@@ -98,8 +99,10 @@ TEST_F(PassengerCosts, UpperDistanceTypeRanksIOverCOverD) {
 }
 
 TEST_F(PassengerCosts, MissingPairsGiveDAndAreReportedOncePerKey) {
-    const std::vector<Rotation> rotations = {leg(1, kMarch15, "X", "Y", hm(10, 0)), leg(2, kMarch15, "A", "B", hm(12, 0))};
-    const std::vector<Segment> segments = {Segment(1, kMarch15, "E"), Segment(1, kMarch16, "E"), Segment(9, kMarch15, "E")};
+    const std::vector<Rotation> rotations = {leg(1, kMarch15, "X", "Y", hm(10, 0)),
+                                             leg(2, kMarch15, "A", "B", hm(12, 0))};
+    const std::vector<Segment> segments = {Segment(1, kMarch15, "E"), Segment(1, kMarch16, "E"),
+                                           Segment(9, kMarch15, "E")};
     std::string result;
     std::string out = stdoutOf([&] { Costs::GetUpperDistanceType(result, segments, rotations); });
     EXPECT_EQ(result, "D");
@@ -166,8 +169,8 @@ TEST_F(PassengerCosts, DelayLinesShowAnAbsentCoefficientAsZeroAndOnlyMatchingRot
     const std::vector<Rotation> solutionRotations = {leg(1, kMarch16, "A", "B", hm(20, 0)),
                                                      leg(1, kMarch15, "A", "B", hm(12, 0)),
                                                      leg(2, kMarch15, "A", "B", hm(23, 0))};
-    const std::string out = stdoutOf(
-        [&] { Costs::CalculateDelayCost(solution, initialItineraries, solutionRotations, initialRotations); });
+    const std::string out =
+        stdoutOf([&] { Costs::CalculateDelayCost(solution, initialItineraries, solutionRotations, initialRotations); });
     EXPECT_EQ(out, delayLines(4, 30, "0"));
     EXPECT_EQ(Costs::delayCost, 0.0);
 }
@@ -178,7 +181,8 @@ TEST_F(PassengerCosts, DuplicateMatchingSolutionRotationsAreEachBooked) {
     const std::vector<Itinerary> initialItineraries = {itinerary(10, "A", 100.0, 0, {Segment(1, kMarch15, "E")})};
     const Itinerary solution = itinerary(10, "A", 100.0, 120, {Segment(1, kMarch15, "E")});
 
-    const std::vector<Rotation> twiceLate = {leg(1, kMarch15, "A", "B", hm(12, 15)), leg(1, kMarch15, "A", "B", hm(12, 15))};
+    const std::vector<Rotation> twiceLate = {leg(1, kMarch15, "A", "B", hm(12, 15)),
+                                             leg(1, kMarch15, "A", "B", hm(12, 15))};
     std::string out =
         stdoutOf([&] { Costs::CalculateDelayCost(solution, initialItineraries, twiceLate, initialRotations); });
     EXPECT_EQ(out, delayLines(120, 45, "0.5") + delayLines(120, 45, "0.5"));
@@ -374,7 +378,11 @@ TEST_F(PassengerCosts, NotInDestinationComparesTheLastLegDestinations) {
         bool misrouted;
     };
     const Case cases[] = {
-        {"same destination, other origin and time", {leg(1, kMarch16, "X", "B", hm(20, 0))}, initialRotations, 1, false},
+        {"same destination, other origin and time",
+         {leg(1, kMarch16, "X", "B", hm(20, 0))},
+         initialRotations,
+         1,
+         false},
         {"other destination", {leg(1, kMarch15, "A", "C", hm(11, 30))}, initialRotations, 1, true},
         {"last flight missing from the solution", {leg(1, kMarch15, "A", "B", hm(11, 30))}, initialRotations, 5, true},
         {"missing on both sides", {}, {}, 1, false},
@@ -475,17 +483,27 @@ TEST_F(Downgrading, ChargesEachLowerSegmentAgainstTheBestInitialCabin) {
         double cost;
     };
     const Case cases[] = {
-        {"B to E on an I leg", {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "B")},
-         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "E")}, 2 * 11.0},
-        {"F to B and F to E", {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "F")},
-         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "E")}, 2 * (20.0 + 23.0)},
-        {"E leg of an F trip, only a date changed", {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")},
-         {Segment(1, kMarch16, "F"), Segment(2, kMarch15, "E")}, 2 * 23.0},
-        {"identical, whatever the cabins", {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")},
-         {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")}, 0.0},
+        {"B to E on an I leg",
+         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "B")},
+         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "E")},
+         2 * 11.0},
+        {"F to B and F to E",
+         {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "F")},
+         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "E")},
+         2 * (20.0 + 23.0)},
+        {"E leg of an F trip, only a date changed",
+         {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")},
+         {Segment(1, kMarch16, "F"), Segment(2, kMarch15, "E")},
+         2 * 23.0},
+        {"identical, whatever the cabins",
+         {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")},
+         {Segment(1, kMarch15, "F"), Segment(2, kMarch15, "E")},
+         0.0},
         {"initial best cabin E", {Segment(2, kMarch15, "E")}, {Segment(2, kMarch16, "E")}, 0.0},
         {"upgrade from B to F", {Segment(1, kMarch15, "B")}, {Segment(1, kMarch15, "F")}, 0.0},
-        {"shorter solution", {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "B")}, {Segment(2, kMarch15, "E")},
+        {"shorter solution",
+         {Segment(1, kMarch15, "B"), Segment(2, kMarch15, "B")},
+         {Segment(2, kMarch15, "E")},
          2 * 11.0},
     };
     for (const Case& c : cases) {
@@ -493,7 +511,8 @@ TEST_F(Downgrading, ChargesEachLowerSegmentAgainstTheBestInitialCabin) {
         Costs::downgradingCost = 0.0;
         const std::vector<Itinerary> initialItineraries = {itinerary(10, "A", 0.0, 0, c.initial)};
         const std::string out = stdoutOf([&] {
-            Costs::CalculateDowngradeCost(itinerary(10, "A", 0.0, 2, c.solution), initialItineraries, solutionRotations);
+            Costs::CalculateDowngradeCost(itinerary(10, "A", 0.0, 2, c.solution), initialItineraries,
+                                          solutionRotations);
         });
         EXPECT_EQ(out, "");
         EXPECT_DOUBLE_EQ(Costs::downgradingCost, c.cost);
@@ -511,16 +530,25 @@ TEST_F(Downgrading, ReportsSegmentsWithoutDistanceType) {
     };
     const Case cases[] = {
         // Under F every segment is looked up, whatever its cabin; the two-letter key is used.
-        {"F: every segment", "F", {Segment(3, kMarch15, "F"), Segment(3, kMarch15, "E"), Segment(1, kMarch15, "B")},
-         "Error: cannot find distance type for CX\n" + unable + unable, 2 * (5.0 + 20.0)},
+        {"F: every segment",
+         "F",
+         {Segment(3, kMarch15, "F"), Segment(3, kMarch15, "E"), Segment(1, kMarch15, "B")},
+         "Error: cannot find distance type for CX\n" + unable + unable,
+         2 * (5.0 + 20.0)},
         // Under B only economy segments are looked up.
-        {"B: economy segments only", "B", {Segment(3, kMarch15, "B"), Segment(3, kMarch15, "E")},
-         "Error: cannot find distance type for CX\n" + unable, 2 * 4.0},
+        {"B: economy segments only",
+         "B",
+         {Segment(3, kMarch15, "B"), Segment(3, kMarch15, "E")},
+         "Error: cannot find distance type for CX\n" + unable,
+         2 * 4.0},
         {"B: no economy segment", "B", {Segment(3, kMarch15, "B"), Segment(3, kMarch16, "B")}, "", 0.0},
         {"E: nothing looked up", "E", {Segment(3, kMarch15, "E"), Segment(9, kMarch15, "E")}, "", 0.0},
         // A flight nobody flies has empty airports, hence an empty key.
-        {"F: flight not flown", "F", {Segment(9, kMarch15, "E")},
-         "Error: cannot find distance type for \n" + unable, 2 * 5.0},
+        {"F: flight not flown",
+         "F",
+         {Segment(9, kMarch15, "E")},
+         "Error: cannot find distance type for \n" + unable,
+         2 * 5.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,7 +557,8 @@ TEST_F(Downgrading, ReportsSegmentsWithoutDistanceType) {
         Distance::distances.erase("");
         const std::vector<Itinerary> initialItineraries = {itinerary(10, "A", 0.0, 0, {Segment(3, kMarch14, c.best)})};
         const std::string out = stdoutOf([&] {
-            Costs::CalculateDowngradeCost(itinerary(10, "A", 0.0, 2, c.solution), initialItineraries, solutionRotations);
+            Costs::CalculateDowngradeCost(itinerary(10, "A", 0.0, 2, c.solution), initialItineraries,
+                                          solutionRotations);
         });
         EXPECT_EQ(out, c.lines);
         EXPECT_DOUBLE_EQ(Costs::downgradingCost, c.cost);

@@ -23,11 +23,9 @@ TEST(StringToDate, ReadsDayMonthAndYearAfter2000) {
         date expected;
     };
     const Case cases[] = {
-        {"15/03/08", date(2008, 3, 15)},
-        {"1/3/8", date(2008, 3, 1)},
-        {"15/03/2008", date(4008, 3, 15)}, // the year part is always offset by 2000
-        {"29/02/08", date(2008, 2, 29)},
-        {"15//03/08/", date(2008, 3, 15)}, // empty parts are dropped
+        {"15/03/08", date(2008, 3, 15)},    {"1/3/8", date(2008, 3, 1)},
+        {"15/03/2008", date(4008, 3, 15)},                                     // the year part is always offset by 2000
+        {"29/02/08", date(2008, 2, 29)},    {"15//03/08/", date(2008, 3, 15)}, // empty parts are dropped
         {"15/03/08/77", date(2008, 3, 15)},
     };
     for (const Case& c : cases) {

@@ -25,70 +25,68 @@ namespace fs = std::filesystem;
 namespace {
 
 using checker_run::readFile;
-using checker_run::RunResult;
 using checker_run::runChecker;
+using checker_run::RunResult;
 using checker_run::TempDir;
 
 const fs::path kRegressionRoot = fs::path(TEST_DATA_DIR) / "hostile";
 
 // Files of a data directory in the order the checker reads them (sol_rotations.csv twice).
 const std::vector<std::string> kReadOrder = {
-    "flights.csv",     "airports.csv",      "dist.csv",      "itineraries.csv",
-    "sol_itineraries.csv", "rotations.csv", "aircraft.csv",  "sol_rotations.csv",
-    "sol_rotations.csv", "alt_flights.csv", "position.csv",  "config.csv"};
+    "flights.csv",  "airports.csv",      "dist.csv",          "itineraries.csv", "sol_itineraries.csv", "rotations.csv",
+    "aircraft.csv", "sol_rotations.csv", "sol_rotations.csv", "alt_flights.csv", "position.csv",        "config.csv"};
 
-const std::string kZeroReport =
-    "Passenger Delay Cost: 0.00\n"
-    "Outbound Trip Cancellation Cost: 0.00\n"
-    "Inbound Trip Cancellation Cost: 0.00\n"
-    "Downgrading cost: 0.00\n"
-    "Cancellation Legal Compensation Cost: 0.00\n"
-    "Delay Legal Compensation Cost: 0.00\n"
-    "Flight Operating Cost Decrease: 0.00\n"
-    "Flight Operating Cost Increase: 0.00\n"
-    "Penalties for non-compliant location of aircraft: 0.00\n"
-    "\n"
-    "Total Cost: 0.00\n";
+const std::string kZeroReport = "Passenger Delay Cost: 0.00\n"
+                                "Outbound Trip Cancellation Cost: 0.00\n"
+                                "Inbound Trip Cancellation Cost: 0.00\n"
+                                "Downgrading cost: 0.00\n"
+                                "Cancellation Legal Compensation Cost: 0.00\n"
+                                "Delay Legal Compensation Cost: 0.00\n"
+                                "Flight Operating Cost Decrease: 0.00\n"
+                                "Flight Operating Cost Increase: 0.00\n"
+                                "Penalties for non-compliant location of aircraft: 0.00\n"
+                                "\n"
+                                "Total Cost: 0.00\n";
 
 void writeFile(const fs::path& file, const std::string& contents) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << contents;
-  ASSERT_TRUE(out.good()) << "cannot write " << file;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << contents;
+    ASSERT_TRUE(out.good()) << "cannot write " << file;
 }
 
 using DataFiles = std::map<std::string, std::string>;
 
 DataFiles exampleFiles() {
-  DataFiles files;
-  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
-    if (entry.path().extension() == ".csv") {
-      files[entry.path().filename().string()] = readFile(entry.path());
+    DataFiles files;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        if (entry.path().extension() == ".csv") {
+            files[entry.path().filename().string()] = readFile(entry.path());
+        }
     }
-  }
-  return files;
+    return files;
 }
 
 void writeDataDirectory(const fs::path& directory, const DataFiles& files) {
-  for (const auto& file : files) {
-    writeFile(directory / file.first, file.second);
-  }
+    for (const auto& file : files) {
+        writeFile(directory / file.first, file.second);
+    }
 }
 
 RunResult runOn(const DataFiles& files) {
-  TempDir data;
-  if (!data.ok()) {
-    ADD_FAILURE() << "cannot create a temporary directory";
-    return RunResult();
-  }
-  writeDataDirectory(data.path(), files);
-  return runChecker(data.path(), ".");
+    TempDir data;
+    if (!data.ok()) {
+        ADD_FAILURE() << "cannot create a temporary directory";
+        return RunResult();
+    }
+    writeDataDirectory(data.path(), files);
+    return runChecker(data.path(), ".");
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 // What standard error holds after a run in which no input file could be opened.
@@ -98,78 +96,77 @@ const std::string kNothingOpenedWarning =
 
 // The open-failure lines of a run in which no input can be opened, then the all-zero report.
 std::string nothingOpenedOutput(const std::string& directory) {
-  std::string out;
-  for (const std::string& name : kReadOrder) {
-    out += "Error while opening the following file: " + directory + "/" + name + "\n";
-  }
-  return out + kZeroReport;
+    std::string out;
+    for (const std::string& name : kReadOrder) {
+        out += "Error while opening the following file: " + directory + "/" + name + "\n";
+    }
+    return out + kZeroReport;
 }
 
 std::string show(const RunResult& run) {
-  return "status " + std::to_string(run.status) + "\n--- stdout ---\n" + run.out.substr(0, 2000) +
-         "\n--- stderr ---\n" + run.err.substr(0, 2000) + "\n";
+    return "status " + std::to_string(run.status) + "\n--- stdout ---\n" + run.out.substr(0, 2000) +
+           "\n--- stderr ---\n" + run.err.substr(0, 2000) + "\n";
 }
 
 // ---------------------------------------------------------------------------------------------
 // The bundled example, rewritten as other tools save files, prints the report it prints as is.
 
 struct Rewrite {
-  const char* name;
-  std::string (*apply)(const std::string& file);
+    const char* name;
+    std::string (*apply)(const std::string& file);
 };
 
 std::string withCrlf(const std::string& file) { return replaceAll(file, "\n", "\r\n"); }
 
 std::string withoutFinalNewline(const std::string& file) {
-  return !file.empty() && file.back() == '\n' ? file.substr(0, file.size() - 1) : file;
+    return !file.empty() && file.back() == '\n' ? file.substr(0, file.size() - 1) : file;
 }
 
 // Data that simply stops: no end-of-data marker and no final newline.
 std::string withoutMarkerOrFinalNewline(const std::string& file) {
-  std::string text = file;
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "#\n") == 0) {
-    text.erase(text.size() - 2);
-  }
-  return withoutFinalNewline(text);
+    std::string text = file;
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "#\n") == 0) {
+        text.erase(text.size() - 2);
+    }
+    return withoutFinalNewline(text);
 }
 
 class ExampleRewrite : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(ExampleRewrite, PrintsTheSameOutput) {
-  const DataFiles original = exampleFiles();
-  ASSERT_FALSE(original.empty());
-  DataFiles rewritten;
-  for (const auto& file : original) {
-    rewritten[file.first] = GetParam().apply(file.second);
-    ASSERT_NE(rewritten[file.first], file.second) << GetParam().name << " left " << file.first << " unchanged";
-  }
-  const RunResult expected = runOn(original);
-  ASSERT_EQ(expected.status, 0) << show(expected);
-  const RunResult run = runOn(rewritten);
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
+    const DataFiles original = exampleFiles();
+    ASSERT_FALSE(original.empty());
+    DataFiles rewritten;
+    for (const auto& file : original) {
+        rewritten[file.first] = GetParam().apply(file.second);
+        ASSERT_NE(rewritten[file.first], file.second) << GetParam().name << " left " << file.first << " unchanged";
+    }
+    const RunResult expected = runOn(original);
+    ASSERT_EQ(expected.status, 0) << show(expected);
+    const RunResult run = runOn(rewritten);
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, ExampleRewrite,
-                         ::testing::Values(Rewrite{"Crlf", withCrlf},
-                                           Rewrite{"NoFinalNewline", withoutFinalNewline},
+                         ::testing::Values(Rewrite{"Crlf", withCrlf}, Rewrite{"NoFinalNewline", withoutFinalNewline},
                                            Rewrite{"NoMarkerNoFinalNewline", withoutMarkerOrFinalNewline}),
                          [](const ::testing::TestParamInfo<Rewrite>& info) { return info.param.name; });
 
 // A NUL byte is an ordinary character of a word: the reading goes on past it.
 TEST(NulByte, InAnIgnoredWordKeepsTheRestOfTheFile) {
-  const DataFiles original = exampleFiles();
-  DataFiles withNul = original;
-  std::string& airports = withNul["airports.csv"];
-  const std::size_t firstLineEnd = airports.find('\n');
-  ASSERT_NE(firstLineEnd, std::string::npos);
-  airports.insert(firstLineEnd, std::string(" x\0y", 4));
+    const DataFiles original = exampleFiles();
+    DataFiles withNul = original;
+    std::string& airports = withNul["airports.csv"];
+    const std::size_t firstLineEnd = airports.find('\n');
+    ASSERT_NE(firstLineEnd, std::string::npos);
+    airports.insert(firstLineEnd, std::string(" x\0y", 4));
 
-  const RunResult expected = runOn(original);
-  const RunResult run = runOn(withNul);
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
+    const RunResult expected = runOn(original);
+    const RunResult run = runOn(withNul);
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,18 +174,18 @@ TEST(NulByte, InAnIgnoredWordKeepsTheRestOfTheFile) {
 // that names the file and the line and shows the text with control bytes escaped.
 
 struct RejectedInput {
-  const char* name;
-  DataFiles files;
-  std::string stderrLine;
+    const char* name;
+    DataFiles files;
+    std::string stderrLine;
 };
 
 class RejectedField : public ::testing::TestWithParam<RejectedInput> {};
 
 TEST_P(RejectedField, EndsTheRunNamingFileAndLine) {
-  const RunResult run = runOn(GetParam().files);
-  EXPECT_EQ(run.status, 1) << show(run);
-  EXPECT_EQ(run.err, GetParam().stderrLine + "\n");
-  EXPECT_EQ(run.out.find("Total Cost"), std::string::npos) << show(run);
+    const RunResult run = runOn(GetParam().files);
+    EXPECT_EQ(run.status, 1) << show(run);
+    EXPECT_EQ(run.err, GetParam().stderrLine + "\n");
+    EXPECT_EQ(run.out.find("Total Cost"), std::string::npos) << show(run);
 }
 
 const std::string kFlight = "1001 CDG NCE 23:30 01:05+1 0\n#\n";
@@ -225,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RejectedInput>& info) { return std::string(info.param.name); });
 
 TEST(NumberRange, ThirtyTwoBitLimitsAreAccepted) {
-  const RunResult run = runOn({{"alt_flights.csv", "1001 01/03/08 2147483647\n1001 02/03/08 -2147483648\n#\n"}});
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.err, "warning: 10 of 11 input files could not be opened; the score covers only what was read (for "
-                     "a strict verdict: audit .)\n");
+    const RunResult run = runOn({{"alt_flights.csv", "1001 01/03/08 2147483647\n1001 02/03/08 -2147483648\n#\n"}});
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_EQ(run.err, "warning: 10 of 11 input files could not be opened; the score covers only what was read (for "
+                       "a strict verdict: audit .)\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,72 +235,72 @@ constexpr std::size_t kTenMegabytes = 10u << 20;
 constexpr double kTimeLimitSeconds = 60.0;
 
 TEST(HugeLine, OfIgnoredWordsChangesNothing) {
-  const DataFiles original = exampleFiles();
-  DataFiles padded = original;
-  std::string& airports = padded["airports.csv"];
-  std::string filler;
-  filler.reserve(kTenMegabytes);
-  while (filler.size() < kTenMegabytes) {
-    filler += " x";
-  }
-  airports.insert(airports.find('\n'), filler);
+    const DataFiles original = exampleFiles();
+    DataFiles padded = original;
+    std::string& airports = padded["airports.csv"];
+    std::string filler;
+    filler.reserve(kTenMegabytes);
+    while (filler.size() < kTenMegabytes) {
+        filler += " x";
+    }
+    airports.insert(airports.find('\n'), filler);
 
-  const RunResult expected = runOn(original);
-  const RunResult run = runOn(padded);
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out.substr(0, 4000);
-  EXPECT_LT(run.seconds, kTimeLimitSeconds);
+    const RunResult expected = runOn(original);
+    const RunResult run = runOn(padded);
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_TRUE(run.out == expected.out) << "expected:\n" << expected.out << "\nactual:\n" << run.out.substr(0, 4000);
+    EXPECT_LT(run.seconds, kTimeLimitSeconds);
 }
 
 TEST(HugeLine, HoldingOneHugeNumberGivesAShortMessage) {
-  const std::string digits(kTenMegabytes, '7');
-  const RunResult run = runOn({{"flights.csv", kFlight}, {"rotations.csv", digits + " 01/03/08 AC01\n#\n"}});
-  EXPECT_EQ(run.status, 1) << show(run);
-  EXPECT_EQ(run.err, "./rotations.csv:1: number out of range \"" + std::string(80, '7') + "\"... (" +
-                         std::to_string(kTenMegabytes) + " bytes)\n");
-  EXPECT_LT(run.seconds, kTimeLimitSeconds);
+    const std::string digits(kTenMegabytes, '7');
+    const RunResult run = runOn({{"flights.csv", kFlight}, {"rotations.csv", digits + " 01/03/08 AC01\n#\n"}});
+    EXPECT_EQ(run.status, 1) << show(run);
+    EXPECT_EQ(run.err, "./rotations.csv:1: number out of range \"" + std::string(80, '7') + "\"... (" +
+                           std::to_string(kTenMegabytes) + " bytes)\n");
+    EXPECT_LT(run.seconds, kTimeLimitSeconds);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Paths that are not readable regular files count as files that cannot be opened.
 
 TEST(OddPaths, DataDirectoryThatIsAFileEndsTheRun) {
-  TempDir work;
-  ASSERT_TRUE(work.ok());
-  writeFile(work.path() / "data", kFlight);
-  const RunResult run = runChecker(work.path(), "data");
-  EXPECT_EQ(run.status, 1) << show(run);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "checker: data directory not found: data\n");
+    TempDir work;
+    ASSERT_TRUE(work.ok());
+    writeFile(work.path() / "data", kFlight);
+    const RunResult run = runChecker(work.path(), "data");
+    EXPECT_EQ(run.status, 1) << show(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "checker: data directory not found: data\n");
 }
 
 TEST(OddPaths, InputPathThatIsADirectoryCannotBeOpened) {
-  TempDir data;
-  ASSERT_TRUE(data.ok());
-  // One of each kind of reader: a word stream, the line-wise reader given a whole path, and
-  // the file read twice.
-  for (const char* name : {"flights.csv", "itineraries.csv", "sol_rotations.csv"}) {
-    ASSERT_TRUE(fs::create_directory(data.path() / name));
-    writeFile(data.path() / name / "inner.csv", kFlight);
-  }
-  const RunResult run = runChecker(data.path(), ".");
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.out, nothingOpenedOutput("."));
-  EXPECT_EQ(run.err, kNothingOpenedWarning);
+    TempDir data;
+    ASSERT_TRUE(data.ok());
+    // One of each kind of reader: a word stream, the line-wise reader given a whole path, and
+    // the file read twice.
+    for (const char* name : {"flights.csv", "itineraries.csv", "sol_rotations.csv"}) {
+        ASSERT_TRUE(fs::create_directory(data.path() / name));
+        writeFile(data.path() / name / "inner.csv", kFlight);
+    }
+    const RunResult run = runChecker(data.path(), ".");
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_EQ(run.out, nothingOpenedOutput("."));
+    EXPECT_EQ(run.err, kNothingOpenedWarning);
 }
 
 TEST(OddPaths, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which reads a file whatever its mode";
-  }
-  TempDir data;
-  ASSERT_TRUE(data.ok());
-  writeFile(data.path() / "flights.csv", kFlight);
-  ASSERT_EQ(chmod((data.path() / "flights.csv").c_str(), 0), 0);
-  const RunResult run = runChecker(data.path(), ".");
-  EXPECT_EQ(run.status, 0) << show(run);
-  EXPECT_EQ(run.out, nothingOpenedOutput("."));
-  EXPECT_EQ(run.err, kNothingOpenedWarning);
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads a file whatever its mode";
+    }
+    TempDir data;
+    ASSERT_TRUE(data.ok());
+    writeFile(data.path() / "flights.csv", kFlight);
+    ASSERT_EQ(chmod((data.path() / "flights.csv").c_str(), 0), 0);
+    const RunResult run = runChecker(data.path(), ".");
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_EQ(run.out, nothingOpenedOutput("."));
+    EXPECT_EQ(run.err, kNothingOpenedWarning);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,28 +312,28 @@ std::vector<std::string> regressionFolders() { return checker_run::subfolderName
 class FuzzRegression : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzRegression, EndsAsDecided) {
-  const fs::path folder = kRegressionRoot / GetParam();
-  ASSERT_TRUE(fs::exists(folder / "expected_status")) << folder << " has no expected_status";
-  ASSERT_TRUE(fs::exists(folder / "expected_stderr")) << folder << " has no expected_stderr";
-  const RunResult run = runChecker(folder, ".");
-  EXPECT_EQ(run.status, std::stoi(readFile(folder / "expected_status"))) << show(run);
-  EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
-  if (fs::exists(folder / "expected_stdout")) {
-    EXPECT_EQ(run.out, readFile(folder / "expected_stdout"));
-  }
+    const fs::path folder = kRegressionRoot / GetParam();
+    ASSERT_TRUE(fs::exists(folder / "expected_status")) << folder << " has no expected_status";
+    ASSERT_TRUE(fs::exists(folder / "expected_stderr")) << folder << " has no expected_stderr";
+    const RunResult run = runChecker(folder, ".");
+    EXPECT_EQ(run.status, std::stoi(readFile(folder / "expected_status"))) << show(run);
+    EXPECT_EQ(run.err, readFile(folder / "expected_stderr"));
+    if (fs::exists(folder / "expected_stdout")) {
+        EXPECT_EQ(run.out, readFile(folder / "expected_stdout"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(regressionFolders()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
+                             std::string name;
+                             for (char c : info.param) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
                          });
 
 TEST(FuzzRegressionFolders, ArePresent) {
-  EXPECT_FALSE(regressionFolders().empty()) << "no folder under " << kRegressionRoot;
+    EXPECT_FALSE(regressionFolders().empty()) << "no folder under " << kRegressionRoot;
 }
 
-}  // namespace
+} // namespace

@@ -82,7 +82,8 @@ const std::map<std::string, std::string> kSmallInstance = {
                         "1004 01/03/08 30\r\n"
                         "#"},
     {"position.csv", "CDG A320 0/12/150 1\r\n#\r\n"},
-    {"config.csv", "01/03/08 00:00 02/03/08 23:59\r\nE D 0.5\r\nE D 10\r\nE D 20\r\nB E D 5\r\n1000 300 100\r\n1 1 1\r\n"},
+    {"config.csv",
+     "01/03/08 00:00 02/03/08 23:59\r\nE D 0.5\r\nE D 10\r\nE D 20\r\nB E D 5\r\n1000 300 100\r\n1 1 1\r\n"},
 };
 
 TEST(InstanceLoading, RecordsKnowTheLineTheyBeganOn) {
@@ -133,11 +134,10 @@ TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     EXPECT_EQ(instance.flights.size(), 4u);
-    const std::vector<InputFile> unopened = {InputFile::Airports,    InputFile::Distances,
-                                             InputFile::Itineraries, InputFile::SolutionItineraries,
-                                             InputFile::Rotations,   InputFile::Aircraft,
-                                             InputFile::SolutionRotations, InputFile::AltFlights,
-                                             InputFile::Positions,   InputFile::Config};
+    const std::vector<InputFile> unopened = {
+        InputFile::Airports,  InputFile::Distances, InputFile::Itineraries,       InputFile::SolutionItineraries,
+        InputFile::Rotations, InputFile::Aircraft,  InputFile::SolutionRotations, InputFile::AltFlights,
+        InputFile::Positions, InputFile::Config};
     EXPECT_EQ(instance.unopened, unopened);
 
     // One record per reading, in reading order: sol_rotations.csv is read twice.
@@ -148,12 +148,12 @@ TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
     }
     const std::string instanceDir = data.path();
     const std::string solutionDir = data.path() + "/no-solution";
-    EXPECT_EQ(files, (std::vector<std::string>{
-                         instanceDir + "/airports.csv", instanceDir + "/dist.csv", instanceDir + "/itineraries.csv",
-                         solutionDir + "/sol_itineraries.csv", instanceDir + "/rotations.csv",
-                         instanceDir + "/aircraft.csv", solutionDir + "/sol_rotations.csv",
-                         solutionDir + "/sol_rotations.csv", instanceDir + "/alt_flights.csv",
-                         instanceDir + "/position.csv", instanceDir + "/config.csv"}));
+    EXPECT_EQ(files, (std::vector<std::string>{instanceDir + "/airports.csv", instanceDir + "/dist.csv",
+                                               instanceDir + "/itineraries.csv", solutionDir + "/sol_itineraries.csv",
+                                               instanceDir + "/rotations.csv", instanceDir + "/aircraft.csv",
+                                               solutionDir + "/sol_rotations.csv", solutionDir + "/sol_rotations.csv",
+                                               instanceDir + "/alt_flights.csv", instanceDir + "/position.csv",
+                                               instanceDir + "/config.csv"}));
 }
 
 // Lines holding something after the marker that ended a file's data are not read: one warning
@@ -174,10 +174,16 @@ TEST(InstanceLoading, TextAfterTheMarkerIsWarnedAboutOncePerFile) {
     const Instance instance = loadInstance(InputLocation::oneDirectory(data.path()), sink);
 
     const std::string dir = data.path();
-    EXPECT_EQ(warnings.str(), "warning: " + dir + "/dist.csv:2: end-of-data marker; 1 line after it is not read\n"
-                              "warning: " + dir + "/itineraries.csv:5: end-of-data marker; 1 line after it is not read\n"
-                              "warning: " + dir + "/sol_rotations.csv:1: end-of-data marker; 5 lines after it are not read\n"
-                              "warning: " + dir + "/position.csv:2: end-of-data marker; 1 line after it is not read\n");
+    EXPECT_EQ(warnings.str(), "warning: " + dir +
+                                  "/dist.csv:2: end-of-data marker; 1 line after it is not read\n"
+                                  "warning: " +
+                                  dir +
+                                  "/itineraries.csv:5: end-of-data marker; 1 line after it is not read\n"
+                                  "warning: " +
+                                  dir +
+                                  "/sol_rotations.csv:1: end-of-data marker; 5 lines after it are not read\n"
+                                  "warning: " +
+                                  dir + "/position.csv:2: end-of-data marker; 1 line after it is not read\n");
     EXPECT_EQ(out.str(), "");
     // What the markers ended is still all that was read.
     EXPECT_EQ(instance.solutionRotations.size(), 0u);
@@ -195,8 +201,8 @@ TEST(InstanceLoading, TheFirstErrorInReadingOrderEndsTheRun) {
     struct Case {
         const char* name;
         std::map<std::string, std::optional<std::string>> changes; // nullopt: the file is left out
-        std::string errorFile;                                      // "": no error
-        std::vector<std::string> said;                              // kind and file name of each record
+        std::string errorFile;                                     // "": no error
+        std::vector<std::string> said;                             // kind and file name of each record
     };
     const std::vector<Case> cases = {
         {"an itinerary file's error, not a later file's",

@@ -36,9 +36,15 @@ using boost::gregorian::date;
 using boost::posix_time::time_duration;
 
 std::vector<double> linesOf(const CostReport& report) {
-    return {report.delayCost,         report.outboundCansellationCost,  report.inboundCansellationCost,
-            report.downgradingCost,   report.operatingCansellationCost, report.operatingDelayCost,
-            report.decreaseOperatingCost, report.increaseOperatingCost, report.penaltiesCost};
+    return {report.delayCost,
+            report.outboundCansellationCost,
+            report.inboundCansellationCost,
+            report.downgradingCost,
+            report.operatingCansellationCost,
+            report.operatingDelayCost,
+            report.decreaseOperatingCost,
+            report.increaseOperatingCost,
+            report.penaltiesCost};
 }
 
 // Bit-identical, not merely close.
@@ -146,7 +152,8 @@ private:
                 r.getRotationDate() != last.getSegmentDate()) {
                 continue;
             }
-            if (r.getRotationFlight().getArrTime() == planned && last.getSegmentDate() == plannedLast.getSegmentDate()) {
+            if (r.getRotationFlight().getArrTime() == planned &&
+                last.getSegmentDate() == plannedLast.getSegmentDate()) {
                 continue;
             }
             const std::string key = upperCabin(i.getItinerarySegmentList()) +
@@ -214,8 +221,7 @@ private:
                 cancel(s, false);
                 continue;
             }
-            const bool misrouted =
-                lastDestination(i, in.initialRotations) != lastDestination(s, in.solutionRotations);
+            const bool misrouted = lastDestination(i, in.initialRotations) != lastDestination(s, in.solutionRotations);
             if (misrouted) {
                 cancel(s, true);
             } else {
@@ -228,7 +234,8 @@ private:
     void operatingCost() {
         const std::vector<Aircraft>& aircraft = in.aircraftList;
         for (const Rotation& r : in.cancelledRotations) {
-            const Rotation* o = Costs::FindRotation(in.initialRotations, r.getRotationDate(), r.getRotationFlightNumber());
+            const Rotation* o =
+                Costs::FindRotation(in.initialRotations, r.getRotationDate(), r.getRotationFlightNumber());
             if (o == nullptr) {
                 continue;
             }
@@ -260,7 +267,8 @@ private:
                     totals.increaseOperatingCost += Costs::CalculateCostPerAircraft(*a, s);
                 }
             }
-            const Rotation* o = Costs::FindRotation(in.initialRotations, s.getRotationDate(), s.getRotationFlightNumber());
+            const Rotation* o =
+                Costs::FindRotation(in.initialRotations, s.getRotationDate(), s.getRotationFlightNumber());
             if (o != nullptr && s.getAircraftNumber() != o->getAircraftNumber() &&
                 s.getAircraftNumber() != "cancelled") {
                 if (Costs::FindAircraft(aircraft, o->getAircraftNumber()) == nullptr) {
@@ -400,8 +408,10 @@ void plainAssignment(const std::string& directory, std::vector<Aircraft>& aircra
         }
         for (std::size_t i = 0; i < rotations.size(); ++i) {
             for (std::size_t j = i + 1; j < rotations.size(); ++j) {
-                const boost::posix_time::ptime mi(rotations[i].getRotationDate(), rotations[i].getRotationFlight().getDepTime());
-                const boost::posix_time::ptime mj(rotations[j].getRotationDate(), rotations[j].getRotationFlight().getDepTime());
+                const boost::posix_time::ptime mi(rotations[i].getRotationDate(),
+                                                  rotations[i].getRotationFlight().getDepTime());
+                const boost::posix_time::ptime mj(rotations[j].getRotationDate(),
+                                                  rotations[j].getRotationFlight().getDepTime());
                 if (mj < mi) {
                     std::swap(rotations[i], rotations[j]);
                 }
@@ -445,8 +455,8 @@ std::string describe(const std::vector<Rotation>& rotations) {
     std::ostringstream text;
     for (const Rotation& r : rotations) {
         text << r.getRotationFlightNumber() << '@' << r.getRotationDate().day_number() << '/'
-             << r.getRotationFlight().getDepTime().total_seconds()
-             << '-' << r.getRotationFlight().getArrTime().total_seconds() << ' ';
+             << r.getRotationFlight().getDepTime().total_seconds() << '-'
+             << r.getRotationFlight().getArrTime().total_seconds() << ' ';
     }
     return text.str();
 }
@@ -455,8 +465,8 @@ class PlainSearchAgreement : public testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(PlainSearchAgreement, IndexedEvaluationMatchesPlainSearches) {
     const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("checker-agreement-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(GetParam()));
+        std::filesystem::temp_directory_path() /
+        ("checker-agreement-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
     instance_generator::InstanceOptions options;
     options.size = 2;
     options.seed = GetParam();
