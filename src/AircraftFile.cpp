@@ -95,7 +95,7 @@ Maintenance maintenanceOf(std::string_view text, const SourcePlace& place, Diagn
 
 bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                   const std::vector<Rotation>& initialRotations, std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

@@ -89,7 +89,7 @@ void readThreeNumbers(const SourcePlace& place, std::string_view line, double& f
 } // namespace
 
 bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& config) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

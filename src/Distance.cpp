@@ -20,7 +20,7 @@ void reportMissingPair(DiagnosticSink& sink, const std::string& key) {
 } // namespace
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

@@ -121,7 +121,7 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
 
 bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

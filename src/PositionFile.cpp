@@ -15,7 +15,7 @@ namespace ZORLAN {
 
 bool readAircraftPositions(const std::string& path, DiagnosticSink& sink, AircraftPositionsMap& positions,
                            const std::vector<Aircraft>& aircraftList) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

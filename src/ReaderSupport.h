@@ -14,7 +14,7 @@
 namespace ZORLAN {
 
 // Loads the whole file; one that cannot be opened is reported to the sink.
-inline bool openInput(const std::string& path, DiagnosticSink& sink, std::string& contents) {
+inline bool openInput(const std::string& path, DiagnosticSink& sink, InputText& contents) {
     if (loadInputFile(path, contents)) {
         return true;
     }

@@ -149,7 +149,7 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
 
 bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                           const std::vector<Flight>& flights, std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }
@@ -186,7 +186,7 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
 
 bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                            std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }
@@ -227,7 +227,7 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
 
 bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

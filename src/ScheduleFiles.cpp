@@ -21,7 +21,7 @@ namespace ZORLAN {
 using boost::posix_time::time_duration;
 
 bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flight>& flights, std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }
@@ -61,7 +61,7 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
 }
 
 bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Airport>& airports) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }
@@ -84,7 +84,7 @@ bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Air
 
 bool readAltFlights(const std::string& path, DiagnosticSink& sink, std::vector<AltFlight>& altFlights,
                     std::vector<int>* lines) {
-    std::string contents;
+    InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
     }

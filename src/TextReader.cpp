@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,15 @@ struct FileDescriptor {
 
 } // namespace
 
-bool loadInputFile(const std::string& path, std::string& contents) {
+void InputText::release() {
+    if (data != nullptr) {
+        ::munmap(data, capacity);
+    }
+    data = nullptr;
+    size = capacity = skipped = 0;
+}
+
+bool loadInputFile(const std::string& path, InputText& text) {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) {
         return false;
@@ -40,13 +50,30 @@ bool loadInputFile(const std::string& path, std::string& contents) {
     if (::fstat(file.fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         return false;
     }
-    contents.clear();
-    if (S_ISREG(status.st_mode) && status.st_size > 0) {
-        contents.reserve(static_cast<std::size_t>(status.st_size));
+    text.release();
+    // Room for the whole file and a byte more, so that one read sees its end; more as it grows.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0
+                                     ? static_cast<std::size_t>(status.st_size) + 1
+                                     : std::size_t(1) << 16;
+    std::size_t capacity = (expected + page - 1) / page * page;
+    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
     }
-    char buffer[1 << 16];
+    text.data = static_cast<char*>(memory);
+    text.capacity = capacity;
     for (;;) {
-        const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+        if (text.size == text.capacity) {
+            capacity = text.capacity * 2;
+            memory = ::mremap(text.data, text.capacity, capacity, MREMAP_MAYMOVE);
+            if (memory == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            text.data = static_cast<char*>(memory);
+            text.capacity = capacity;
+        }
+        const ssize_t count = ::read(file.fd, text.data + text.size, text.capacity - text.size);
         if (count == 0) {
             break;
         }
@@ -56,10 +83,10 @@ bool loadInputFile(const std::string& path, std::string& contents) {
             }
             throw InputError(path + ": read error: " + std::strerror(errno));
         }
-        contents.append(buffer, static_cast<std::size_t>(count));
+        text.size += static_cast<std::size_t>(count);
     }
-    if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        contents.erase(0, 3);
+    if (std::string_view(text.data, text.size).compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.skipped = 3;
     }
     return true;
 }

@@ -27,9 +27,32 @@ namespace ZORLAN {
 // Space, tab, LF, VT, FF, CR.
 inline bool isFieldSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
+// A whole input file's text. Its memory is mapped apart from the heap and goes back to the system
+// with the text: a heap keeps what is freed for later use (on huge pages, whole), and the largest
+// texts would stay resident to the end of the run.
+class InputText {
+public:
+    InputText() = default;
+    ~InputText() { release(); }
+    InputText(const InputText&) = delete;
+    InputText& operator=(const InputText&) = delete;
+
+    std::string_view view() const { return std::string_view(data + skipped, size - skipped); }
+    operator std::string_view() const { return view(); }
+
+private:
+    friend bool loadInputFile(const std::string& path, InputText& text);
+    void release();
+
+    char* data = nullptr;
+    std::size_t size = 0;     // bytes read
+    std::size_t capacity = 0; // bytes mapped
+    std::size_t skipped = 0;  // a byte-order mark
+};
+
 // Loads a whole file, without its byte-order mark. False when it cannot be opened as a regular
 // file (missing, unreadable, a directory); a failure while reading an opened file is an InputError.
-bool loadInputFile(const std::string& path, std::string& contents);
+bool loadInputFile(const std::string& path, InputText& text);
 
 // How many lines of `text` hold something besides white space.
 std::size_t countNonBlankLines(std::string_view text);
