@@ -62,7 +62,7 @@ largest() {
 }
 
 echo "checker: $checker; $runs paired runs per size (checker, floor$([ $have_audit = 1 ] && echo ", audit") back to back), medians"
-printf '%5s %9s %10s %8s %8s %6s %10s %11s %10s' size "input MB" "checker s" "cpu s" "floor s" ratio "checker MB" "MB/input MB"
+printf '%5s %9s %10s %8s %8s %6s %10s %11s' size "input MB" "checker s" "cpu s" "floor s" ratio "checker MB" "MB/input MB"
 [ $have_audit = 1 ] && printf ' %8s %6s %9s' "audit s" "a/c" "audit MB"
 printf '  %s\n' status
 failed=0
@@ -112,7 +112,7 @@ done
 # The targets, each measured figure beside its bound.
 target() { # name value bound
   awk -v name="$1" -v value="$2" -v bound="$3" \
-    'BEGIN { printf "  %-36s %7.2f   target <= %-5s %s\n", name, value, bound, (value <= bound ? "met" : "missed") }'
+    'BEGIN { printf "  %-40s %7.2f   target <= %-4s %s\n", name, value, bound, (value <= bound ? "met" : "missed") }'
 }
 if [ -n "${checker_median[100]:-}" ]; then
   echo "targets at size 100:"
