@@ -67,11 +67,29 @@ bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable&
     return true;
 }
 
+DistanceIndex::DistanceIndex(const DistanceTable& table) {
+    types.reserve(table.size());
+    for (const auto& entry : table) {
+        types.emplace(entry.first, &entry.second);
+    }
+}
+
+const std::string* DistanceIndex::find(std::string_view key) const {
+    const auto entry = types.find(key);
+    return entry == types.end() ? nullptr : entry->second;
+}
+
 const std::string& DistanceLookup::typeOf(const std::string& key) {
     static const std::string noType;
-    const auto entry = table.find(key);
-    if (entry != table.end()) {
-        return entry->second;
+    if (index != nullptr) {
+        if (const std::string* type = index->find(key)) {
+            return *type;
+        }
+    } else {
+        const auto entry = table.find(key);
+        if (entry != table.end()) {
+            return entry->second;
+        }
     }
     if (missing.insert(key).second) {
         reportMissingPair(sink, key);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -153,40 +155,103 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     return instance;
 }
 
-// The passenger pass, then the flight operating cost, then the location penalty. The last two
-// share nothing with the first but the instance, and add to other lines of the report: they run on
-// a second core, what they say held back until the passenger pass has said its part.
+// Below this many solution itineraries the passenger pass stays on one thread: a second stretch
+// saves less than its ledger and held-back diagnostics cost.
+constexpr std::size_t kSplitPassengerPassFrom = 2000;
+// The share of the solution itineraries the calling thread books: it also replays the later
+// stretch's diagnostics through the program's sink, while the side thread prices the operating
+// cost and the location penalty.
+constexpr double kCallingThreadShare = 0.48;
+
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
+    const std::size_t count = instance.solutionItineraries.size();
+    const std::size_t split =
+        count < kSplitPassengerPassFrom ? count : static_cast<std::size_t>(count * kCallingThreadShare);
+    return evaluateCosts(instance, sink, perItinerary, split);
+}
+
+// The passenger pass, then the flight operating cost, then the location penalty, as one thread
+// would run them and say what they have to say.
+//
+// The passenger pass is split: the calling thread books the solution itineraries before `split`,
+// a side thread those from `split` on, then the operating cost and the location penalty, which
+// share nothing with the passenger pass but the instance. The side thread's amounts go to a ledger,
+// added to the totals after the calling thread's own, in booking order; what it says is held back
+// and handed on after the calling thread's part. Its lookups report a missing distance pair at its
+// first question, as the calling thread's do: a pair the calling thread has reported already is
+// dropped at hand-on, where one thread would have stayed silent.
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split) {
+    const std::vector<Itinerary>& solutions = instance.solutionItineraries;
+    split = std::min(split, solutions.size());
+    if (perItinerary != nullptr) {
+        perItinerary->assign(solutions.size(), ItineraryCost());
+    }
+
+    CostReport report;
+    CollectingDiagnosticSink laterSaid;
+    std::unique_ptr<DistanceIndex> distanceIndex;
+    std::unique_ptr<DistanceLookup> distances;
+    std::unique_ptr<PassengerPass> passengers;
+    std::unique_ptr<DistanceLookup> laterDistances;
+    std::unique_ptr<PassengerPass> laterPassengers;
+
+    // The side thread prices the operating cost and the location penalty while this one builds
+    // what both passenger stretches read; then it books the later stretch. Without a second
+    // thread, this one books both stretches.
+    std::promise<PassengerPass*> laterReady;
+    std::future<PassengerPass*> later = laterReady.get_future();
+    const std::thread::id callingThread = std::this_thread::get_id();
+    bool laterTakenBeside = false;
     CostReport operational;
-    SideRun operationalPass([&instance, &operational](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, callingThread,
+                     &laterTakenBeside](DiagnosticSink& heldSink, std::vector<InputFile>&) {
         bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
                           instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
         bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
                               operational);
+        if (std::this_thread::get_id() == callingThread) {
+            return;
+        }
+        if (PassengerPass* const pass = later.get()) {
+            laterTakenBeside = true;
+            pass->bookRange(solutions, split, solutions.size(), perItinerary);
+        }
     });
 
-    CostReport report;
-    DistanceLookup distances(instance.distances, sink);
-    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
-                             instance.config, distances, sink, report);
-    if (perItinerary != nullptr) {
-        perItinerary->clear();
-        perItinerary->reserve(instance.solutionItineraries.size());
-    }
-    for (const Itinerary& solution : instance.solutionItineraries) {
-        if (perItinerary == nullptr) {
-            passengers.book(solution);
-            continue;
+    try {
+        distanceIndex.reset(new DistanceIndex(instance.distances));
+        distances.reset(new DistanceLookup(instance.distances, *distanceIndex, sink));
+        passengers.reset(new PassengerPass(instance.initialItineraries, instance.solutionRotations,
+                                           instance.initialRotations, instance.config, *distances, sink, report));
+        if (split < solutions.size()) {
+            laterDistances.reset(new DistanceLookup(instance.distances, *distanceIndex, laterSaid));
+            laterPassengers.reset(new PassengerPass(*passengers, *laterDistances, laterSaid));
         }
-        ItineraryCost share;
-        share.itinerary = solution.getItineraryNumber();
-        share.passengers = solution.getItinerarySize();
-        passengers.book(solution, &share);
-        perItinerary->push_back(share);
+        laterReady.set_value(laterPassengers.get());
+    } catch (...) {
+        laterReady.set_exception(std::current_exception()); // the side thread must not wait for ever
+        throw;
     }
 
+    passengers->bookRange(solutions, 0, split, perItinerary);
+
+    const HeldBack& side = sideRun.finished();
+    if (laterPassengers && !laterTakenBeside) {
+        laterPassengers->bookRange(solutions, split, solutions.size(), perItinerary);
+    }
+    if (laterPassengers) {
+        for (const Diagnostic& diagnostic : laterSaid.records) {
+            if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
+                distances->missingPairs().count(diagnostic.key) != 0) {
+                continue;
+            }
+            sink.report(diagnostic);
+        }
+        laterPassengers->addLedgerTo(report);
+    }
     std::vector<InputFile> noFiles;
-    operationalPass.finished().handOn(sink, noFiles);
+    side.handOn(sink, noFiles);
     report.decreaseOperatingCost = operational.decreaseOperatingCost;
     report.increaseOperatingCost = operational.increaseOperatingCost;
     report.penaltiesCost = operational.penaltiesCost;

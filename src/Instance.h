@@ -3,6 +3,7 @@
 
 // One instance and one solution, read in the fixed order into one value, and priced.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink);
 // the checker's order. With `perItinerary`, each solution itinerary's share of the passenger lines.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink,
                          std::vector<ItineraryCost>* perItinerary = nullptr);
+// The same with the passenger pass split at solution itinerary `split` between the calling thread
+// and a second one (from the size of the solution up: one thread). Every split gives the same answer.
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split);
 
 } // namespace ZORLAN
 

@@ -84,9 +84,17 @@ void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = 
 
 long long LegFinder::positionOf(int flightNumber) {
     if (!index) {
-        index.reset(new ListIndex<int>(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }));
+        index = std::make_shared<const ListIndex<int>>(rotations,
+                                                       [](const Rotation& r) { return r.getRotationFlightNumber(); });
     }
     return index->first(flightNumber);
+}
+
+LegFinder LegFinder::sharingIndex() {
+    positionOf(0); // builds the index
+    LegFinder finder(rotations);
+    finder.index = index;
+    return finder;
 }
 
 const Rotation& LegFinder::legOf(int flightNumber) {
@@ -121,19 +129,21 @@ bool holdsLetter(const std::string& text, char letter) {
     return false;
 }
 
+bool isCabin(const std::string& cabin, char letter) { return cabin.size() == 1 && cabin[0] == letter; }
+
 } // namespace
 
-std::string upperCabin(const std::vector<Segment>& segments) {
+char upperCabinLetter(const std::vector<Segment>& segments) {
     bool first = false;
     bool business = false;
     for (std::size_t i = 0; i < segments.size() && i < 4; ++i) {
         first = first || holdsLetter(segments[i].getSegmentCabin(), 'F');
         business = business || holdsLetter(segments[i].getSegmentCabin(), 'B');
     }
-    return first ? "F" : business ? "B" : "E";
+    return first ? 'F' : business ? 'B' : 'E';
 }
 
-std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
     // Every segment is asked about, in order: the first question about a missing pair reports it.
     bool international = false;
     bool continental = false;
@@ -142,7 +152,65 @@ std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& l
         international = international || holdsLetter(type, 'I');
         continental = continental || holdsLetter(type, 'C');
     }
-    return international ? "I" : continental ? "C" : "D";
+    return international ? 'I' : continental ? 'C' : 'D';
+}
+
+std::string upperCabin(const std::vector<Segment>& segments) { return std::string(1, upperCabinLetter(segments)); }
+
+std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+    return std::string(1, upperDistanceTypeLetter(segments, legs, distances));
+}
+
+namespace {
+
+constexpr char kCabins[] = {'F', 'B', 'E'};
+constexpr char kDistanceTypes[] = {'I', 'C', 'D'};
+
+std::size_t cabinRow(char cabin) { return cabin == 'F' ? 0 : cabin == 'B' ? 1 : 2; }
+std::size_t distanceTypeColumn(char type) { return type == 'I' ? 0 : type == 'C' ? 1 : 2; }
+
+} // namespace
+
+CostKeyCoefficients::CostKeyCoefficients(const std::map<std::string, double>& table) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            values[row][column] = coefficientAt(table, std::string{kCabins[row], kDistanceTypes[column]});
+        }
+    }
+}
+
+double CostKeyCoefficients::at(CostKey key) const {
+    return values[cabinRow(key.cabin)][distanceTypeColumn(key.distanceType)];
+}
+
+DowngradingCoefficients::DowngradingCoefficients(const std::map<std::string, double>& table) : table(table) {
+    const char bestCabins[] = {'F', 'B'};
+    const char newCabins[] = {'B', 'E'};
+    for (std::size_t best = 0; best < 2; ++best) {
+        for (std::size_t fresh = 0; fresh < 2; ++fresh) {
+            const std::string cabins{bestCabins[best], newCabins[fresh]};
+            for (std::size_t type = 0; type < 3; ++type) {
+                values[best][fresh][type] = coefficientAt(table, cabins + kDistanceTypes[type]);
+            }
+            values[best][fresh][3] = coefficientAt(table, cabins); // the leg's pair has no type
+        }
+    }
+}
+
+double DowngradingCoefficients::at(char bestCabin, char newCabin, const std::string& distanceType) const {
+    const std::size_t best = bestCabin == 'F' ? 0 : 1;
+    const std::size_t fresh = newCabin == 'B' ? 0 : 1;
+    if (distanceType.empty()) {
+        return values[best][fresh][3];
+    }
+    if (distanceType.size() == 1) {
+        for (std::size_t type = 0; type < 3; ++type) {
+            if (distanceType[0] == kDistanceTypes[type]) {
+                return values[best][fresh][type];
+            }
+        }
+    }
+    return coefficientAt(table, std::string{bestCabin, newCabin} + distanceType);
 }
 
 PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
@@ -150,18 +218,44 @@ PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
                              const std::vector<Rotation>& initialRotations, const CostConfig& config,
                              DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
     : initialItineraries(initialItineraries), solutionRotations(solutionRotations), config(config),
-      distances(distances), sink(sink), totals(totals), solutionLegs(solutionRotations), initialLegs(initialRotations) {
+      distances(distances), sink(sink), amounts(totals), solutionLegs(solutionRotations), initialLegs(initialRotations),
+      delayCoefficients(config.delayCoefficients),
+      outboundCancellationCoefficients(config.outboundCancellationCoefficients),
+      inboundCancellationCoefficients(config.inboundCancellationCoefficients),
+      downgradingCoefficients(config.downgradingCoefficients) {}
+
+PassengerPass::PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink)
+    : initialItineraries(indexed.initialItineraries), solutionRotations(indexed.solutionRotations),
+      config(indexed.config), distances(distances), sink(sink), solutionLegs(indexed.solutionLegs.sharingIndex()),
+      initialLegs(indexed.initialLegs.sharingIndex()), delayCoefficients(indexed.delayCoefficients),
+      outboundCancellationCoefficients(indexed.outboundCancellationCoefficients),
+      inboundCancellationCoefficients(indexed.inboundCancellationCoefficients),
+      downgradingCoefficients(indexed.downgradingCoefficients) {
+    indexed.shareIndexes();
+    itineraryIndex = indexed.itineraryIndex;
+    flightDayIndex = indexed.flightDayIndex;
+}
+
+void PassengerPass::shareIndexes() {
+    initialItineraryIndex();
+    solutionRotationsByFlightDay();
+    solutionLegs.legOf(0);
+    initialLegs.legOf(0);
+}
+
+const ListIndex<int>& PassengerPass::initialItineraryIndex() {
+    if (!itineraryIndex) {
+        itineraryIndex = std::make_shared<const ListIndex<int>>(
+            initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); });
+    }
+    return *itineraryIndex;
 }
 
 const Itinerary& PassengerPass::initialItineraryOf(int number) {
     if (lastFound != nullptr && number == lastFoundNumber) {
         return *lastFound;
     }
-    if (!itineraryIndex) {
-        itineraryIndex.reset(new ListIndex<int>(
-            initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); }));
-    }
-    const long long found = itineraryIndex->first(number);
+    const long long found = initialItineraryIndex().first(number);
     if (found < 0) {
         report(sink, DiagnosticKind::ItineraryNotFound, std::to_string(number));
         return emptyItinerary;
@@ -174,18 +268,18 @@ const Itinerary& PassengerPass::initialItineraryOf(int number) {
 // Solution rotations of a flight on a day, in list order.
 const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
     if (!flightDayIndex) {
-        flightDayIndex.reset(new ListIndex<std::uint64_t>(
+        flightDayIndex = std::make_shared<const ListIndex<std::uint64_t>>(
             solutionRotations,
-            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); }, true));
+            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); }, true);
     }
     return *flightDayIndex;
 }
 
 // Upper cabin and upper distance type of the initial itinerary.
-std::string PassengerPass::costKeyOf(const Itinerary& initial) {
+CostKey PassengerPass::costKeyOf(const Itinerary& initial) {
     if (keyOwner != &initial) {
-        lastKey = upperCabin(initial.getItinerarySegmentList()) +
-                  upperDistanceType(initial.getItinerarySegmentList(), initialLegs, distances);
+        lastKey.cabin = upperCabinLetter(initial.getItinerarySegmentList());
+        lastKey.distanceType = upperDistanceTypeLetter(initial.getItinerarySegmentList(), initialLegs, distances);
         keyOwner = &initial;
     }
     return lastKey;
@@ -203,6 +297,21 @@ bool PassengerPass::book(const Itinerary& solution, ItineraryCost* share) {
     return wrongDestination;
 }
 
+void PassengerPass::bookRange(const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                              std::vector<ItineraryCost>* perItinerary) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const Itinerary& solution = solutions[i];
+        if (perItinerary == nullptr) {
+            book(solution);
+            continue;
+        }
+        ItineraryCost& share = (*perItinerary)[i];
+        share.itinerary = solution.getItineraryNumber();
+        share.passengers = solution.getItinerarySize();
+        book(solution, &share);
+    }
+}
+
 // The last legs land at different airports. A missing last segment counts as a missing leg.
 bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initial) {
     const auto lastDestination = [](const Itinerary& itinerary, LegFinder& legs) -> const std::string& {
@@ -215,21 +324,21 @@ bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initia
 
 void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
     const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
-    const std::string key = costKeyOf(initial);
+    const CostKey key = costKeyOf(initial);
     const int passengers = solution.getItinerarySize();
     const double price = solution.getItineraryPrice();
     if (share != nullptr) {
         share->cancelled = true;
     }
     if (solution.getItineraryType() == IN_BOUND || misrouted) {
-        const double amount = passengers * coefficientAt(config.inboundCancellationCoefficients, key);
-        totals.inboundCansellationCost += amount;
+        const double amount = passengers * inboundCancellationCoefficients.at(key);
+        amounts.add(&CostReport::inboundCansellationCost, amount);
         if (share != nullptr) {
             share->inboundCancellation += amount;
         }
     } else {
-        const double amount = passengers * coefficientAt(config.outboundCancellationCoefficients, key);
-        totals.outboundCansellationCost += amount;
+        const double amount = passengers * outboundCancellationCoefficients.at(key);
+        amounts.add(&CostReport::outboundCansellationCost, amount);
         if (share != nullptr) {
             share->outboundCancellation += amount;
         }
@@ -244,7 +353,7 @@ void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, 
         compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
     }
     const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
-    totals.operatingCansellationCost += amount;
+    amounts.add(&CostReport::operatingCansellationCost, amount);
     if (share != nullptr) {
         share->cancellationCompensation += amount;
     }
@@ -275,7 +384,7 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
             if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
                 return;
             }
-            const std::string key = costKeyOf(initial);
+            const CostKey key = costKeyOf(initial);
 
             const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
             long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
@@ -285,14 +394,15 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
                 early = true; // nothing for this itinerary, whatever rotations follow
                 return;
             }
-            const double coefficient = coefficientAt(config.delayCoefficients, key);
+            const double coefficient = delayCoefficients.at(key);
             const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
             const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
-            totals.delayCost += delayAmount;
+            amounts.add(&CostReport::delayCost, delayAmount);
 
             Diagnostic trace;
             trace.kind = DiagnosticKind::DelayTrace;
-            trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key, delay / 60, coefficient};
+            trace.trace =
+                DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
             sink.report(trace);
 
             // The flying time so far is summed exactly and taken in whole seconds after the sum, as
@@ -312,7 +422,7 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
             }
             const double compensationAmount =
                 static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
-            totals.operatingDelayCost += compensationAmount;
+            amounts.add(&CostReport::operatingDelayCost, compensationAmount);
             if (share != nullptr) {
                 share->delay += delayAmount;
                 share->delayCompensation += compensationAmount;
@@ -328,23 +438,24 @@ void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* sh
     if (!segmentsDiffer(initial.getItinerarySegmentList(), solution.getItinerarySegmentList())) {
         return;
     }
-    const std::string bestCabin = upperCabin(initial.getItinerarySegmentList());
-    if (bestCabin != "B" && bestCabin != "F") {
+    const char bestCabin = upperCabinLetter(initial.getItinerarySegmentList());
+    if (bestCabin != 'B' && bestCabin != 'F') {
         return;
     }
     const int passengers = solution.getItinerarySize();
     for (const Segment& segment : solution.getItinerarySegmentList()) {
         const std::string& cabin = segment.getSegmentCabin();
-        if (bestCabin == "B" && cabin != "E") {
+        const bool economy = isCabin(cabin, 'E');
+        if (bestCabin == 'B' && !economy) {
             continue; // no lookup for cabins that cannot be below business
         }
         const std::string& type = solutionLegs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
         if (type.empty()) {
             report(sink, DiagnosticKind::DistanceTypeUndefined);
         }
-        if (cabin == "B" || cabin == "E") {
-            const double amount = passengers * coefficientAt(config.downgradingCoefficients, bestCabin + cabin + type);
-            totals.downgradingCost += amount;
+        if (economy || isCabin(cabin, 'B')) {
+            const double amount = passengers * downgradingCoefficients.at(bestCabin, cabin[0], type);
+            amounts.add(&CostReport::downgradingCost, amount);
             if (share != nullptr) {
                 share->downgrading += amount;
             }

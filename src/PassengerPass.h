@@ -5,7 +5,9 @@
 // A trip without segments, or whose last flight lands elsewhere than planned, is a cancellation;
 // otherwise the arrival delay of its last flight and any downgrading are priced.
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +28,12 @@ extern const Itinerary emptyItinerary;
 extern const Rotation emptyRotation;
 
 // The leg of a flight number within a rotation list: the first rotation carrying it (the date is
-// not compared), or emptyRotation. Indexed on first use.
+// not compared), or emptyRotation. Indexed on first use; finders made with sharingIndex() read
+// the same index and keep their own distance types, so each may serve its own thread.
 class LegFinder {
 public:
     explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
+    LegFinder sharingIndex();
     const Rotation& legOf(int flightNumber);
     // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
     // question about the same pair could only repeat the answer, and a missing pair is reported
@@ -40,26 +44,100 @@ private:
     long long positionOf(int flightNumber);
 
     const std::vector<Rotation>& rotations;
-    std::unique_ptr<ListIndex<int>> index;
+    std::shared_ptr<const ListIndex<int>> index;
     const DistanceLookup* typesFrom = nullptr;
     std::vector<const std::string*> legTypes; // by position; nullptr until asked
     const std::string* noLegType = nullptr;   // for a flight number no rotation carries
 };
 
-// "F" if any of the first four cabins is F, else "B" if one is B, else "E".
+// 'F' if any of the first four cabins is F, else 'B' if one is B, else 'E'.
+char upperCabinLetter(const std::vector<Segment>& segments);
+// 'I' if the leg of any segment is of distance type I, else 'C' if one is C, else 'D'.
+char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
+// The same as one-letter texts.
 std::string upperCabin(const std::vector<Segment>& segments);
-// "I" if the leg of any segment is of distance type I, else "C" if one is C, else "D".
 std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
+
+// The key of the delay and cancellation coefficients: upper cabin, then upper distance type, of
+// the initial itinerary ("EI", "BD", ...).
+struct CostKey {
+    char cabin = 'E';
+    char distanceType = 'D';
+    std::string text() const { return std::string{cabin, distanceType}; }
+};
+
+// A coefficient table read once for the nine cost keys; a key the table lacks weighs 0.
+class CostKeyCoefficients {
+public:
+    explicit CostKeyCoefficients(const std::map<std::string, double>& table);
+    double at(CostKey key) const;
+
+private:
+    double values[3][3]; // cabin F B E, distance type I C D
+};
+
+// The downgrading table, keyed by best cabin + new cabin + distance type of the new leg ("FEI"),
+// read once for the keys the pass can form from the usual types; any other type is looked up.
+class DowngradingCoefficients {
+public:
+    explicit DowngradingCoefficients(const std::map<std::string, double>& table);
+    double at(char bestCabin, char newCabin, const std::string& distanceType) const;
+
+private:
+    const std::map<std::string, double>& table;
+    double values[2][2][4]; // best F B, new B E, type I C D or none
+};
+
+// Where the pass's amounts go: straight into a report, or into a ledger that keeps each amount
+// with its line in booking order, for a stretch of itineraries priced out of turn. Added to the
+// report when the stretch's turn comes, the ledger gives every line the same additions in the same
+// order as one pass would, so the totals agree to the last bit.
+class PassengerAmounts {
+public:
+    explicit PassengerAmounts(CostReport& report) : report(&report) {}
+    PassengerAmounts() = default; // a ledger
+
+    void add(double CostReport::*line, double amount) {
+        if (report != nullptr) {
+            report->*line += amount;
+        } else {
+            ledger.push_back(Entry{line, amount});
+        }
+    }
+    void addLedgerTo(CostReport& to) const {
+        for (const Entry& entry : ledger) {
+            to.*entry.line += entry.amount;
+        }
+    }
+
+private:
+    struct Entry {
+        double CostReport::*line;
+        double amount;
+    };
+    CostReport* report = nullptr;
+    std::vector<Entry> ledger;
+};
 
 class PassengerPass {
 public:
     PassengerPass(const std::vector<Itinerary>& initialItineraries, const std::vector<Rotation>& solutionRotations,
                   const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
                   DiagnosticSink& sink, CostReport& totals);
+    // A pass for a later stretch of the solution on another thread: it reads `indexed`'s indexes,
+    // built by shareIndexes() beforehand, asks its own `distances`, speaks to its own sink and
+    // keeps a ledger of its amounts.
+    PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink);
+    PassengerPass(const PassengerPass&) = delete;
+    PassengerPass& operator=(const PassengerPass&) = delete;
 
     // Books one solution itinerary; `share`, when given, receives what it adds to each passenger
     // line. Returns whether the trip was judged misrouted.
     bool book(const Itinerary& solution, ItineraryCost* share = nullptr);
+    // Books solutions [begin, end) in order; with `perItinerary` (sized to the whole list), fills
+    // their shares.
+    void bookRange(const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                   std::vector<ItineraryCost>* perItinerary);
 
     // The rules one by one.
     bool misrouted(const Itinerary& solution, const Itinerary& initial);
@@ -67,27 +145,37 @@ public:
     void bookDelay(const Itinerary& solution, ItineraryCost* share = nullptr);
     void bookDowngrading(const Itinerary& solution, ItineraryCost* share = nullptr);
 
+    // Builds every index now, so that passes made from this one only read them.
+    void shareIndexes();
+    // A ledger pass's amounts, added to `report` in booking order.
+    void addLedgerTo(CostReport& report) const { amounts.addLedgerTo(report); }
+
 private:
     // The first initial itinerary with the number; a miss is reported every time.
     const Itinerary& initialItineraryOf(int number);
+    const ListIndex<int>& initialItineraryIndex();
     const ListIndex<std::uint64_t>& solutionRotationsByFlightDay();
-    std::string costKeyOf(const Itinerary& initial);
+    CostKey costKeyOf(const Itinerary& initial);
 
     const std::vector<Itinerary>& initialItineraries;
     const std::vector<Rotation>& solutionRotations;
     const CostConfig& config;
     DistanceLookup& distances;
     DiagnosticSink& sink;
-    CostReport& totals;
+    PassengerAmounts amounts;
     LegFinder solutionLegs;
     LegFinder initialLegs;
-    std::unique_ptr<ListIndex<int>> itineraryIndex;
-    std::unique_ptr<ListIndex<std::uint64_t>> flightDayIndex;
+    std::shared_ptr<const ListIndex<int>> itineraryIndex;
+    std::shared_ptr<const ListIndex<std::uint64_t>> flightDayIndex;
+    const CostKeyCoefficients delayCoefficients;
+    const CostKeyCoefficients outboundCancellationCoefficients;
+    const CostKeyCoefficients inboundCancellationCoefficients;
+    const DowngradingCoefficients downgradingCoefficients;
     // Each rule of one booking asks for the same initial itinerary and its cost key.
     int lastFoundNumber = 0;
     const Itinerary* lastFound = nullptr;
     const Itinerary* keyOwner = nullptr;
-    std::string lastKey;
+    CostKey lastKey;
 };
 
 } // namespace ZORLAN
