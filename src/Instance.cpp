@@ -155,13 +155,13 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     return instance;
 }
 
-// Below this many solution itineraries the passenger pass stays on one thread: a second stretch
-// saves less than its ledger and held-back diagnostics cost.
-constexpr std::size_t kSplitPassengerPassFrom = 2000;
-// The share of the solution itineraries the calling thread books: it also replays the later
-// stretch's diagnostics through the program's sink, while the side thread prices the operating
-// cost and the location penalty.
-constexpr double kCallingThreadShare = 0.48;
+// Below this many solution itineraries the passenger pass stays on one thread: the second stretch
+// would save under a millisecond, less than its ledger and held-back diagnostics cost.
+constexpr std::size_t kSplitPassengerPassFrom = 5000;
+// The share of the solution itineraries the calling thread books. It builds the indexes while the
+// side thread prices the operating cost and the location penalty, and afterwards passes the later
+// stretch's diagnostics to the program's sink: measured, halves balance the two threads.
+constexpr double kCallingThreadShare = 0.5;
 
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
     const std::size_t count = instance.solutionItineraries.size();
