@@ -1,6 +1,7 @@
 #include "Instance.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
@@ -91,6 +92,14 @@ private:
     std::function<void(DiagnosticSink&, std::vector<InputFile>&)> stretch;
     HeldBack held;
     std::thread thread;
+};
+
+// What the later stretch of the passenger pass says, kept until its turn: tens of thousands of
+// delay traces in a large run, in a deque so that none is copied to make room.
+class LaterDiagnostics : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override { records.push_back(diagnostic); }
+    std::deque<Diagnostic> records;
 };
 
 } // namespace
@@ -189,7 +198,7 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     }
 
     CostReport report;
-    CollectingDiagnosticSink laterSaid;
+    LaterDiagnostics laterSaid;
     std::unique_ptr<DistanceIndex> distanceIndex;
     std::unique_ptr<DistanceLookup> distances;
     std::unique_ptr<PassengerPass> passengers;

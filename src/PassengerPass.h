@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,7 +117,7 @@ private:
         double amount;
     };
     CostReport* report = nullptr;
-    std::vector<Entry> ledger;
+    std::deque<Entry> ledger; // grows without copying
 };
 
 class PassengerPass {
