@@ -1,11 +1,12 @@
 #include "Instance.h"
 
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -94,12 +95,39 @@ private:
     std::thread thread;
 };
 
-// What the later stretch of the passenger pass says, kept until its turn: tens of thousands of
-// delay traces in a large run, in a deque so that none is copied to make room.
+// What the later stretch of the passenger pass says, held back and handed over in batches: the
+// calling thread, done with its own stretch, passes them to the program's sink while the side
+// thread is still booking (a large run has tens of thousands of delay traces).
 class LaterDiagnostics : public DiagnosticSink {
 public:
-    void report(const Diagnostic& diagnostic) override { records.push_back(diagnostic); }
-    std::deque<Diagnostic> records;
+    void report(const Diagnostic& diagnostic) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        records.push_back(diagnostic);
+        if (records.size() == kBatch) {
+            batchReady.notify_one();
+        }
+    }
+    // No more will come from the side thread.
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        batchReady.notify_one();
+    }
+    // What has come, once a batch has or no more will; empty once everything is taken.
+    std::vector<Diagnostic> take() {
+        std::unique_lock<std::mutex> lock(mutex);
+        batchReady.wait(lock, [this] { return closed || records.size() >= kBatch; });
+        std::vector<Diagnostic> taken;
+        taken.swap(records);
+        return taken;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 512;
+    std::mutex mutex;
+    std::condition_variable batchReady;
+    std::vector<Diagnostic> records;
+    bool closed = false;
 };
 
 } // namespace
@@ -213,8 +241,12 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     const std::thread::id callingThread = std::this_thread::get_id();
     bool laterTakenBeside = false;
     CostReport operational;
-    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, callingThread,
-                     &laterTakenBeside](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, callingThread, &laterTakenBeside,
+                     &laterSaid](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+        struct Closing {
+            LaterDiagnostics& said;
+            ~Closing() { said.close(); }
+        } closing{laterSaid};
         bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
                           instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
         bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
@@ -245,18 +277,24 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
 
     passengers->bookRange(solutions, 0, split, perItinerary);
 
+    const auto handOnLater = [&] {
+        for (std::vector<Diagnostic> batch = laterSaid.take(); !batch.empty(); batch = laterSaid.take()) {
+            for (const Diagnostic& diagnostic : batch) {
+                if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
+                    distances->missingPairs().count(diagnostic.key) != 0) {
+                    continue;
+                }
+                sink.report(diagnostic);
+            }
+        }
+    };
+    handOnLater();
     const HeldBack& side = sideRun.finished();
     if (laterPassengers && !laterTakenBeside) {
         laterPassengers->bookRange(solutions, split, solutions.size(), perItinerary);
+        handOnLater();
     }
     if (laterPassengers) {
-        for (const Diagnostic& diagnostic : laterSaid.records) {
-            if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
-                distances->missingPairs().count(diagnostic.key) != 0) {
-                continue;
-            }
-            sink.report(diagnostic);
-        }
         laterPassengers->addLedgerTo(report);
     }
     std::vector<InputFile> noFiles;
