@@ -195,10 +195,11 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
 // Below this many solution itineraries the passenger pass stays on one thread: the second stretch
 // would save under a millisecond, less than its ledger and held-back diagnostics cost.
 constexpr std::size_t kSplitPassengerPassFrom = 5000;
-// The share of the solution itineraries the calling thread books. It builds the indexes while the
-// side thread prices the operating cost and the location penalty, and afterwards passes the later
-// stretch's diagnostics to the program's sink: measured, halves balance the two threads.
-constexpr double kCallingThreadShare = 0.5;
+// The share of the solution itineraries the calling thread books. It also builds the indexes
+// (while the side thread prices the operating cost and the location penalty) and passes the later
+// stretch's diagnostics to the program's sink; counted per thread at size 100, 0.45 lets both
+// threads finish together.
+constexpr double kCallingThreadShare = 0.45;
 
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
     const std::size_t count = instance.solutionItineraries.size();
