@@ -197,9 +197,9 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
 constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // The share of the solution itineraries the calling thread books. It also builds the indexes
 // (while the side thread prices the operating cost and the location penalty) and passes the later
-// stretch's diagnostics to the program's sink; counted per thread at size 100, 0.45 lets both
-// threads finish together.
-constexpr double kCallingThreadShare = 0.45;
+// stretch's diagnostics to the program's sink, cheap work beside the pass's memory lookups: timed
+// per thread at size 100, halves let both threads finish together.
+constexpr double kCallingThreadShare = 0.5;
 
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
     const std::size_t count = instance.solutionItineraries.size();
