@@ -29,7 +29,9 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
     }
     try {
         TextDiagnosticSink sink(out, err);
-        auto read = std::make_unique<Instance>(loadInstance(location, sink));
+        LoadOptions options;
+        options.recordLines = false; // the checker names no record's line
+        auto read = std::make_unique<Instance>(loadInstance(location, sink, options));
         const Instance& instance = *read;
         writeCostReport(out, evaluateCosts(instance, sink));
         if (!instance.unopened.empty()) {
