@@ -1,6 +1,7 @@
 #include "Checker.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -18,7 +19,7 @@ bool isDataDirectory(const std::string& directory) {
     return ::stat((directory + "/").c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err) {
+int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err, std::unique_ptr<Instance>* keep) {
     // A mistyped directory would otherwise score as a solution that costs nothing.
     for (const std::string* directory : {&location.instanceDirectory, &location.solutionDirectory}) {
         if (!isDataDirectory(*directory)) {
@@ -28,7 +29,10 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
     }
     try {
         TextDiagnosticSink sink(out, err);
-        const Instance instance = loadInstance(location, sink);
+        LoadOptions options;
+        options.recordLines = false; // the checker names no record's line
+        auto read = std::make_unique<Instance>(loadInstance(location, sink, options));
+        const Instance& instance = *read;
         writeCostReport(out, evaluateCosts(instance, sink));
         if (!instance.unopened.empty()) {
             // The open-failure lines scroll past; a score of what was read can look like a good one.
@@ -39,6 +43,9 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
             summary.count = static_cast<long long>(instance.unopened.size());
             sink.report(summary);
             err.flush();
+        }
+        if (keep != nullptr) {
+            *keep = std::move(read);
         }
         return EXIT_REPORT_PRINTED;
     } catch (const InputError& error) {

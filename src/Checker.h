@@ -2,11 +2,14 @@
 #define ZORLAN_CHECKER_H
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "InputFiles.h"
 
 namespace ZORLAN {
+
+struct Instance;
 
 // Exit statuses of the checker.
 constexpr int EXIT_REPORT_PRINTED = 0;
@@ -21,7 +24,10 @@ bool isDataDirectory(const std::string& directory);
 // lines and the report on `out`, warnings on `err`, then one warning on `err` when files could
 // not be opened. A run that ends early writes one line on `err` (after flushing `out`) and
 // answers its exit status; a data directory that does not exist ends it before anything is read.
-int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err);
+// With `keep`, a run that printed its report hands the instance it read to the caller instead of
+// destroying it: a program about to end leaves its million small objects to the operating system.
+int runChecker(const InputLocation& location, std::ostream& out, std::ostream& err,
+               std::unique_ptr<Instance>* keep = nullptr);
 
 } // namespace ZORLAN
 

@@ -139,23 +139,29 @@ private:
 // core beside the others. Everything a run says comes out exactly as in the one-thread order: the
 // files after the itineraries speak through a held-back sink, and the first run-ending error in
 // reading order is the one thrown.
-Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
+Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const LoadOptions& options) {
     Instance instance;
     instance.location = location;
-    RecordLines& lines = instance.lines;
-    SideRun itineraries([&instance, &location](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
-        RecordLines& itineraryLines = instance.lines;
+    RecordLines* const recorded = options.recordLines ? &instance.lines : nullptr;
+    // Where a collection's record lines go, if anywhere.
+    const auto lines = [recorded](std::vector<int> RecordLines::*collection) {
+        return recorded != nullptr ? &(recorded->*collection) : nullptr;
+    };
+    SideRun itineraries([&instance, &location, &lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
         readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.initialItineraries, &itineraryLines.initialItineraries);
+            return readItineraries(path, heldSink, instance.initialItineraries,
+                                   lines(&RecordLines::initialItineraries));
         });
         readInto(location, unopened, InputFile::SolutionItineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.solutionItineraries, &itineraryLines.solutionItineraries);
+            return readItineraries(path, heldSink, instance.solutionItineraries,
+                                   lines(&RecordLines::solutionItineraries));
         });
     });
 
     std::vector<InputFile>& unopened = instance.unopened;
-    readInto(location, unopened, InputFile::Flights,
-             [&](const std::string& path) { return readFlights(path, sink, instance.flights, &lines.flights); });
+    readInto(location, unopened, InputFile::Flights, [&](const std::string& path) {
+        return readFlights(path, sink, instance.flights, lines(&RecordLines::flights));
+    });
     readInto(location, unopened, InputFile::Airports,
              [&](const std::string& path) { return readAirports(path, sink, instance.airports); });
     readInto(location, unopened, InputFile::Distances,
@@ -165,20 +171,22 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink) {
     rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
         readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
             return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        &lines.initialRotations);
+                                        lines(&RecordLines::initialRotations));
         });
         readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations, &lines.aircraft);
+            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                lines(&RecordLines::aircraft));
         });
         readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations, &lines.solutionRotations);
+            return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                         lines(&RecordLines::solutionRotations));
         });
         readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
             return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                          &lines.cancelledRotations);
+                                          lines(&RecordLines::cancelledRotations));
         });
         readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
-            return readAltFlights(path, heldSink, instance.altFlights, &lines.altFlights);
+            return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
         });
         readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
             return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);

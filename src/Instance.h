@@ -51,9 +51,15 @@ struct Instance {
     std::vector<InputFile> unopened; // files that could not be opened, in reading order
 };
 
+struct LoadOptions {
+    // Without it, `Instance::lines` stays empty: a program that names no input line need not keep
+    // one number per record.
+    bool recordLines = true;
+};
+
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending
 // input error is thrown as InputError.
-Instance loadInstance(const InputLocation& location, DiagnosticSink& sink);
+Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const LoadOptions& options = LoadOptions());
 
 // The passenger pass, then the operational pass. Failed lookups and delay traces go to `sink` in
 // the checker's order. With `perItinerary`, each solution itinerary's share of the passenger lines.

@@ -5,10 +5,13 @@
 // directory of that name exists; options are recognised by hand for that reason (an option
 // library would take them whatever the file system holds, and reject the arguments the checker
 // ignores).
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "Checker.h"
+#include "Instance.h"
 
 namespace {
 
@@ -50,5 +53,11 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    return ZORLAN::runChecker(ZORLAN::InputLocation::oneDirectory(dataDirectory), std::cout, std::cerr);
+    std::unique_ptr<ZORLAN::Instance> instance;
+    const int status =
+        ZORLAN::runChecker(ZORLAN::InputLocation::oneDirectory(dataDirectory), std::cout, std::cerr, &instance);
+    // Ends the process without destroying `instance` (still reachable from here, so no leak is
+    // reported): freeing a large one object by object costs more than the system's taking back its
+    // pages. The standard streams are flushed as on a return from main.
+    std::exit(status);
 }

@@ -124,6 +124,32 @@ TEST(InstanceLoading, RecordsKnowTheLineTheyBeganOn) {
     EXPECT_EQ(instance.aircraftList[0].getRotationList().size(), 1u); // its solution rotations
 }
 
+// A program that names no input line loads the same collections without the line numbers.
+TEST(InstanceLoading, WithoutRecordLinesTheSameRecordsAreRead) {
+    const DataDirectory data(kSmallInstance);
+    CollectingDiagnosticSink sink;
+    const Instance withLines = loadInstance(InputLocation::oneDirectory(data.path()), sink);
+    LoadOptions options;
+    options.recordLines = false;
+    const Instance instance = loadInstance(InputLocation::oneDirectory(data.path()), sink, options);
+
+    EXPECT_TRUE(sink.records.empty());
+    const RecordLines& lines = instance.lines;
+    for (const std::vector<int>* collection :
+         {&lines.flights, &lines.initialItineraries, &lines.solutionItineraries, &lines.initialRotations,
+          &lines.aircraft, &lines.solutionRotations, &lines.cancelledRotations, &lines.altFlights}) {
+        EXPECT_TRUE(collection->empty());
+    }
+    EXPECT_EQ(instance.flights.size(), withLines.flights.size());
+    EXPECT_EQ(instance.initialItineraries.size(), withLines.initialItineraries.size());
+    EXPECT_EQ(instance.solutionItineraries.size(), withLines.solutionItineraries.size());
+    EXPECT_EQ(instance.initialRotations.size(), withLines.initialRotations.size());
+    EXPECT_EQ(instance.aircraftList.size(), withLines.aircraftList.size());
+    EXPECT_EQ(instance.solutionRotations.size(), withLines.solutionRotations.size());
+    EXPECT_EQ(instance.cancelledRotations.size(), withLines.cancelledRotations.size());
+    EXPECT_EQ(instance.altFlights.size(), withLines.altFlights.size());
+}
+
 TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
     const DataDirectory data({{"flights.csv", kSmallInstance.at("flights.csv")}});
     // Instance files from one directory, the solution's from another that does not exist.
