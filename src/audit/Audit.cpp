@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <string_view>
 
 #include "AuditContext.h"
 
@@ -47,26 +47,48 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     }
 
     AuditResult result;
-    std::deque<Finding>& findings = context.findings;
+    // Into the result in the order found, ignored rules left out, each deque block released as it
+    // empties; then into (file, line, order found) order by following the permutation's cycles,
+    // so that the findings are never held twice.
+    std::deque<Finding>& found = context.findings;
+    std::vector<Finding>& findings = result.findings;
+    findings.reserve(found.size());
     const std::vector<std::string>& ignored = options.ignoredRules;
-    findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                  [&](const Finding& finding) {
-                                      return std::find(ignored.begin(), ignored.end(), finding.rule) != ignored.end();
-                                  }),
-                   findings.end());
-    // Sort (file, line, position) keys, then move each finding once: a finding is a dozen strings.
-    std::map<std::string, std::uint32_t> fileRanks;
-    for (const Finding& finding : findings) {
-        fileRanks.emplace(finding.file, 0);
+    std::vector<std::string_view> files; // distinct, as first met
+    std::vector<std::uint32_t> fileOf;   // per finding, its place in `files`
+    fileOf.reserve(found.size());
+    std::uint32_t lastFile = 0;
+    for (; !found.empty(); found.pop_front()) {
+        Finding& finding = found.front();
+        if (std::find(ignored.begin(), ignored.end(), finding.rule) != ignored.end()) {
+            continue;
+        }
+        findings.push_back(std::move(finding));
+        const std::string_view file = findings.back().file;
+        if (files.empty() || files[lastFile] != file) {
+            lastFile = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
+            if (lastFile == files.size()) {
+                files.push_back(file);
+            }
+        }
+        fileOf.push_back(lastFile);
     }
-    std::uint32_t rank = 0;
-    for (auto& file : fileRanks) {
-        file.second = rank++;
+    std::vector<std::uint32_t> rankOf(files.size());
+    {
+        std::vector<std::uint32_t> byName(files.size());
+        for (std::uint32_t index = 0; index < byName.size(); ++index) {
+            byName[index] = index;
+        }
+        std::sort(byName.begin(), byName.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
+        for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
+            rankOf[byName[rank]] = rank;
+        }
     }
     struct SortKey {
         std::uint32_t file;
         int line;
-        std::size_t position;
+        std::uint32_t position;
         bool operator<(const SortKey& other) const {
             if (file != other.file) {
                 return file < other.file;
@@ -77,12 +99,27 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     std::vector<SortKey> keys;
     keys.reserve(findings.size());
     for (std::size_t position = 0; position < findings.size(); ++position) {
-        keys.push_back(SortKey{fileRanks[findings[position].file], findings[position].line, position});
+        keys.push_back(SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
     }
+    std::vector<std::uint32_t>().swap(fileOf);
     std::sort(keys.begin(), keys.end());
-    result.findings.reserve(keys.size());
-    for (const SortKey& key : keys) {
-        result.findings.push_back(std::move(findings[key.position]));
+    // keys[k].position is the finding that belongs at k; a place done points at itself.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].position == start) {
+            continue;
+        }
+        Finding held = std::move(findings[start]);
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = keys[to].position;
+            keys[to].position = static_cast<std::uint32_t>(to);
+            if (from == start) {
+                findings[to] = std::move(held);
+                break;
+            }
+            findings[to] = std::move(findings[from]);
+            to = from;
+        }
     }
     for (const Finding& finding : result.findings) {
         switch (finding.severity) {

@@ -233,7 +233,7 @@ std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
 }
 
 Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
-    Finding finding;
+    Finding& finding = findings.emplace_back();
     finding.rule = std::string(rule);
     static const std::unordered_map<std::string_view, Severity> severities = [] {
         std::unordered_map<std::string_view, Severity> byId;
@@ -246,8 +246,7 @@ Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
     finding.severity = known != severities.end() ? known->second : Severity::Error;
     finding.file = std::move(file);
     finding.line = line;
-    findings.push_back(std::move(finding));
-    return findings.back();
+    return finding;
 }
 
 } // namespace ZORLAN

@@ -11,9 +11,13 @@ namespace {
 
 constexpr std::array<const char*, 3> kCabins{"F", "B", "E"};
 
+// Called for every segment: one-letter codes compared as characters.
 int cabinIndex(const std::string& cabin) {
+    if (cabin.size() != 1) {
+        return -1;
+    }
     for (std::size_t index = 0; index < kCabins.size(); ++index) {
-        if (cabin == kCabins[index]) {
+        if (cabin[0] == kCabins[index][0]) {
             return static_cast<int>(index);
         }
     }
