@@ -64,6 +64,19 @@ std::string dateText(long long year, unsigned month, unsigned day) {
 
 } // namespace
 
+std::string joined(std::initializer_list<TextPiece> pieces) {
+    std::size_t size = 0;
+    for (const TextPiece& piece : pieces) {
+        size += piece.view().size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const TextPiece& piece : pieces) {
+        text.append(piece.view());
+    }
+    return text;
+}
+
 Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time_duration& time) {
     if (day.is_special()) {
         return 0;
@@ -95,8 +108,7 @@ std::string formatDate(const boost::gregorian::date& day) {
 }
 
 std::string flightLabel(const Rotation& rotation) {
-    return "flight " + std::to_string(rotation.getRotationFlightNumber()) + " on " +
-           formatDate(rotation.getRotationDate());
+    return joined({"flight ", rotation.getRotationFlightNumber(), " on ", formatDate(rotation.getRotationDate())});
 }
 
 void setFlightKeys(Finding& finding, const Rotation& rotation) {

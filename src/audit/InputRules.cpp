@@ -54,10 +54,10 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             *std::to_chars(coefficient, coefficient + sizeof coefficient - 1, trace.coefficient,
                            std::chars_format::general, 6)
                  .ptr = '\0';
-            finding.message = "itinerary " + finding.itinerary + ": " + std::to_string(trace.passengers) +
-                              " passengers arrive " + std::to_string(trace.delayMinutes) + " min late (cost key " +
-                              trace.costKey + ", delay coefficient " + coefficient + ")";
-            finding.observed = std::to_string(trace.delayMinutes) + " min";
+            finding.message = joined({"itinerary ", finding.itinerary, ": ", trace.passengers, " passengers arrive ",
+                                      trace.delayMinutes, " min late (cost key ", trace.costKey,
+                                      ", delay coefficient ", coefficient, ")"});
+            finding.observed = joined({trace.delayMinutes, " min"});
             break;
         }
         case DiagnosticKind::TextAfterMarker: {

@@ -32,7 +32,7 @@ void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment&
 }
 
 std::string segmentLabel(const Segment& segment) {
-    return "flight " + std::to_string(segment.getSegmentFlightNumber()) + " on " + formatDate(segment.getSegmentDate());
+    return joined({"flight ", segment.getSegmentFlightNumber(), " on ", formatDate(segment.getSegmentDate())});
 }
 
 // Chain and connections of one solution itinerary, over the rows that fly its segments.
@@ -78,15 +78,15 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                     setSegmentKeys(finding, itinerary, segment);
                     finding.airport = landedAt;
                     const Moment landing = context.arrivalOf(previousRow);
-                    finding.message = "itinerary " + finding.itinerary + " connects at " + landedAt + " in " +
-                                      formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
-                                      formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})) +
-                                      ", flight " + std::to_string(segment.getSegmentFlightNumber()) + " departs " +
-                                      formatMomentBeside(context.departureOf(row), landing) + "); the " +
-                                      (tooShort ? "minimum" : "maximum") + " is " +
-                                      formatDuration(tooShort ? minimum : maximum);
                     finding.observed = formatDuration(connection);
                     finding.limit = formatDuration(tooShort ? minimum : maximum);
+                    finding.message =
+                        joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ", finding.observed,
+                                " (", segmentLabel(*previous), " lands ",
+                                formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})), ", flight ",
+                                segment.getSegmentFlightNumber(), " departs ",
+                                formatMomentBeside(context.departureOf(row), landing), "); the ",
+                                tooShort ? "minimum" : "maximum", " is ", finding.limit});
                 }
             }
         }

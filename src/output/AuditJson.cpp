@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -18,6 +19,30 @@ namespace ZORLAN {
 namespace {
 
 using nlohmann::ordered_json;
+
+// Whether every byte is printable ASCII other than quote and backslash: eight bytes at a time,
+// as messages are most of the document.
+bool plain(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    const auto badIn = [&](std::uint64_t word) {
+        return (word & highs) | ((word - ones * 0x20) & ~word & highs) | hasZeroByte(word ^ (ones * '"')) |
+               hasZeroByte(word ^ (ones * '\\')) | hasZeroByte(word ^ (ones * 0x7f));
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (badIn(word) != 0) {
+            return false;
+        }
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+}
 
 // The document is formed straight into a fixed buffer that goes to the stream whenever it fills:
 // a large instance writes tens of megabytes in a few hundred thousand small pieces, and a
@@ -59,11 +84,7 @@ public:
     // is copied as it stands; anything else goes through the library's escaping, invalid UTF-8
     // replaced.
     void string(std::string_view text) {
-        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
-        });
-        if (plain) {
+        if (plain(text)) {
             raw('"');
             raw(text);
             raw('"');
