@@ -47,24 +47,25 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     }
 
     AuditResult result;
-    // Into the result in the order found, ignored rules left out, each deque block released as it
-    // empties; then into (file, line, order found) order by following the permutation's cycles,
-    // so that the findings are never held twice.
-    std::deque<Finding>& found = context.findings;
-    std::vector<Finding>& findings = result.findings;
-    findings.reserve(found.size());
+    // Sorted where the rules left them: (file, line, order found) keys are sorted, then the
+    // findings follow the permutation's cycles, so that they are never held twice.
+    std::deque<Finding>& findings = result.findings;
+    findings = std::move(context.findings);
     const std::vector<std::string>& ignored = options.ignoredRules;
+    if (!ignored.empty()) {
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [&](const Finding& finding) {
+                                          return std::find(ignored.begin(), ignored.end(), finding.rule) !=
+                                                 ignored.end();
+                                      }),
+                       findings.end());
+    }
     std::vector<std::string_view> files; // distinct, as first met
     std::vector<std::uint32_t> fileOf;   // per finding, its place in `files`
-    fileOf.reserve(found.size());
+    fileOf.reserve(findings.size());
     std::uint32_t lastFile = 0;
-    for (; !found.empty(); found.pop_front()) {
-        Finding& finding = found.front();
-        if (std::find(ignored.begin(), ignored.end(), finding.rule) != ignored.end()) {
-            continue;
-        }
-        findings.push_back(std::move(finding));
-        const std::string_view file = findings.back().file;
+    for (const Finding& finding : findings) {
+        const std::string_view file = finding.file;
         if (files.empty() || files[lastFile] != file) {
             lastFile = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
             if (lastFile == files.size()) {
