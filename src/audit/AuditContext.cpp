@@ -1,6 +1,7 @@
 #include "AuditContext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "RuleCatalogue.h"
@@ -30,12 +31,19 @@ void civilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+void appendNumber(std::string& out, long long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // At least two digits, as the files write days, months, hours and minutes.
 void appendPadded(std::string& out, long long value) {
-    if (value >= 0 && value < 10) {
-        out += '0';
+    if (value >= 0 && value < 100) {
+        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        out.append(digits, 2);
+        return;
     }
-    out += std::to_string(value);
+    appendNumber(out, value);
 }
 
 // Written by hand rather than with printf: the audit formats a few moments per finding.
@@ -112,7 +120,8 @@ std::string flightLabel(const Rotation& rotation) {
 }
 
 void setFlightKeys(Finding& finding, const Rotation& rotation) {
-    finding.flight = std::to_string(rotation.getRotationFlightNumber());
+    finding.flight.clear();
+    appendNumber(finding.flight, rotation.getRotationFlightNumber());
     finding.date = isoDate(rotation.getRotationDate());
     if (rotation.getAircraftNumber() != "cancelled") {
         finding.aircraft = rotation.getAircraftNumber();
@@ -124,7 +133,8 @@ std::string isoDate(const boost::gregorian::date& day) {
         return std::string();
     }
     const auto ymd = day.year_month_day();
-    std::string text = std::to_string(static_cast<int>(ymd.year));
+    std::string text;
+    appendNumber(text, static_cast<int>(ymd.year));
     text += '-';
     appendPadded(text, ymd.month);
     text += '-';
@@ -133,10 +143,15 @@ std::string isoDate(const boost::gregorian::date& day) {
 }
 
 std::string formatDuration(long long seconds) {
+    std::string text;
     if (seconds % 60 == 0) {
-        return std::to_string(seconds / 60) + " min";
+        appendNumber(text, seconds / 60);
+        text += " min";
+    } else {
+        appendNumber(text, seconds);
+        text += " s";
     }
-    return std::to_string(seconds) + " s";
+    return text;
 }
 
 std::string fileName(InputFile file) { return std::string(inputFileEntry(file).name.substr(1)); }
