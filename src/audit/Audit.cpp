@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "AuditContext.h"
 
@@ -30,12 +33,8 @@ std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector
     return unopened;
 }
 
-} // namespace
-
-AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
-                     const AuditOptions& options) {
-    AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
-    checkInputs(context, diagnostics);
+// The rule families that read the instance alone.
+void checkInstance(AuditContext& context) {
     checkSolutionRows(context);
     checkAircraftSequences(context);
     checkSeats(context);
@@ -45,12 +44,23 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
         checkMaintenance(context);
         checkPositions(context);
     }
+}
 
+// The findings of the inputs and the diagnostics, then those checkInstance() left in the context
+// (the order found, which breaks ties of file and line), sorted, with the verdict.
+AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
+                        const AuditOptions& options) {
     AuditResult result;
+    result.findings = std::move(context.findings);
+    context.findings.clear();
+    checkInputs(context, diagnostics);
+    for (; !context.findings.empty(); context.findings.pop_back()) {
+        result.findings.push_front(std::move(context.findings.back()));
+    }
+
     // Sorted where the rules left them: (file, line, order found) keys are sorted, then the
     // findings follow the permutation's cycles, so that they are never held twice.
     std::deque<Finding>& findings = result.findings;
-    findings = std::move(context.findings);
     const std::vector<std::string>& ignored = options.ignoredRules;
     if (!ignored.empty()) {
         findings.erase(std::remove_if(findings.begin(), findings.end(),
@@ -139,12 +149,49 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     return result;
 }
 
+} // namespace
+
+AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
+                     const AuditOptions& options) {
+    AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
+    checkInstance(context);
+    return finishAudit(context, diagnostics, options);
+}
+
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
     CollectingDiagnosticSink sink;
     AuditRun run{loadInstance(location, sink), AuditResult()};
+    // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
+    // Only the readers report unopened files, so those known now are all there will be.
+    const std::vector<InputFile> unopened = unopenedFiles(run.instance, sink.records);
+    std::optional<AuditContext> context;
+    std::exception_ptr rulesFailure;
+    std::thread rules([&] {
+        try {
+            context.emplace(run.instance, options, unopened);
+            checkInstance(*context);
+        } catch (...) {
+            rulesFailure = std::current_exception();
+        }
+    });
     std::vector<ItineraryCost> perItinerary;
-    const CostReport costs = evaluateCosts(run.instance, sink, &perItinerary);
-    run.result = runAudit(run.instance, sink.records, options);
+    CostReport costs;
+    try {
+        costs = evaluateCosts(run.instance, sink, &perItinerary);
+    } catch (...) {
+        rules.join();
+        throw;
+    }
+    rules.join();
+    if (rulesFailure) {
+        std::rethrow_exception(rulesFailure);
+    }
+    if (unopenedFiles(run.instance, sink.records) == unopened) {
+        run.result = finishAudit(*context, sink.records, options);
+    } else {
+        run.result = runAudit(run.instance, sink.records, options);
+    }
+    context.reset();
     run.result.costs = costs;
     run.result.itineraries = std::move(perItinerary);
     return run;
