@@ -245,8 +245,14 @@ void writeCosts(JsonWriter& json, const CostReport& costs) {
 
 std::string summaryText(const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
+    const std::string* lastRule = nullptr;
+    std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
-        ++perRule[finding.rule];
+        if (lastRule == nullptr || *lastRule != finding.rule) { // findings come in runs of one rule
+            lastRule = &finding.rule;
+            lastCount = &perRule[finding.rule];
+        }
+        ++*lastCount;
     }
     ordered_json rules = ordered_json::object();
     for (const RuleInfo& rule : kAuditRules) {
