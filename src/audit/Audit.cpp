@@ -90,8 +90,7 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
         for (std::uint32_t index = 0; index < byName.size(); ++index) {
             byName[index] = index;
         }
-        std::sort(byName.begin(), byName.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
+        std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
         for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
             rankOf[byName[rank]] = rank;
         }
@@ -110,7 +109,8 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
     std::vector<SortKey> keys;
     keys.reserve(findings.size());
     for (std::size_t position = 0; position < findings.size(); ++position) {
-        keys.push_back(SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
+        keys.push_back(
+            SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
     }
     std::vector<std::uint32_t>().swap(fileOf);
     std::sort(keys.begin(), keys.end());

@@ -43,10 +43,9 @@ public:
     TextPiece(std::string_view text) : text(text) {}
     TextPiece(const std::string& text) : text(text) {}
     TextPiece(const char* text) : text(text) {}
-    template <class Number,
-              std::enable_if_t<std::is_integral_v<Number> && !std::is_same_v<Number, bool> &&
-                                   !std::is_same_v<Number, char>,
-                               int> = 0>
+    template <class Number, std::enable_if_t<std::is_integral_v<Number> && !std::is_same_v<Number, bool> &&
+                                                 !std::is_same_v<Number, char>,
+                                             int> = 0>
     TextPiece(Number value)
         : digitCount(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)) {}
     std::string_view view() const { return digitCount != 0 ? std::string_view(digits, digitCount) : text; }

@@ -55,8 +55,8 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
                            std::chars_format::general, 6)
                  .ptr = '\0';
             finding.message = joined({"itinerary ", finding.itinerary, ": ", trace.passengers, " passengers arrive ",
-                                      trace.delayMinutes, " min late (cost key ", trace.costKey,
-                                      ", delay coefficient ", coefficient, ")"});
+                                      trace.delayMinutes, " min late (cost key ", trace.costKey, ", delay coefficient ",
+                                      coefficient, ")"});
             finding.observed = joined({trace.delayMinutes, " min"});
             break;
         }

@@ -65,8 +65,8 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                 Finding& finding = context.add("itinerary.chain", InputFile::SolutionItineraries, line);
                 setSegmentKeys(finding, itinerary, segment);
                 finding.airport = leavesFrom;
-                finding.message = "itinerary " + finding.itinerary + ": " + segmentLabel(segment) + " leaves from " + leavesFrom +
-                                  " but " + segmentLabel(*previous) + " lands at " + landedAt;
+                finding.message = "itinerary " + finding.itinerary + ": " + segmentLabel(segment) + " leaves from " +
+                                  leavesFrom + " but " + segmentLabel(*previous) + " lands at " + landedAt;
                 finding.observed = leavesFrom;
                 finding.limit = landedAt;
             } else {
@@ -80,13 +80,12 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                     const Moment landing = context.arrivalOf(previousRow);
                     finding.observed = formatDuration(connection);
                     finding.limit = formatDuration(tooShort ? minimum : maximum);
-                    finding.message =
-                        joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ", finding.observed,
-                                " (", segmentLabel(*previous), " lands ",
-                                formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})), ", flight ",
-                                segment.getSegmentFlightNumber(), " departs ",
-                                formatMomentBeside(context.departureOf(row), landing), "); the ",
-                                tooShort ? "minimum" : "maximum", " is ", finding.limit});
+                    finding.message = joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ",
+                                              finding.observed, " (", segmentLabel(*previous), " lands ",
+                                              formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})),
+                                              ", flight ", segment.getSegmentFlightNumber(), " departs ",
+                                              formatMomentBeside(context.departureOf(row), landing), "); the ",
+                                              tooShort ? "minimum" : "maximum", " is ", finding.limit});
                 }
             }
         }
@@ -113,8 +112,8 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
         Finding& finding = context.add("itinerary.origin", InputFile::SolutionItineraries, line);
         setSegmentKeys(finding, solution, travelled.front());
         finding.airport = origin;
-        finding.message = "itinerary " + finding.itinerary + " starts at " + origin + " (" + segmentLabel(travelled.front()) +
-                          ") but was booked from " + bookedFirst->getOrigin();
+        finding.message = "itinerary " + finding.itinerary + " starts at " + origin + " (" +
+                          segmentLabel(travelled.front()) + ") but was booked from " + bookedFirst->getOrigin();
         finding.observed = origin;
         finding.limit = bookedFirst->getOrigin();
     }
@@ -127,8 +126,9 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
         Finding& finding = context.add("itinerary.destination", InputFile::SolutionItineraries, line);
         setSegmentKeys(finding, solution, travelled.back());
         finding.airport = destination;
-        finding.message = "itinerary " + finding.itinerary + " ends at " + destination + " (" + segmentLabel(travelled.back()) +
-                          ") but was booked to " + bookedLast->getDestination() + ": priced as misrouted";
+        finding.message = "itinerary " + finding.itinerary + " ends at " + destination + " (" +
+                          segmentLabel(travelled.back()) + ") but was booked to " + bookedLast->getDestination() +
+                          ": priced as misrouted";
         finding.observed = destination;
         finding.limit = bookedLast->getDestination();
     }

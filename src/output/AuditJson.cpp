@@ -78,7 +78,10 @@ public:
         *cursor++ = c;
     }
     // A text whose length the compiler knows, such as `,"passengers":`.
-    template <std::size_t N> void literal(const char (&text)[N]) { raw(text, N - 1); }
+    template <std::size_t N>
+    void literal(const char (&text)[N]) {
+        raw(text, N - 1);
+    }
 
     // A JSON string. Printable ASCII without quote or backslash, which nearly every text here is,
     // is copied as it stands; anything else goes through the library's escaping, invalid UTF-8
@@ -145,7 +148,8 @@ private:
 };
 
 // A flight or itinerary key as a number; as text should it not be one. `key` is `,"name":`.
-template <std::size_t N> void numberKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
+template <std::size_t N>
+void numberKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
     if (text.empty()) {
         return;
     }
@@ -160,7 +164,8 @@ template <std::size_t N> void numberKey(JsonWriter& json, const char (&key)[N], 
     }
 }
 
-template <std::size_t N> void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
+template <std::size_t N>
+void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
     if (!text.empty()) {
         json.literal(key);
         json.string(text);

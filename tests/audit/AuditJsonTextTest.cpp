@@ -37,7 +37,10 @@ TEST(AuditJsonText, EveryByteNeedingEscapeReadsBack) {
 }
 
 TEST(AuditJsonText, InvalidUtf8IsReplaced) {
-    EXPECT_EQ(messageReadBack("ab\xff" "cdefghijk"), "ab\xef\xbf\xbd" "cdefghijk");
+    EXPECT_EQ(messageReadBack("ab\xff"
+                              "cdefghijk"),
+              "ab\xef\xbf\xbd"
+              "cdefghijk");
 }
 
 } // namespace
