@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <thread>
 
 #include "AuditContext.h"
 
@@ -30,12 +33,8 @@ std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector
     return unopened;
 }
 
-} // namespace
-
-AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
-                     const AuditOptions& options) {
-    AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
-    checkInputs(context, diagnostics);
+// The rule families that read the instance alone.
+void checkInstance(AuditContext& context) {
     checkSolutionRows(context);
     checkAircraftSequences(context);
     checkSeats(context);
@@ -45,28 +44,61 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
         checkMaintenance(context);
         checkPositions(context);
     }
+}
 
+// The findings of the inputs and the diagnostics, then those checkInstance() left in the context
+// (the order found, which breaks ties of file and line), sorted, with the verdict.
+AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
+                        const AuditOptions& options) {
     AuditResult result;
-    std::deque<Finding>& findings = context.findings;
-    const std::vector<std::string>& ignored = options.ignoredRules;
-    findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                  [&](const Finding& finding) {
-                                      return std::find(ignored.begin(), ignored.end(), finding.rule) != ignored.end();
-                                  }),
-                   findings.end());
-    // Sort (file, line, position) keys, then move each finding once: a finding is a dozen strings.
-    std::map<std::string, std::uint32_t> fileRanks;
-    for (const Finding& finding : findings) {
-        fileRanks.emplace(finding.file, 0);
+    result.findings = std::move(context.findings);
+    context.findings.clear();
+    checkInputs(context, diagnostics);
+    for (; !context.findings.empty(); context.findings.pop_back()) {
+        result.findings.push_front(std::move(context.findings.back()));
     }
-    std::uint32_t rank = 0;
-    for (auto& file : fileRanks) {
-        file.second = rank++;
+
+    // Sorted where the rules left them: (file, line, order found) keys are sorted, then the
+    // findings follow the permutation's cycles, so that they are never held twice.
+    std::deque<Finding>& findings = result.findings;
+    const std::vector<std::string>& ignored = options.ignoredRules;
+    if (!ignored.empty()) {
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [&](const Finding& finding) {
+                                          return std::find(ignored.begin(), ignored.end(), finding.rule) !=
+                                                 ignored.end();
+                                      }),
+                       findings.end());
+    }
+    std::vector<std::string_view> files; // distinct, as first met
+    std::vector<std::uint32_t> fileOf;   // per finding, its place in `files`
+    fileOf.reserve(findings.size());
+    std::uint32_t lastFile = 0;
+    for (const Finding& finding : findings) {
+        const std::string_view file = finding.file;
+        if (files.empty() || files[lastFile] != file) {
+            lastFile = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
+            if (lastFile == files.size()) {
+                files.push_back(file);
+            }
+        }
+        fileOf.push_back(lastFile);
+    }
+    std::vector<std::uint32_t> rankOf(files.size());
+    {
+        std::vector<std::uint32_t> byName(files.size());
+        for (std::uint32_t index = 0; index < byName.size(); ++index) {
+            byName[index] = index;
+        }
+        std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
+        for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
+            rankOf[byName[rank]] = rank;
+        }
     }
     struct SortKey {
         std::uint32_t file;
         int line;
-        std::size_t position;
+        std::uint32_t position;
         bool operator<(const SortKey& other) const {
             if (file != other.file) {
                 return file < other.file;
@@ -77,12 +109,28 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     std::vector<SortKey> keys;
     keys.reserve(findings.size());
     for (std::size_t position = 0; position < findings.size(); ++position) {
-        keys.push_back(SortKey{fileRanks[findings[position].file], findings[position].line, position});
+        keys.push_back(
+            SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
     }
+    std::vector<std::uint32_t>().swap(fileOf);
     std::sort(keys.begin(), keys.end());
-    result.findings.reserve(keys.size());
-    for (const SortKey& key : keys) {
-        result.findings.push_back(std::move(findings[key.position]));
+    // keys[k].position is the finding that belongs at k; a place done points at itself.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].position == start) {
+            continue;
+        }
+        Finding held = std::move(findings[start]);
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = keys[to].position;
+            keys[to].position = static_cast<std::uint32_t>(to);
+            if (from == start) {
+                findings[to] = std::move(held);
+                break;
+            }
+            findings[to] = std::move(findings[from]);
+            to = from;
+        }
     }
     for (const Finding& finding : result.findings) {
         switch (finding.severity) {
@@ -101,12 +149,49 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
     return result;
 }
 
+} // namespace
+
+AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
+                     const AuditOptions& options) {
+    AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
+    checkInstance(context);
+    return finishAudit(context, diagnostics, options);
+}
+
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
     CollectingDiagnosticSink sink;
     AuditRun run{loadInstance(location, sink), AuditResult()};
+    // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
+    // Only the readers report unopened files, so those known now are all there will be.
+    const std::vector<InputFile> unopened = unopenedFiles(run.instance, sink.records);
+    std::optional<AuditContext> context;
+    std::exception_ptr rulesFailure;
+    std::thread rules([&] {
+        try {
+            context.emplace(run.instance, options, unopened);
+            checkInstance(*context);
+        } catch (...) {
+            rulesFailure = std::current_exception();
+        }
+    });
     std::vector<ItineraryCost> perItinerary;
-    const CostReport costs = evaluateCosts(run.instance, sink, &perItinerary);
-    run.result = runAudit(run.instance, sink.records, options);
+    CostReport costs;
+    try {
+        costs = evaluateCosts(run.instance, sink, &perItinerary);
+    } catch (...) {
+        rules.join();
+        throw;
+    }
+    rules.join();
+    if (rulesFailure) {
+        std::rethrow_exception(rulesFailure);
+    }
+    if (unopenedFiles(run.instance, sink.records) == unopened) {
+        run.result = finishAudit(*context, sink.records, options);
+    } else {
+        run.result = runAudit(run.instance, sink.records, options);
+    }
+    context.reset();
     run.result.costs = costs;
     run.result.itineraries = std::move(perItinerary);
     return run;

@@ -1,6 +1,7 @@
 #include "AuditContext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "RuleCatalogue.h"
@@ -30,12 +31,19 @@ void civilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+void appendNumber(std::string& out, long long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // At least two digits, as the files write days, months, hours and minutes.
 void appendPadded(std::string& out, long long value) {
-    if (value >= 0 && value < 10) {
-        out += '0';
+    if (value >= 0 && value < 100) {
+        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        out.append(digits, 2);
+        return;
     }
-    out += std::to_string(value);
+    appendNumber(out, value);
 }
 
 // Written by hand rather than with printf: the audit formats a few moments per finding.
@@ -63,6 +71,19 @@ std::string dateText(long long year, unsigned month, unsigned day) {
 }
 
 } // namespace
+
+std::string joined(std::initializer_list<TextPiece> pieces) {
+    std::size_t size = 0;
+    for (const TextPiece& piece : pieces) {
+        size += piece.view().size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const TextPiece& piece : pieces) {
+        text.append(piece.view());
+    }
+    return text;
+}
 
 Moment momentOf(const boost::gregorian::date& day, const boost::posix_time::time_duration& time) {
     if (day.is_special()) {
@@ -95,12 +116,12 @@ std::string formatDate(const boost::gregorian::date& day) {
 }
 
 std::string flightLabel(const Rotation& rotation) {
-    return "flight " + std::to_string(rotation.getRotationFlightNumber()) + " on " +
-           formatDate(rotation.getRotationDate());
+    return joined({"flight ", rotation.getRotationFlightNumber(), " on ", formatDate(rotation.getRotationDate())});
 }
 
 void setFlightKeys(Finding& finding, const Rotation& rotation) {
-    finding.flight = std::to_string(rotation.getRotationFlightNumber());
+    finding.flight.clear();
+    appendNumber(finding.flight, rotation.getRotationFlightNumber());
     finding.date = isoDate(rotation.getRotationDate());
     if (rotation.getAircraftNumber() != "cancelled") {
         finding.aircraft = rotation.getAircraftNumber();
@@ -112,7 +133,8 @@ std::string isoDate(const boost::gregorian::date& day) {
         return std::string();
     }
     const auto ymd = day.year_month_day();
-    std::string text = std::to_string(static_cast<int>(ymd.year));
+    std::string text;
+    appendNumber(text, static_cast<int>(ymd.year));
     text += '-';
     appendPadded(text, ymd.month);
     text += '-';
@@ -121,10 +143,15 @@ std::string isoDate(const boost::gregorian::date& day) {
 }
 
 std::string formatDuration(long long seconds) {
+    std::string text;
     if (seconds % 60 == 0) {
-        return std::to_string(seconds / 60) + " min";
+        appendNumber(text, seconds / 60);
+        text += " min";
+    } else {
+        appendNumber(text, seconds);
+        text += " s";
     }
-    return std::to_string(seconds) + " s";
+    return text;
 }
 
 std::string fileName(InputFile file) { return std::string(inputFileEntry(file).name.substr(1)); }
@@ -233,7 +260,7 @@ std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
 }
 
 Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
-    Finding finding;
+    Finding& finding = findings.emplace_back();
     finding.rule = std::string(rule);
     static const std::unordered_map<std::string_view, Severity> severities = [] {
         std::unordered_map<std::string_view, Severity> byId;
@@ -246,8 +273,7 @@ Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
     finding.severity = known != severities.end() ? known->second : Severity::Error;
     finding.file = std::move(file);
     finding.line = line;
-    findings.push_back(std::move(finding));
-    return findings.back();
+    return finding;
 }
 
 } // namespace ZORLAN

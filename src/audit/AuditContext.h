@@ -15,11 +15,14 @@
 //   - the maintenance slot's last piece is the most flying minutes from the window's start to the
 //     slot's start.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +36,29 @@
 #include "ListIndex.h"
 
 namespace ZORLAN {
+
+// One piece of a message: a text, or a whole number written in decimal.
+class TextPiece {
+public:
+    TextPiece(std::string_view text) : text(text) {}
+    TextPiece(const std::string& text) : text(text) {}
+    TextPiece(const char* text) : text(text) {}
+    template <class Number, std::enable_if_t<std::is_integral_v<Number> && !std::is_same_v<Number, bool> &&
+                                                 !std::is_same_v<Number, char>,
+                                             int> = 0>
+    TextPiece(Number value)
+        : digitCount(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)) {}
+    std::string_view view() const { return digitCount != 0 ? std::string_view(digits, digitCount) : text; }
+
+private:
+    std::string_view text;
+    char digits[24];
+    std::size_t digitCount = 0;
+};
+
+// The pieces one after another, in one allocation: the rules form a message per finding, and a
+// chain of `+` copies every piece again for each one after it.
+std::string joined(std::initializer_list<TextPiece> pieces);
 
 // Seconds since 1 January 1970, 00:00.
 using Moment = long long;

@@ -3,6 +3,7 @@
 
 // One broken (or noteworthy) feasibility rule, where it happened and by how much.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ struct AuditOptions {
 };
 
 struct AuditResult {
-    std::vector<Finding> findings; // sorted by file, then line
+    std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
     CostReport costs;
     std::vector<ItineraryCost> itineraries;
     std::size_t errors = 0;

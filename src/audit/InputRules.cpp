@@ -2,7 +2,7 @@
 // say (the checker's "Error" and trace lines), and references between instance files that do not
 // hold.
 
-#include <cstdio>
+#include <charconv>
 #include <map>
 
 #include "AuditContext.h"
@@ -49,12 +49,15 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
                                                         : AuditContext::lineAt(instance.lines.solutionItineraries,
                                                                                static_cast<std::size_t>(position)));
             finding.itinerary = std::to_string(trace.itinerary);
-            char coefficient[32]; // as the checker writes it: a stream's default notation
-            std::snprintf(coefficient, sizeof coefficient, "%g", trace.coefficient);
-            finding.message = "itinerary " + finding.itinerary + ": " + std::to_string(trace.passengers) +
-                              " passengers arrive " + std::to_string(trace.delayMinutes) + " min late (cost key " +
-                              trace.costKey + ", delay coefficient " + coefficient + ")";
-            finding.observed = std::to_string(trace.delayMinutes) + " min";
+            // As the checker writes it: a stream's default notation, which is printf's %g.
+            char coefficient[32];
+            *std::to_chars(coefficient, coefficient + sizeof coefficient - 1, trace.coefficient,
+                           std::chars_format::general, 6)
+                 .ptr = '\0';
+            finding.message = joined({"itinerary ", finding.itinerary, ": ", trace.passengers, " passengers arrive ",
+                                      trace.delayMinutes, " min late (cost key ", trace.costKey, ", delay coefficient ",
+                                      coefficient, ")"});
+            finding.observed = joined({trace.delayMinutes, " min"});
             break;
         }
         case DiagnosticKind::TextAfterMarker: {

@@ -32,14 +32,13 @@ void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment&
 }
 
 std::string segmentLabel(const Segment& segment) {
-    return "flight " + std::to_string(segment.getSegmentFlightNumber()) + " on " + formatDate(segment.getSegmentDate());
+    return joined({"flight ", segment.getSegmentFlightNumber(), " on ", formatDate(segment.getSegmentDate())});
 }
 
 // Chain and connections of one solution itinerary, over the rows that fly its segments.
 void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vector<std::size_t>& flying, int line) {
     const std::vector<Rotation>& rows = context.instance.solutionRotations;
     const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
-    const std::string number = std::to_string(itinerary.getItineraryNumber());
     const long long minimum = static_cast<long long>(context.options.minConnectionMinutes) * 60;
     const long long maximum = static_cast<long long>(context.options.maxConnectionMinutes) * 60;
     std::size_t previousRow = kNotFound;
@@ -51,7 +50,7 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
             if (context.opened(InputFile::SolutionRotations)) {
                 Finding& finding = context.add("itinerary.flight-not-flown", InputFile::SolutionItineraries, line);
                 setSegmentKeys(finding, itinerary, segment);
-                finding.message = "itinerary " + number + " travels on " + segmentLabel(segment) +
+                finding.message = "itinerary " + finding.itinerary + " travels on " + segmentLabel(segment) +
                                   ", which the solution does not fly";
                 finding.observed = "not flown";
             }
@@ -66,8 +65,8 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                 Finding& finding = context.add("itinerary.chain", InputFile::SolutionItineraries, line);
                 setSegmentKeys(finding, itinerary, segment);
                 finding.airport = leavesFrom;
-                finding.message = "itinerary " + number + ": " + segmentLabel(segment) + " leaves from " + leavesFrom +
-                                  " but " + segmentLabel(*previous) + " lands at " + landedAt;
+                finding.message = "itinerary " + finding.itinerary + ": " + segmentLabel(segment) + " leaves from " +
+                                  leavesFrom + " but " + segmentLabel(*previous) + " lands at " + landedAt;
                 finding.observed = leavesFrom;
                 finding.limit = landedAt;
             } else {
@@ -79,15 +78,14 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                     setSegmentKeys(finding, itinerary, segment);
                     finding.airport = landedAt;
                     const Moment landing = context.arrivalOf(previousRow);
-                    finding.message = "itinerary " + number + " connects at " + landedAt + " in " +
-                                      formatDuration(connection) + " (" + segmentLabel(*previous) + " lands " +
-                                      formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})) +
-                                      ", flight " + std::to_string(segment.getSegmentFlightNumber()) + " departs " +
-                                      formatMomentBeside(context.departureOf(row), landing) + "); the " +
-                                      (tooShort ? "minimum" : "maximum") + " is " +
-                                      formatDuration(tooShort ? minimum : maximum);
                     finding.observed = formatDuration(connection);
                     finding.limit = formatDuration(tooShort ? minimum : maximum);
+                    finding.message = joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ",
+                                              finding.observed, " (", segmentLabel(*previous), " lands ",
+                                              formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})),
+                                              ", flight ", segment.getSegmentFlightNumber(), " departs ",
+                                              formatMomentBeside(context.departureOf(row), landing), "); the ",
+                                              tooShort ? "minimum" : "maximum", " is ", finding.limit});
                 }
             }
         }
@@ -105,7 +103,6 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
         return;
     }
     const std::vector<Rotation>& rows = context.instance.solutionRotations;
-    const std::string number = std::to_string(solution.getItineraryNumber());
 
     const Flight* bookedFirst = plannedFlight(context, booked.front());
     const std::size_t firstRow = flying.front();
@@ -115,8 +112,8 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
         Finding& finding = context.add("itinerary.origin", InputFile::SolutionItineraries, line);
         setSegmentKeys(finding, solution, travelled.front());
         finding.airport = origin;
-        finding.message = "itinerary " + number + " starts at " + origin + " (" + segmentLabel(travelled.front()) +
-                          ") but was booked from " + bookedFirst->getOrigin();
+        finding.message = "itinerary " + finding.itinerary + " starts at " + origin + " (" +
+                          segmentLabel(travelled.front()) + ") but was booked from " + bookedFirst->getOrigin();
         finding.observed = origin;
         finding.limit = bookedFirst->getOrigin();
     }
@@ -129,8 +126,9 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
         Finding& finding = context.add("itinerary.destination", InputFile::SolutionItineraries, line);
         setSegmentKeys(finding, solution, travelled.back());
         finding.airport = destination;
-        finding.message = "itinerary " + number + " ends at " + destination + " (" + segmentLabel(travelled.back()) +
-                          ") but was booked to " + bookedLast->getDestination() + ": priced as misrouted";
+        finding.message = "itinerary " + finding.itinerary + " ends at " + destination + " (" +
+                          segmentLabel(travelled.back()) + ") but was booked to " + bookedLast->getDestination() +
+                          ": priced as misrouted";
         finding.observed = destination;
         finding.limit = bookedLast->getDestination();
     }

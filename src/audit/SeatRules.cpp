@@ -11,9 +11,13 @@ namespace {
 
 constexpr std::array<const char*, 3> kCabins{"F", "B", "E"};
 
+// Called for every segment: one-letter codes compared as characters.
 int cabinIndex(const std::string& cabin) {
+    if (cabin.size() != 1) {
+        return -1;
+    }
     for (std::size_t index = 0; index < kCabins.size(); ++index) {
-        if (cabin == kCabins[index]) {
+        if (cabin[0] == kCabins[index][0]) {
             return static_cast<int>(index);
         }
     }
@@ -94,13 +98,12 @@ void checkSeats(AuditContext& context) {
             Finding& finding = context.add("seats.capacity", InputFile::SolutionRotations, context.rowLine(row));
             setFlightKeys(finding, rotation);
             finding.cabin = kCabins[cabin];
-            finding.message = flightLabel(rotation) + " carries " + std::to_string(passengers) +
-                              " passengers in cabin " + kCabins[cabin] + " (from " +
-                              std::to_string(load.itineraries[cabin]) +
-                              (load.itineraries[cabin] == 1 ? " itinerary" : " itineraries") + ") but " +
-                              aircraft.getNumber() + " has " + std::to_string(seats) + " seats there";
-            finding.observed = std::to_string(passengers) + " passengers";
-            finding.limit = std::to_string(seats) + " seats";
+            finding.message = joined({flightLabel(rotation), " carries ", passengers, " passengers in cabin ",
+                                      kCabins[cabin], " (from ", load.itineraries[cabin],
+                                      load.itineraries[cabin] == 1 ? " itinerary" : " itineraries", ") but ",
+                                      aircraft.getNumber(), " has ", seats, " seats there"});
+            finding.observed = joined({passengers, " passengers"});
+            finding.limit = joined({seats, " seats"});
         }
     }
 }

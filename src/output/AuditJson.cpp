@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,136 +20,207 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// A JSON string. Printable ASCII without quote or backslash, which nearly every text here is, is
-// copied as it stands; anything else goes through the library's escaping, invalid UTF-8 replaced.
-void appendString(std::string& out, const std::string& text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+// Whether every byte is printable ASCII other than quote and backslash: eight bytes at a time,
+// as messages are most of the document.
+bool plain(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    const auto badIn = [&](std::uint64_t word) {
+        return (word & highs) | ((word - ones * 0x20) & ~word & highs) | hasZeroByte(word ^ (ones * '"')) |
+               hasZeroByte(word ^ (ones * '\\')) | hasZeroByte(word ^ (ones * 0x7f));
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (badIn(word) != 0) {
+            return false;
+        }
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
     });
-    if (plain) {
-        out += '"';
-        out += text;
-        out += '"';
-    } else {
-        out += ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    }
 }
 
-void appendNumber(std::string& out, long long value) {
-    char text[24];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    out.append(text, written.ptr);
-}
+// The document is formed straight into a fixed buffer that goes to the stream whenever it fills:
+// a large instance writes tens of megabytes in a few hundred thousand small pieces, and a
+// std::string append per piece costs more than the rest of the writer.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream& out) : out(out) {}
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+    ~JsonWriter() { flush(); }
 
-// The shortest text that reads back as the same double, in fixed notation below 1e15 and always
-// with a point or an exponent so that typed readers keep it a floating-point number; null when it
-// is not finite. Whole amounts, most of them 0, take a short way.
-void appendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
+    void flush() {
+        out.write(buffer, static_cast<std::streamsize>(cursor - buffer));
+        cursor = buffer;
     }
-    const double magnitude = std::fabs(value);
-    if (magnitude < 1e15 && value == std::trunc(value)) {
-        if (std::signbit(value)) {
-            out += '-';
+
+    void raw(const char* text, std::size_t size) {
+        if (static_cast<std::size_t>(end() - cursor) < size) {
+            flush();
+            if (size > kSize) {
+                out.write(text, static_cast<std::streamsize>(size));
+                return;
+            }
         }
-        appendNumber(out, static_cast<long long>(magnitude));
-        out += ".0";
-        return;
+        std::memcpy(cursor, text, size);
+        cursor += size;
     }
-    char text[512];
-    std::to_chars_result written = magnitude < 1e15
-                                       ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                                       : std::to_chars(text, text + sizeof text, value);
-    if (written.ec != std::errc()) {
-        written = std::to_chars(text, text + sizeof text, value);
+    void raw(std::string_view text) { raw(text.data(), text.size()); }
+    void raw(char c) {
+        if (cursor == end()) {
+            flush();
+        }
+        *cursor++ = c;
     }
-    out.append(text, written.ptr);
-    if (std::none_of(text, written.ptr, [](char c) { return c == '.' || c == 'e'; })) {
-        out += ".0";
+    // A text whose length the compiler knows, such as `,"passengers":`.
+    template <std::size_t N>
+    void literal(const char (&text)[N]) {
+        raw(text, N - 1);
     }
-}
 
-// `"key":`, with a comma before all but the first member.
-void appendKey(std::string& out, const char* key, bool first = false) {
-    if (!first) {
-        out += ',';
+    // A JSON string. Printable ASCII without quote or backslash, which nearly every text here is,
+    // is copied as it stands; anything else goes through the library's escaping, invalid UTF-8
+    // replaced.
+    void string(std::string_view text) {
+        if (plain(text)) {
+            raw('"');
+            raw(text);
+            raw('"');
+        } else {
+            raw(ordered_json(std::string(text)).dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+        }
     }
-    out += '"';
-    out += key;
-    out += "\":";
-}
 
-// A flight or itinerary key as a number; as text should it not be one.
-void appendNumberKey(std::string& out, const char* key, const std::string& text) {
+    void number(long long value) {
+        room(24);
+        cursor = std::to_chars(cursor, end(), value).ptr;
+    }
+
+    // The shortest text that reads back as the same double, in fixed notation below 1e15 and
+    // always with a point or an exponent so that typed readers keep it a floating-point number;
+    // null when it is not finite. Whole amounts, most of them 0, take a short way.
+    void number(double value) {
+        if (!std::isfinite(value)) {
+            literal("null");
+            return;
+        }
+        const double magnitude = std::fabs(value);
+        if (magnitude < 1e15 && value == std::trunc(value)) {
+            room(32);
+            if (std::signbit(value)) {
+                *cursor++ = '-';
+            }
+            cursor = std::to_chars(cursor, end(), static_cast<long long>(magnitude)).ptr;
+            *cursor++ = '.';
+            *cursor++ = '0';
+            return;
+        }
+        char text[512];
+        std::to_chars_result written = magnitude < 1e15
+                                           ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                                           : std::to_chars(text, text + sizeof text, value);
+        if (written.ec != std::errc()) {
+            written = std::to_chars(text, text + sizeof text, value);
+        }
+        raw(text, static_cast<std::size_t>(written.ptr - text));
+        if (std::none_of(text, written.ptr, [](char c) { return c == '.' || c == 'e'; })) {
+            literal(".0");
+        }
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16;
+    char* end() { return buffer + kSize; }
+    void room(std::size_t size) {
+        if (static_cast<std::size_t>(end() - cursor) < size) {
+            flush();
+        }
+    }
+
+    std::ostream& out;
+    char buffer[kSize];
+    char* cursor = buffer;
+};
+
+// A flight or itinerary key as a number; as text should it not be one. `key` is `,"name":`.
+template <std::size_t N>
+void numberKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
     if (text.empty()) {
         return;
     }
-    appendKey(out, key);
+    json.literal(key);
     long long value = 0;
     const char* end = text.data() + text.size();
     const auto read = std::from_chars(text.data(), end, value);
     if (read.ec == std::errc() && read.ptr == end) {
-        appendNumber(out, value);
+        json.number(value);
     } else {
-        appendString(out, text);
+        json.string(text);
     }
 }
 
-void appendTextKey(std::string& out, const char* key, const std::string& text) {
+template <std::size_t N>
+void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
     if (!text.empty()) {
-        appendKey(out, key);
-        appendString(out, text);
+        json.literal(key);
+        json.string(text);
     }
 }
 
-void appendFinding(std::string& out, const Finding& finding) {
-    appendKey(out, "rule", true);
-    appendString(out, finding.rule);
-    appendKey(out, "severity");
-    appendString(out, std::string(severityName(finding.severity)));
-    appendKey(out, "file");
-    appendString(out, finding.file);
-    appendKey(out, "line");
-    appendNumber(out, static_cast<long long>(finding.line));
-    appendKey(out, "message");
-    appendString(out, finding.message);
-    appendTextKey(out, "aircraft", finding.aircraft);
-    appendNumberKey(out, "flight", finding.flight);
-    appendTextKey(out, "date", finding.date);
-    appendNumberKey(out, "itinerary", finding.itinerary);
-    appendTextKey(out, "cabin", finding.cabin);
-    appendTextKey(out, "airport", finding.airport);
-    appendTextKey(out, "observed", finding.observed);
-    appendTextKey(out, "limit", finding.limit);
+void writeFinding(JsonWriter& json, const Finding& finding) {
+    json.literal("{\"rule\":");
+    json.string(finding.rule);
+    json.literal(",\"severity\":");
+    json.string(severityName(finding.severity));
+    json.literal(",\"file\":");
+    json.string(finding.file);
+    json.literal(",\"line\":");
+    json.number(static_cast<long long>(finding.line));
+    json.literal(",\"message\":");
+    json.string(finding.message);
+    textKey(json, ",\"aircraft\":", finding.aircraft);
+    numberKey(json, ",\"flight\":", finding.flight);
+    textKey(json, ",\"date\":", finding.date);
+    numberKey(json, ",\"itinerary\":", finding.itinerary);
+    textKey(json, ",\"cabin\":", finding.cabin);
+    textKey(json, ",\"airport\":", finding.airport);
+    textKey(json, ",\"observed\":", finding.observed);
+    textKey(json, ",\"limit\":", finding.limit);
+    json.raw('}');
 }
 
-void appendItinerary(std::string& out, const ItineraryCost& cost) {
-    appendKey(out, "number", true);
-    appendNumber(out, static_cast<long long>(cost.itinerary));
-    appendKey(out, "passengers");
-    appendNumber(out, static_cast<long long>(cost.passengers));
-    appendKey(out, "cancelled");
-    out += cost.cancelled ? "true" : "false";
-    appendKey(out, "delayMinutes");
-    appendNumber(out, cost.delayMinutes);
-    const std::pair<const char*, double> amounts[] = {
-        {"delay", cost.delay},
-        {"outboundCancellation", cost.outboundCancellation},
-        {"inboundCancellation", cost.inboundCancellation},
-        {"downgrading", cost.downgrading},
-        {"cancellationCompensation", cost.cancellationCompensation},
-        {"delayCompensation", cost.delayCompensation},
-    };
-    for (const auto& amount : amounts) {
-        appendKey(out, amount.first);
-        appendNumber(out, amount.second);
+void writeItinerary(JsonWriter& json, const ItineraryCost& cost) {
+    json.literal("{\"number\":");
+    json.number(static_cast<long long>(cost.itinerary));
+    json.literal(",\"passengers\":");
+    json.number(static_cast<long long>(cost.passengers));
+    if (cost.cancelled) {
+        json.literal(",\"cancelled\":true,\"delayMinutes\":");
+    } else {
+        json.literal(",\"cancelled\":false,\"delayMinutes\":");
     }
+    json.number(cost.delayMinutes);
+    json.literal(",\"delay\":");
+    json.number(cost.delay);
+    json.literal(",\"outboundCancellation\":");
+    json.number(cost.outboundCancellation);
+    json.literal(",\"inboundCancellation\":");
+    json.number(cost.inboundCancellation);
+    json.literal(",\"downgrading\":");
+    json.number(cost.downgrading);
+    json.literal(",\"cancellationCompensation\":");
+    json.number(cost.cancellationCompensation);
+    json.literal(",\"delayCompensation\":");
+    json.number(cost.delayCompensation);
+    json.raw('}');
 }
 
-void appendCosts(std::string& out, const CostReport& costs) {
+void writeCosts(JsonWriter& json, const CostReport& costs) {
     const std::pair<const char*, double> amounts[] = {
         {"delay", costs.delayCost},
         {"outboundCancellation", costs.outboundCansellationCost},
@@ -160,20 +233,31 @@ void appendCosts(std::string& out, const CostReport& costs) {
         {"locationPenalty", costs.penaltiesCost},
         {"total", costs.total()},
     };
-    out += '{';
+    json.raw('{');
     bool first = true;
     for (const auto& amount : amounts) {
-        appendKey(out, amount.first, first);
-        appendNumber(out, amount.second);
+        if (!first) {
+            json.raw(',');
+        }
+        json.raw('"');
+        json.raw(amount.first, std::strlen(amount.first));
+        json.literal("\":");
+        json.number(amount.second);
         first = false;
     }
-    out += '}';
+    json.raw('}');
 }
 
 std::string summaryText(const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
+    const std::string* lastRule = nullptr;
+    std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
-        ++perRule[finding.rule];
+        if (lastRule == nullptr || *lastRule != finding.rule) { // findings come in runs of one rule
+            lastRule = &finding.rule;
+            lastCount = &perRule[finding.rule];
+        }
+        ++*lastCount;
     }
     ordered_json rules = ordered_json::object();
     for (const RuleInfo& rule : kAuditRules) {
@@ -191,35 +275,30 @@ std::string summaryText(const AuditResult& result) {
 } // namespace
 
 void writeAuditJson(std::ostream& out, const AuditResult& result) {
-    // Built in a buffer written out a megabyte at a time: a large instance has hundreds of
-    // thousands of elements.
-    constexpr std::size_t kFlushAt = 1 << 20;
-    std::string buffer;
-    buffer.reserve(kFlushAt + 4096);
-    const auto flushIfFull = [&] {
-        if (buffer.size() >= kFlushAt) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
-    };
-    buffer += result.feasible ? "{\"feasible\":true,\"findings\":[" : "{\"feasible\":false,\"findings\":[";
+    JsonWriter json(out);
+    if (result.feasible) {
+        json.literal("{\"feasible\":true,\"findings\":[");
+    } else {
+        json.literal("{\"feasible\":false,\"findings\":[");
+    }
     for (std::size_t index = 0; index < result.findings.size(); ++index) {
-        buffer += index == 0 ? "{" : ",{";
-        appendFinding(buffer, result.findings[index]);
-        buffer += '}';
-        flushIfFull();
+        if (index != 0) {
+            json.raw(',');
+        }
+        writeFinding(json, result.findings[index]);
     }
-    buffer += "],\"summary\":" + summaryText(result) + ",\"costs\":";
-    appendCosts(buffer, result.costs);
-    buffer += ",\"itineraries\":[";
+    json.literal("],\"summary\":");
+    json.raw(summaryText(result));
+    json.literal(",\"costs\":");
+    writeCosts(json, result.costs);
+    json.literal(",\"itineraries\":[");
     for (std::size_t index = 0; index < result.itineraries.size(); ++index) {
-        buffer += index == 0 ? "{" : ",{";
-        appendItinerary(buffer, result.itineraries[index]);
-        buffer += '}';
-        flushIfFull();
+        if (index != 0) {
+            json.raw(',');
+        }
+        writeItinerary(json, result.itineraries[index]);
     }
-    buffer += "]}\n";
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    json.literal("]}\n");
 }
 
 } // namespace ZORLAN

@@ -1,8 +1,10 @@
 #include "AuditText.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <string>
 
 #include "CostModel.h"
 #include "RuleCatalogue.h"
@@ -11,14 +13,39 @@ namespace ZORLAN {
 
 void writeAuditText(std::ostream& out, const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
+    // The finding lines are formed in a buffer that goes out a block at a time: a large instance has
+    // tens of thousands, and a stream insertion per piece costs more than forming them.
+    constexpr std::size_t kFlushAt = 1 << 16;
+    std::string lines;
+    lines.reserve(kFlushAt + 1024);
+    const std::string* lastRule = nullptr;
+    std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
-        out << finding.file;
+        lines += finding.file;
         if (finding.line > 0) {
-            out << ':' << finding.line;
+            char number[16];
+            lines += ':';
+            lines.append(number, std::to_chars(number, number + sizeof number, finding.line).ptr);
         }
-        out << ": " << severityName(finding.severity) << ' ' << finding.rule << ": " << finding.message << '\n';
-        ++perRule[finding.rule];
+        lines += ": ";
+        lines += severityName(finding.severity);
+        lines += ' ';
+        lines += finding.rule;
+        lines += ": ";
+        lines += finding.message;
+        lines += '\n';
+        if (lines.size() >= kFlushAt) {
+            out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+            lines.clear();
+        }
+        // Findings come in runs of one rule.
+        if (lastRule == nullptr || *lastRule != finding.rule) {
+            lastRule = &finding.rule;
+            lastCount = &perRule[finding.rule];
+        }
+        ++*lastCount;
     }
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     if (result.findings.empty()) {
         out << "No findings.\n";
     } else {
