@@ -1,9 +1,11 @@
 // audit: which feasibility rule a solution breaks, where and by how much.
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -153,8 +155,11 @@ int main(int argc, char** argv) {
             return EXIT_AUDIT_BAD_INPUT;
         }
     }
+    // Left to the operating system at exit (see below); still reachable from here meanwhile.
+    std::unique_ptr<AuditRun> kept;
     try {
-        const AuditRun run = auditSolution(location, options);
+        kept.reset(new AuditRun(auditSolution(location, options))); // built in place, not moved
+        const AuditRun& run = *kept;
         if (json) {
             writeAuditJson(std::cout, run.result);
         } else {
@@ -170,7 +175,10 @@ int main(int argc, char** argv) {
                 return EXIT_AUDIT_BAD_INPUT;
             }
         }
-        return auditExitStatus(run.result);
+        // Ends the process without destroying `kept`: freeing a large instance and its findings
+        // object by object costs more than the system's taking back their pages. The standard
+        // streams are flushed as on a return from main.
+        std::exit(auditExitStatus(run.result));
     } catch (const InputError& error) {
         std::cout.flush();
         std::cerr << "audit: " << error.what() << std::endl;
