@@ -244,6 +244,24 @@ std::size_t AuditContext::flownRow(DatedFlight flight) const {
     return position < 0 ? kNotFound : flownRows[static_cast<std::size_t>(position)];
 }
 
+const std::vector<std::size_t>& AuditContext::segmentRows() {
+    if (!segmentRowsFound) {
+        std::size_t count = 0;
+        for (const Itinerary& itinerary : instance.solutionItineraries) {
+            count += itinerary.getItinerarySegmentList().size();
+        }
+        rowOfSegment.reserve(count);
+        for (const Itinerary& itinerary : instance.solutionItineraries) {
+            for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+                rowOfSegment.push_back(
+                    flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate())));
+            }
+        }
+        segmentRowsFound = true;
+    }
+    return rowOfSegment;
+}
+
 std::size_t AuditContext::aircraftIndex(std::string_view number) const {
     const long long position = aircraftByNumber.first(number);
     return position < 0 ? kNotFound : static_cast<std::size_t>(position);

@@ -111,6 +111,9 @@ public:
     int rowLine(std::size_t row) const { return lineAt(instance.lines.solutionRotations, row); }
     // The first flown row of a dated flight, or kNotFound.
     std::size_t flownRow(DatedFlight flight) const;
+    // flownRow() of every segment of the solution itineraries, itinerary by itinerary in file
+    // order: looked up once for the seat and the itinerary rules.
+    const std::vector<std::size_t>& segmentRows();
 
     // The first aircraft of aircraft.csv with this number, or kNotFound.
     std::size_t aircraftIndex(std::string_view number) const;
@@ -146,6 +149,8 @@ private:
     ListIndex<int> scheduleByNumber;
     ListIndex<DatedFlight> plannedByFlight;
     std::vector<std::vector<std::size_t>> legs;
+    std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
+    bool segmentRowsFound = false;
     std::unordered_set<std::string> airports;
     std::vector<InputFile> unopened;
     bool windowSet = false;

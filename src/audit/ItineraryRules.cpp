@@ -20,10 +20,6 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
     return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
 }
 
-std::size_t flownRowOf(const AuditContext& context, const Segment& segment) {
-    return context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
-}
-
 void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
     finding.itinerary = std::to_string(itinerary.getItineraryNumber());
     finding.flight = std::to_string(segment.getSegmentFlightNumber());
@@ -144,12 +140,14 @@ void checkItineraries(AuditContext& context) {
     std::vector<long long> passengers(booked.size(), 0);
     std::vector<bool> accounted(booked.size(), false);
     std::vector<std::size_t> flying; // the flown row of each segment, or kNotFound
+    const std::vector<std::size_t>& segmentRows = context.segmentRows();
+    std::size_t nextSegment = 0;
     for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
         const Itinerary& itinerary = instance.solutionItineraries[index];
-        flying.clear();
-        for (const Segment& segment : itinerary.getItinerarySegmentList()) {
-            flying.push_back(flownRowOf(context, segment));
-        }
+        const std::size_t segments = itinerary.getItinerarySegmentList().size();
+        flying.assign(segmentRows.begin() + static_cast<std::ptrdiff_t>(nextSegment),
+                      segmentRows.begin() + static_cast<std::ptrdiff_t>(nextSegment + segments));
+        nextSegment += segments;
         const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
         const int number = itinerary.getItineraryNumber();
         if (itinerary.getItinerarySize() < 0) {

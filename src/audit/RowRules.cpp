@@ -2,8 +2,6 @@
 // the disruption: unknown aircraft and airports, repeated and missing dated flights, departures
 // before the schedule or the disruption allow, changed block times, changes outside the window.
 
-#include <unordered_map>
-
 #include "AuditContext.h"
 
 namespace ZORLAN {
@@ -11,22 +9,43 @@ namespace ZORLAN {
 namespace {
 
 // The disruption of each dated flight: the first cancellation, and the first delay, of alt_flights.csv.
-struct Disruptions {
-    std::unordered_map<DatedFlight, std::size_t> cancellation;
-    std::unordered_map<DatedFlight, std::size_t> delay;
+class Disruptions {
+public:
+    explicit Disruptions(const std::vector<AltFlight>& altFlights)
+        : cancellations(linesWhere(altFlights, [](int delay) { return delay == -1; })),
+          delays(linesWhere(altFlights, [](int delay) { return delay > 0; })),
+          cancellationByFlight(cancellations, [&](std::size_t index) { return keyOf(altFlights[index]); }),
+          delayByFlight(delays, [&](std::size_t index) { return keyOf(altFlights[index]); }) {}
 
-    explicit Disruptions(const std::vector<AltFlight>& altFlights) {
+    // The record of alt_flights.csv, or kNotFound.
+    std::size_t cancellation(DatedFlight key) const { return recordOf(cancellations, cancellationByFlight, key); }
+    std::size_t delay(DatedFlight key) const { return recordOf(delays, delayByFlight, key); }
+    bool names(DatedFlight key) const { return cancellation(key) != kNotFound || delay(key) != kNotFound; }
+
+private:
+    static DatedFlight keyOf(const AltFlight& alt) {
+        return datedFlightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
+    }
+    template <class Keep>
+    static std::vector<std::size_t> linesWhere(const std::vector<AltFlight>& altFlights, Keep keep) {
+        std::vector<std::size_t> kept;
         for (std::size_t index = 0; index < altFlights.size(); ++index) {
-            const AltFlight& alt = altFlights[index];
-            const DatedFlight key = datedFlightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
-            if (alt.getAltFlightDelay() == -1) {
-                cancellation.emplace(key, index);
-            } else if (alt.getAltFlightDelay() > 0) {
-                delay.emplace(key, index);
+            if (keep(altFlights[index].getAltFlightDelay())) {
+                kept.push_back(index);
             }
         }
+        return kept;
     }
-    bool names(DatedFlight key) const { return cancellation.count(key) != 0 || delay.count(key) != 0; }
+    static std::size_t recordOf(const std::vector<std::size_t>& records, const ListIndex<DatedFlight>& index,
+                                DatedFlight key) {
+        const long long position = index.first(key);
+        return position < 0 ? kNotFound : records[static_cast<std::size_t>(position)];
+    }
+
+    std::vector<std::size_t> cancellations; // records of alt_flights.csv, in file order
+    std::vector<std::size_t> delays;
+    ListIndex<DatedFlight> cancellationByFlight;
+    ListIndex<DatedFlight> delayByFlight;
 };
 
 bool outsideWindow(const AuditContext& context, Moment departure) {
@@ -113,16 +132,16 @@ void checkSolutionRows(AuditContext& context) {
                 finding.observed = formatDuration(blockTime);
                 finding.limit = formatDuration(scheduledBlockTime);
             }
-            const auto delayed = disruptions.delay.find(key);
-            if (delayed != disruptions.delay.end()) {
-                const int delayMinutes = instance.altFlights[delayed->second].getAltFlightDelay();
+            const std::size_t delayed = disruptions.delay(key);
+            if (delayed != kNotFound) {
+                const int delayMinutes = instance.altFlights[delayed].getAltFlightDelay();
                 const Moment earliest = scheduledDeparture + static_cast<Moment>(delayMinutes) * 60;
                 if (departure < earliest) {
                     Finding& finding = context.add("disruption.delay-not-applied", InputFile::SolutionRotations, line);
                     setFlightKeys(finding, rotation);
                     finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) + ", but " +
                                       placeText(InputFile::AltFlights,
-                                                AuditContext::lineAt(instance.lines.altFlights, delayed->second)) +
+                                                AuditContext::lineAt(instance.lines.altFlights, delayed)) +
                                       " delays it by " + std::to_string(delayMinutes) + " min: not before " +
                                       formatMoment(earliest);
                     finding.observed = formatMoment(departure);
@@ -130,13 +149,13 @@ void checkSolutionRows(AuditContext& context) {
                 }
             }
         }
-        const auto cancelled = disruptions.cancellation.find(key);
-        if (cancelled != disruptions.cancellation.end()) {
+        const std::size_t cancelled = disruptions.cancellation(key);
+        if (cancelled != kNotFound) {
             Finding& finding = context.add("disruption.cancelled-flown", InputFile::SolutionRotations, line);
             setFlightKeys(finding, rotation);
             finding.message =
                 flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", but " +
-                placeText(InputFile::AltFlights, AuditContext::lineAt(instance.lines.altFlights, cancelled->second)) +
+                placeText(InputFile::AltFlights, AuditContext::lineAt(instance.lines.altFlights, cancelled)) +
                 " cancels it";
             finding.observed = "flown";
             finding.limit = "cancelled";
@@ -161,7 +180,7 @@ void checkSolutionRows(AuditContext& context) {
             setFlightKeys(finding, planned);
             finding.message = flightLabel(planned) + " (planned on " + planned.getAircraftNumber() +
                               ") is neither flown nor cancelled in sol_rotations.csv";
-            if (disruptions.cancellation.count(key) != 0) {
+            if (disruptions.cancellation(key) != kNotFound) {
                 finding.message += " (alt_flights.csv cancels it: list it as cancelled)";
             }
             finding.observed = "absent";

@@ -49,17 +49,18 @@ void checkSeats(AuditContext& context) {
     const std::vector<Rotation>& rows = instance.solutionRotations;
     std::vector<Load> loads(rows.size());
     bool loaded = false;
+    const std::vector<std::size_t>& segmentRows = context.segmentRows();
+    std::size_t nextSegment = 0;
     for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
         const Itinerary& itinerary = instance.solutionItineraries[index];
         bool odd = false;
         for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+            const std::size_t row = segmentRows[nextSegment++];
             const int cabin = cabinIndex(segment.getSegmentCabin());
             if (cabin < 0) {
                 odd = true;
                 continue;
             }
-            const std::size_t row =
-                context.flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
             if (row == kNotFound) {
                 continue;
             }
