@@ -162,6 +162,9 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     CollectingDiagnosticSink sink;
     AuditRun run{loadInstance(location, sink), AuditResult()};
     // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
+    // Beside pricing, though it splits its own pass over two threads, this is shorter than the rules
+    // before or after it; splitting the rules too costs more (a second context, a third thread's
+    // heap) than it gives on two cores.
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(run.instance, sink.records);
     std::optional<AuditContext> context;
