@@ -1,13 +1,16 @@
 // audit: which feasibility rule a solution breaks, where and by how much.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -147,13 +150,18 @@ int main(int argc, char** argv) {
 
     const InputLocation location{instanceDirectory.empty() ? dataDirectory : instanceDirectory,
                                  solutionDirectory.empty() ? dataDirectory : solutionDirectory};
-    std::ofstream html;
+    // The page path is tried before the audit, so that a bad path fails at once, but without
+    // truncating: a run that ends in an input error leaves a page already there as it was, and
+    // takes away a file it created.
+    bool createdPage = false;
     if (!htmlFile.empty()) {
-        html.open(htmlFile, std::ios::binary | std::ios::trunc);
-        if (!html) {
+        std::error_code ignored;
+        const bool existed = std::filesystem::exists(htmlFile, ignored);
+        if (!std::ofstream(htmlFile, std::ios::binary | std::ios::app)) {
             std::cerr << "audit: cannot write " << htmlFile << std::endl;
             return EXIT_AUDIT_BAD_INPUT;
         }
+        createdPage = !existed;
     }
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
@@ -167,11 +175,15 @@ int main(int argc, char** argv) {
         }
         std::cout.flush();
         if (!htmlFile.empty()) {
+            std::ofstream html(htmlFile, std::ios::binary | std::ios::trunc);
             writeHtmlReport(html, run.instance, run.result,
                             HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
             html.close();
             if (!html) {
                 std::cerr << "audit: cannot write " << htmlFile << std::endl;
+                if (createdPage) {
+                    std::remove(htmlFile.c_str()); // a page cut short would read as a whole one
+                }
                 return EXIT_AUDIT_BAD_INPUT;
             }
         }
@@ -188,6 +200,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "audit: internal error: " << error.what() << std::endl;
+    }
+    if (createdPage) {
+        std::remove(htmlFile.c_str());
     }
     return EXIT_AUDIT_BAD_INPUT;
 }

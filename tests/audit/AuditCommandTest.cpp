@@ -108,6 +108,23 @@ TEST(AuditInput, RunEndingErrorNamesFileLineAndText) {
         << run.err;
 }
 
+// A run that ends in an input error writes no page: it creates none, and one already there stays.
+TEST(AuditInput, RunEndingErrorLeavesThePagePathAsItWas) {
+    FaultData data("");
+    std::ofstream(fs::path(data.path()) / "sol_rotations.csv")
+        << "101 ORV BRK 07:00 08:30 0 10/05/08 A1\n102 BRK ORV 9x:20 10:50 0 10/05/08 A1\n#\n";
+    TempDir out;
+    ASSERT_TRUE(out.ok());
+    const fs::path fresh = out.path() / "new.html";
+    EXPECT_EQ(runAudit({"--html", fresh.string(), data.path()}).status, 2);
+    EXPECT_FALSE(fs::exists(fresh));
+
+    const fs::path earlier = out.path() / "earlier.html";
+    std::ofstream(earlier) << "an earlier page";
+    EXPECT_EQ(runAudit({"--html", earlier.string(), data.path()}).status, 2);
+    EXPECT_EQ(readFile(earlier), "an earlier page");
+}
+
 // One instance, two candidate solutions: --instance and --solution read from two directories.
 TEST(AuditInput, InstanceAndSolutionFromTwoDirectories) {
     TempDir instance;
