@@ -78,6 +78,57 @@ inline void noteLine(std::vector<int>* lines, int line) {
     }
 }
 
+// Records that may run across lines, read word by word: `readRecord(cursor, firstWord)` reads one
+// record from its first word on. The data ends with the text or at a "#" word.
+template <class ReadRecord>
+void forEachStreamRecord(std::string_view contents, const std::string& path, DiagnosticSink& sink,
+                         std::vector<int>* lines, ReadRecord readRecord) {
+    TextCursor cursor(contents, path);
+    std::string_view firstWord;
+    try {
+        for (;;) {
+            cursor.beginRecord();
+            if (!cursor.nextWord(firstWord)) {
+                break;
+            }
+            if (firstWord == "#") {
+                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
+                break;
+            }
+            readRecord(cursor, firstWord);
+            noteLine(lines, cursor.recordLineNumber());
+        }
+    } catch (const InputError& error) {
+        rethrowInRecord(error, cursor);
+    }
+}
+
+// The marker test of the line-wise readings: the first character of the line.
+inline bool startsWithMarker(std::string_view line) { return !line.empty() && line.front() == '#'; }
+
+// One record a line: `readRecord(cursor)` reads the line's record. The data ends with the text or
+// at a line that begins with the marker.
+template <class ReadRecord>
+void forEachLineRecord(std::string_view contents, const std::string& path, DiagnosticSink& sink,
+                       std::vector<int>* lines, ReadRecord readRecord) {
+    LineReader reader(contents);
+    std::string_view line;
+    while (reader.nextLine(line)) {
+        if (startsWithMarker(line)) {
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
+            break;
+        }
+        TextCursor cursor(line, path, reader.lineNumber());
+        cursor.beginRecord();
+        try {
+            readRecord(cursor);
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
+        }
+        noteLine(lines, reader.lineNumber());
+    }
+}
+
 } // namespace ZORLAN
 
 #endif

@@ -34,9 +34,6 @@ using boost::posix_time::time_duration;
 
 namespace {
 
-// The marker test of both line-wise readings: the first character of the line.
-bool startsWithMarker(std::string_view line) { return !line.empty() && line.front() == '#'; }
-
 // The eight fields of a sol_rotations.csv row as the assignment reads them, words as they stand.
 struct SolutionRow {
     std::string_view numberWord;
@@ -156,31 +153,18 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
     const ListIndex<int> flightIndex(flights, [](const Flight& f) { return f.getFlightNumber(); });
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     reserveLines(lines, expectedRecords(contents, 16));
-    LineReader reader(contents);
-    std::string_view line;
-    while (reader.nextLine(line)) {
-        if (startsWithMarker(line)) {
-            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
-            break;
+    forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
+        const int number = cursor.requireInteger();
+        const std::string_view dateText = cursor.requireWord();
+        std::string_view aircraftWord; // none: a rotation of no aircraft
+        cursor.nextWord(aircraftWord);
+        const date day = dateAt(cursor.place(), dateText);
+        const long long found = flightIndex.first(number);
+        if (found < 0) {
+            cursor.fail("unknown flight", std::to_string(number));
         }
-        TextCursor cursor(line, path, reader.lineNumber());
-        cursor.beginRecord();
-        try {
-            const int number = cursor.requireInteger();
-            const std::string_view dateText = cursor.requireWord();
-            std::string_view aircraftWord; // none: a rotation of no aircraft
-            cursor.nextWord(aircraftWord);
-            const date day = dateAt(cursor.place(), dateText);
-            const long long found = flightIndex.first(number);
-            if (found < 0) {
-                cursor.fail("unknown flight", std::to_string(number));
-            }
-            rotations.emplace_back(number, day, flights[static_cast<std::size_t>(found)], std::string(aircraftWord));
-        } catch (const InputError& error) {
-            rethrowInRecord(error, cursor);
-        }
-        noteLine(lines, reader.lineNumber());
-    }
+        rotations.emplace_back(number, day, flights[static_cast<std::size_t>(found)], std::string(aircraftWord));
+    });
     return true;
 }
 
@@ -192,36 +176,24 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
     }
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
     reserveLines(lines, expectedRecords(contents, 16));
-    LineReader reader(contents);
-    std::string_view line;
-    while (reader.nextLine(line)) {
-        if (startsWithMarker(line)) {
-            // Said once for the file: the assignment reading stops at the same marker.
-            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
-            break;
-        }
-        TextCursor cursor(line, path, reader.lineNumber());
-        cursor.beginRecord();
-        try {
-            const int number = cursor.requireInteger();
-            const std::string origin(cursor.requireWord());
-            const std::string destination(cursor.requireWord());
-            const std::string_view departureText = cursor.requireWord();
-            const std::string_view arrivalText = cursor.requireWord();
-            const int trailingValue = cursor.requireInteger();
-            const std::string_view dateText = cursor.requireWord();
-            const std::string aircraftNumber(cursor.requireWord());
-            const SourcePlace place = cursor.place();
+    // A text after the marker is said once for the file: the assignment reading stops at the same
+    // marker.
+    forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
+        const int number = cursor.requireInteger();
+        const std::string origin(cursor.requireWord());
+        const std::string destination(cursor.requireWord());
+        const std::string_view departureText = cursor.requireWord();
+        const std::string_view arrivalText = cursor.requireWord();
+        const int trailingValue = cursor.requireInteger();
+        const std::string_view dateText = cursor.requireWord();
+        const std::string aircraftNumber(cursor.requireWord());
+        const SourcePlace place = cursor.place();
 
-            const time_duration departure = solutionTimeAt(place, departureText);
-            const time_duration arrival = solutionTimeAt(place, arrivalText);
-            const Flight flight(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
-            rotations.emplace_back(number, dateAt(place, dateText), flight, aircraftNumber);
-        } catch (const InputError& error) {
-            rethrowInRecord(error, cursor);
-        }
-        noteLine(lines, reader.lineNumber());
-    }
+        const time_duration departure = solutionTimeAt(place, departureText);
+        const time_duration arrival = solutionTimeAt(place, arrivalText);
+        const Flight flight(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
+        rotations.emplace_back(number, dateAt(place, dateText), flight, aircraftNumber);
+    });
     return true;
 }
 

@@ -27,36 +27,21 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
     }
     flights.reserve(flights.size() + expectedRecords(contents, 20));
     reserveLines(lines, expectedRecords(contents, 20));
-    TextCursor cursor(contents, path);
-    std::string_view numberWord;
-    try {
-        for (;;) {
-            cursor.beginRecord();
-            if (!cursor.nextWord(numberWord)) {
-                break;
-            }
-            if (numberWord == "#") {
-                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
-                break;
-            }
-            const SourcePlace numberPlace = cursor.place();
-            const std::string origin(cursor.requireWord());
-            const std::string destination(cursor.requireWord());
-            const std::string_view departureText = cursor.requireWord();
-            const SourcePlace departurePlace = cursor.place();
-            const std::string_view arrivalText = cursor.requireWord();
-            const SourcePlace arrivalPlace = cursor.place();
-            const int trailingValue = cursor.requireInteger();
+    forEachStreamRecord(contents, path, sink, lines, [&](TextCursor& cursor, std::string_view numberWord) {
+        const SourcePlace numberPlace = cursor.place();
+        const std::string origin(cursor.requireWord());
+        const std::string destination(cursor.requireWord());
+        const std::string_view departureText = cursor.requireWord();
+        const SourcePlace departurePlace = cursor.place();
+        const std::string_view arrivalText = cursor.requireWord();
+        const SourcePlace arrivalPlace = cursor.place();
+        const int trailingValue = cursor.requireInteger();
 
-            const int number = numberWordAt(numberPlace, numberWord);
-            const time_duration departure = scheduleTimeAt(departurePlace, departureText);
-            const time_duration arrival = scheduleTimeAt(arrivalPlace, arrivalText);
-            flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
-            noteLine(lines, cursor.recordLineNumber());
-        }
-    } catch (const InputError& error) {
-        rethrowInRecord(error, cursor);
-    }
+        const int number = numberWordAt(numberPlace, numberWord);
+        const time_duration departure = scheduleTimeAt(departurePlace, departureText);
+        const time_duration arrival = scheduleTimeAt(arrivalPlace, arrivalText);
+        flights.emplace_back(number, origin, destination, departure, arrival, arrival - departure, trailingValue);
+    });
     return true;
 }
 
@@ -88,28 +73,13 @@ bool readAltFlights(const std::string& path, DiagnosticSink& sink, std::vector<A
     if (!openInput(path, sink, contents)) {
         return false;
     }
-    TextCursor cursor(contents, path);
-    std::string_view numberWord;
-    try {
-        for (;;) {
-            cursor.beginRecord();
-            if (!cursor.nextWord(numberWord)) {
-                break;
-            }
-            if (numberWord == "#") {
-                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
-                break;
-            }
-            const int number = numberWordAt(cursor.place(), numberWord);
-            const std::string_view dateText = cursor.requireWord();
-            const SourcePlace datePlace = cursor.place();
-            const int delay = cursor.requireInteger();
-            altFlights.emplace_back(number, dateAt(datePlace, dateText), delay);
-            noteLine(lines, cursor.recordLineNumber());
-        }
-    } catch (const InputError& error) {
-        rethrowInRecord(error, cursor);
-    }
+    forEachStreamRecord(contents, path, sink, lines, [&](TextCursor& cursor, std::string_view numberWord) {
+        const int number = numberWordAt(cursor.place(), numberWord);
+        const std::string_view dateText = cursor.requireWord();
+        const SourcePlace datePlace = cursor.place();
+        const int delay = cursor.requireInteger();
+        altFlights.emplace_back(number, dateAt(datePlace, dateText), delay);
+    });
     return true;
 }
 
