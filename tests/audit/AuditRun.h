@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +18,7 @@ namespace audit_run {
 namespace fs = std::filesystem;
 using checker_run::readFile;
 using checker_run::RunResult;
-using checker_run::shellQuoted;
+using checker_run::runProgram;
 using checker_run::TempDir;
 
 const fs::path kAuditData = fs::path(TEST_DATA_DIR) / "audit";
@@ -28,27 +26,7 @@ const fs::path kFeasible = kAuditData / "feasible";
 const fs::path kRuleFolders = kAuditData / "rules";
 
 inline RunResult runAudit(const std::vector<std::string>& arguments) {
-    RunResult result;
-    TempDir streams;
-    if (!streams.ok()) {
-        ADD_FAILURE() << "cannot create a temporary directory";
-        return result;
-    }
-    std::string command = shellQuoted(AUDIT_PATH);
-    for (const std::string& argument : arguments) {
-        command += " " + shellQuoted(argument);
-    }
-    command += " > " + shellQuoted((streams.path() / "out").string()) + " 2> " +
-               shellQuoted((streams.path() / "err").string()) + " < /dev/null";
-    const int raw = std::system(command.c_str());
-    if (raw != -1 && WIFEXITED(raw)) {
-        result.status = WEXITSTATUS(raw);
-    } else if (raw != -1 && WIFSIGNALED(raw)) {
-        result.status = 128 + WTERMSIG(raw);
-    }
-    result.out = readFile(streams.path() / "out");
-    result.err = readFile(streams.path() / "err");
-    return result;
+    return runProgram(AUDIT_PATH, arguments);
 }
 
 // The base instance's eleven files, then the folder's own .csv files over them; the files that

@@ -323,22 +323,30 @@ bool overbookCabin(Scenario& s) {
     return false;
 }
 
-// Passengers of a first flight sent on a flight leaving its destination 5 to 29 minutes later.
-bool shortConnection(Scenario& s) {
+// The first trip whose first flight is followed by a flown flight that `fits` the pair and has
+// economy seats for it, rebooked onto that first flight and then the next one.
+template <typename Fits>
+bool rebookOntoSecondFlight(Scenario& s, Fits fits) {
     for (const Trip& trip : s.trips) {
         if (trip.keys().empty())
             continue;
         const Leg& first = *s.legOf(trip.keys()[0]);
         for (const Leg& next : s.flown) {
-            const long long connection = next.departure - first.arrival;
-            if (next.origin() != first.destination() || connection < 5 || connection >= kMinConnection ||
-                s.seatsLeft(next.key, 'E') < trip.passengers())
+            if (!fits(first, next) || s.seatsLeft(next.key, 'E') < trip.passengers())
                 continue;
             s.rebook(trip, {first.key + ' ' + trip.words[6], next.key + " E"});
             return true;
         }
     }
     return false;
+}
+
+// Passengers of a first flight sent on a flight leaving its destination 5 to 29 minutes later.
+bool shortConnection(Scenario& s) {
+    return rebookOntoSecondFlight(s, [](const Leg& first, const Leg& next) {
+        const long long connection = next.departure - first.arrival;
+        return next.origin() == first.destination() && connection >= 5 && connection < kMinConnection;
+    });
 }
 
 // The second flight after a slot, at the same airport, that begins between two flights.
@@ -545,20 +553,10 @@ bool onUnflownFlight(Scenario& s) {
 
 // After the first flight, a flight 30 to 240 minutes later from another airport.
 bool brokenChain(Scenario& s) {
-    for (const Trip& trip : s.trips) {
-        if (trip.keys().empty())
-            continue;
-        const Leg& first = *s.legOf(trip.keys()[0]);
-        for (const Leg& next : s.flown) {
-            const long long connection = next.departure - first.arrival;
-            if (next.origin() == first.destination() || connection < kMinConnection || connection > 240 ||
-                s.seatsLeft(next.key, 'E') < trip.passengers())
-                continue;
-            s.rebook(trip, {first.key + ' ' + trip.words[6], next.key + " E"});
-            return true;
-        }
-    }
-    return false;
+    return rebookOntoSecondFlight(s, [](const Leg& first, const Leg& next) {
+        const long long connection = next.departure - first.arrival;
+        return next.origin() != first.destination() && connection >= kMinConnection && connection <= 240;
+    });
 }
 
 bool leavesFromAnotherOrigin(Scenario& s) {

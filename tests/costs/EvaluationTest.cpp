@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../CostLines.h"
 #include "CostModel.h"
 #include "Diagnostics.h"
 #include "Instance.h"
@@ -28,20 +29,11 @@ Instance loadQuietly(const std::string& directory) {
     return instance;
 }
 
+// The nine lines, then the weights and the total.
 std::vector<double> linesOf(const CostReport& report) {
-    return {report.delayCost,
-            report.outboundCansellationCost,
-            report.inboundCansellationCost,
-            report.downgradingCost,
-            report.operatingCansellationCost,
-            report.operatingDelayCost,
-            report.decreaseOperatingCost,
-            report.increaseOperatingCost,
-            report.penaltiesCost,
-            report.Alpha,
-            report.Beta,
-            report.Gamma,
-            report.total()};
+    std::vector<double> lines = cost_lines::amounts(report);
+    lines.insert(lines.end(), {report.Alpha, report.Beta, report.Gamma, report.total()});
+    return lines;
 }
 
 bool bitIdentical(const CostReport& a, const CostReport& b) {

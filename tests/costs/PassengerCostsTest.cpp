@@ -32,6 +32,24 @@ Itinerary itinerary(int number, const std::string& type, double price, int size,
     return result;
 }
 
+// Legs from A to B on 15 March, numbered from 1, with these planned flying times: the planned
+// rotations, and the economy segments that book them in order.
+struct PlannedTrip {
+    std::vector<Rotation> rotations;
+    std::vector<Segment> segments;
+};
+
+PlannedTrip plannedTrip(const std::vector<time_duration>& legDurations) {
+    PlannedTrip trip;
+    int number = 1;
+    for (const time_duration& duration : legDurations) {
+        trip.rotations.push_back(leg(number, kMarch15, "A", "B", hm(8, 0) + duration, duration));
+        trip.segments.emplace_back(number, kMarch15, "E");
+        ++number;
+    }
+    return trip;
+}
+
 class PassengerCosts : public testing::Test {
 protected:
     void SetUp() override {
@@ -237,17 +255,12 @@ TEST_F(PassengerCosts, DelayCompensationThresholdsAreStrict) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Costs::operatingDelayCost = 0.0;
-        std::vector<Rotation> initialRotations;
-        std::vector<Segment> segments;
-        int number = 1;
-        for (const time_duration& duration : c.legDurations) {
-            initialRotations.push_back(leg(number, kMarch15, "A", "B", hm(8, 0) + duration, duration));
-            segments.emplace_back(number, kMarch15, "E");
-            ++number;
-        }
-        const Rotation& planned = initialRotations.back();
-        const std::vector<Rotation> solutionRotations = {leg(planned.getRotationFlightNumber(), kMarch15, "A", "B",
-                                                             planned.getRotationFlight().getArrTime() + c.delay)};
+        const PlannedTrip planned = plannedTrip(c.legDurations);
+        const std::vector<Rotation>& initialRotations = planned.rotations;
+        const std::vector<Segment>& segments = planned.segments;
+        const Rotation& last = initialRotations.back();
+        const std::vector<Rotation> solutionRotations = {
+            leg(last.getRotationFlightNumber(), kMarch15, "A", "B", last.getRotationFlight().getArrTime() + c.delay)};
         const std::vector<Itinerary> initialItineraries = {itinerary(10, "A", 100.0, 0, segments)};
         const Itinerary solution = itinerary(10, "A", 100.0, passengers, segments);
         stdoutOf([&] { Costs::CalculateDelayCost(solution, initialItineraries, solutionRotations, initialRotations); });
@@ -273,14 +286,9 @@ TEST_F(PassengerCosts, CancellationCompensationFollowsThePlannedFlyingTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Costs::operatingCansellationCost = 0.0;
-        std::vector<Rotation> initialRotations;
-        std::vector<Segment> segments;
-        int number = 1;
-        for (const time_duration& duration : c.legDurations) {
-            initialRotations.push_back(leg(number, kMarch15, "A", "B", hm(8, 0) + duration, duration));
-            segments.emplace_back(number, kMarch15, "E");
-            ++number;
-        }
+        const PlannedTrip planned = plannedTrip(c.legDurations);
+        const std::vector<Rotation>& initialRotations = planned.rotations;
+        const std::vector<Segment>& segments = planned.segments;
         const std::vector<Itinerary> initialItineraries = {itinerary(10, "A", 999.0, 7, segments)};
         const Itinerary solution = itinerary(10, "A", 300.0, 2, {});
         const std::string out =

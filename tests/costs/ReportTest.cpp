@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../CostLines.h"
 #include "Costs.h"
 
 namespace {
@@ -11,18 +12,9 @@ namespace {
 using namespace ZORLAN;
 
 std::string report(const std::string (&values)[9], const std::string& total) {
-    static const char* const labels[9] = {"Passenger Delay Cost: ",
-                                          "Outbound Trip Cancellation Cost: ",
-                                          "Inbound Trip Cancellation Cost: ",
-                                          "Downgrading cost: ",
-                                          "Cancellation Legal Compensation Cost: ",
-                                          "Delay Legal Compensation Cost: ",
-                                          "Flight Operating Cost Decrease: ",
-                                          "Flight Operating Cost Increase: ",
-                                          "Penalties for non-compliant location of aircraft: "};
     std::string text;
     for (int i = 0; i < 9; ++i) {
-        text += labels[i] + values[i] + "\n";
+        text += cost_lines::labels()[i] + values[i] + "\n";
     }
     return text + "\nTotal Cost: " + total + "\n";
 }

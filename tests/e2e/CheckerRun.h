@@ -78,15 +78,17 @@ struct RunResult {
     double seconds = 0.0;
 };
 
-// Runs the checker from `workDir` with these arguments.
-inline RunResult runChecker(const fs::path& workDir, const std::vector<std::string>& arguments) {
+// Runs `program` with these arguments, from `workDir` when one is given, capturing both streams.
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const fs::path& workDir = fs::path()) {
     RunResult result;
     TempDir streams;
     if (!streams.ok()) {
         ADD_FAILURE() << "cannot create a temporary directory";
         return result;
     }
-    std::string command = "cd " + shellQuoted(workDir.string()) + " && " + shellQuoted(CHECKER_PATH);
+    std::string command = workDir.empty() ? "" : "cd " + shellQuoted(workDir.string()) + " && ";
+    command += shellQuoted(program);
     for (const std::string& argument : arguments) {
         command += " " + shellQuoted(argument);
     }
@@ -103,6 +105,11 @@ inline RunResult runChecker(const fs::path& workDir, const std::vector<std::stri
     result.out = readFile(streams.path() / "out");
     result.err = readFile(streams.path() / "err");
     return result;
+}
+
+// Runs the checker from `workDir` with these arguments.
+inline RunResult runChecker(const fs::path& workDir, const std::vector<std::string>& arguments) {
+    return runProgram(CHECKER_PATH, arguments, workDir);
 }
 
 // Runs the checker from `workDir` with `argument` as its only argument.

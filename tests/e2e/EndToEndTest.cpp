@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../CostLines.h"
 #include "CheckerRun.h"
 
 #include <algorithm>
@@ -185,17 +186,7 @@ TEST(BundledExample, PricesEveryComponent) {
     ASSERT_GE(lines.size(), 11u) << showText("stdout", run.out);
     const std::vector<std::string> report(lines.end() - 11, lines.end());
 
-    const std::vector<std::string> labels = {
-        "Passenger Delay Cost: ",
-        "Outbound Trip Cancellation Cost: ",
-        "Inbound Trip Cancellation Cost: ",
-        "Downgrading cost: ",
-        "Cancellation Legal Compensation Cost: ",
-        "Delay Legal Compensation Cost: ",
-        "Flight Operating Cost Decrease: ",
-        "Flight Operating Cost Increase: ",
-        "Penalties for non-compliant location of aircraft: ",
-    };
+    const std::vector<std::string>& labels = cost_lines::labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         ASSERT_EQ(report[i].rfind(labels[i], 0), 0u) << "line " << i + 1 << ": " << report[i];
         const std::string value = report[i].substr(labels[i].size());

@@ -19,6 +19,7 @@
 #include "Flight.h"
 #include "InputError.h"
 #include "Itinerary.h"
+#include "ReadingSupport.h"
 #include "Rotation.h"
 
 using namespace ZORLAN;
@@ -74,17 +75,7 @@ void readAircraft(const std::string& dir) {
 
 void readConfig(const std::string& dir) { Costs::LoadCostsCoefficients(dir); }
 
-class ReaderFailureTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Distance::distances.clear();
-        Costs::Reset();
-    }
-    void TearDown() override {
-        Distance::distances.clear();
-        Costs::Reset();
-    }
-};
+class ReaderFailureTest : public reading_test::CleanReaderState {};
 
 const std::string kBadCast = "bad lexical cast: source type value could not be interpreted as target";
 

@@ -15,35 +15,14 @@
 
 #include "InputError.h"
 #include "Instance.h"
+#include "ReadingSupport.h"
 
 using namespace ZORLAN;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A temporary data directory holding the given files, removed afterwards.
-class DataDirectory {
-public:
-    explicit DataDirectory(const std::map<std::string, std::string>& files) {
-        std::string pattern = (fs::temp_directory_path() / "instance-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path_ = pattern;
-        for (const auto& file : files) {
-            std::ofstream(path_ / file.first, std::ios::binary) << file.second;
-        }
-    }
-    ~DataDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
+using reading_test::DataDirectory;
 
 // CRLF line ends throughout, blank lines where a reader skips them, word-stream records that span
 // lines or share one.

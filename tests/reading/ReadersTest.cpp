@@ -25,6 +25,7 @@
 #include "Flight.h"
 #include "Itinerary.h"
 #include "Readers.h"
+#include "ReadingSupport.h"
 #include "Rotation.h"
 
 using namespace ZORLAN;
@@ -37,32 +38,7 @@ namespace {
 
 typedef std::map<std::string, std::string> Files;
 typedef std::vector<std::string> Lines;
-
-// A temporary data directory holding the given files, removed afterwards.
-class DataDirectory {
-public:
-    explicit DataDirectory(const Files& files) {
-        std::string pattern = (fs::temp_directory_path() / "reading-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path_ = pattern;
-        for (const auto& file : files) {
-            std::ofstream(path_ / file.first, std::ios::binary) << file.second;
-        }
-    }
-    ~DataDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    DataDirectory(const DataDirectory&) = delete;
-    DataDirectory& operator=(const DataDirectory&) = delete;
-
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
+using reading_test::DataDirectory;
 
 std::string show(const date& day) {
     return day.is_special() ? "no-date" : boost::gregorian::to_iso_extended_string(day);
@@ -148,17 +124,7 @@ Rotation plannedRotation(int flightNumber, const date& day, const std::string& a
     return Rotation(flightNumber, day, flight, aircraftNumber);
 }
 
-class ReaderTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Distance::distances.clear();
-        Costs::Reset();
-    }
-    void TearDown() override {
-        Distance::distances.clear();
-        Costs::Reset();
-    }
-};
+class ReaderTest : public reading_test::CleanReaderState {};
 
 struct Case {
     const char* name;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../CostLines.h"
 #include "BomHelper.h"
 #include "Const.h"
 #include "CostModel.h"
@@ -35,22 +36,10 @@ using namespace ZORLAN;
 using boost::gregorian::date;
 using boost::posix_time::time_duration;
 
-std::vector<double> linesOf(const CostReport& report) {
-    return {report.delayCost,
-            report.outboundCansellationCost,
-            report.inboundCansellationCost,
-            report.downgradingCost,
-            report.operatingCansellationCost,
-            report.operatingDelayCost,
-            report.decreaseOperatingCost,
-            report.increaseOperatingCost,
-            report.penaltiesCost};
-}
-
 // Bit-identical, not merely close.
 bool bitIdentical(const CostReport& a, const CostReport& b) {
-    const std::vector<double> x = linesOf(a);
-    const std::vector<double> y = linesOf(b);
+    const std::vector<double> x = cost_lines::amounts(a);
+    const std::vector<double> y = cost_lines::amounts(b);
     return std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
 }
 
@@ -497,8 +486,8 @@ TEST_P(PlainSearchAgreement, IndexedEvaluationMatchesPlainSearches) {
         summed.operatingCansellationCost += share.cancellationCompensation;
         summed.operatingDelayCost += share.delayCompensation;
     }
-    const std::vector<double> lines = linesOf(indexed.report);
-    const std::vector<double> sums = linesOf(summed);
+    const std::vector<double> lines = cost_lines::amounts(indexed.report);
+    const std::vector<double> sums = cost_lines::amounts(summed);
     for (std::size_t line = 0; line < 6; ++line) {
         EXPECT_NEAR(sums[line], lines[line], 1e-9 * std::fabs(lines[line])) << "line " << line + 1;
     }
