@@ -102,41 +102,25 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
     // Ten words a record, some fifty characters in a valid file.
     aircraftList.reserve(aircraftList.size() + expectedRecords(contents, 40));
     reserveLines(lines, expectedRecords(contents, 40));
-    TextCursor cursor(contents, path);
-    std::string_view number;
-    try {
-        for (;;) {
-            cursor.beginRecord();
-            if (!cursor.nextWord(number)) {
-                break;
-            }
-            if (number == "#") {
-                warnTextAfterMarker(sink, path, cursor.place().line, cursor.restAfterLine());
-                break;
-            }
-            const std::string model(cursor.requireWord());
-            const std::string family(cursor.requireWord());
-            const std::string_view capacities = cursor.requireWord();
-            const SourcePlace capacitiesPlace = cursor.place();
-            const int minutesA = cursor.requireInteger();
-            const double costPerHour = cursor.requireDecimal();
-            const int minutesB = cursor.requireInteger();
-            const int minutesC = cursor.requireInteger();
-            const std::string initialAirport(cursor.requireWord());
-            const std::string_view maintenanceText = cursor.requireWord();
-            const SourcePlace maintenancePlace = cursor.place();
+    forEachStreamRecord(contents, path, sink, lines, [&](TextCursor& cursor, std::string_view number) {
+        const std::string model(cursor.requireWord());
+        const std::string family(cursor.requireWord());
+        const std::string_view capacities = cursor.requireWord();
+        const SourcePlace capacitiesPlace = cursor.place();
+        const int minutesA = cursor.requireInteger();
+        const double costPerHour = cursor.requireDecimal();
+        const int minutesB = cursor.requireInteger();
+        const int minutesC = cursor.requireInteger();
+        const std::string initialAirport(cursor.requireWord());
+        const std::string_view maintenanceText = cursor.requireWord();
+        const SourcePlace maintenancePlace = cursor.place();
 
-            Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA), costPerHour,
-                              boost::posix_time::minutes(minutesB), boost::posix_time::minutes(minutesC),
-                              initialAirport);
-            setSeats(aircraft, capacities, capacitiesPlace, sink);
-            aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace, sink));
-            aircraftList.push_back(std::move(aircraft));
-            noteLine(lines, cursor.recordLineNumber());
-        }
-    } catch (const InputError& error) {
-        rethrowInRecord(error, cursor);
-    }
+        Aircraft aircraft(std::string(number), model, family, boost::posix_time::minutes(minutesA), costPerHour,
+                          boost::posix_time::minutes(minutesB), boost::posix_time::minutes(minutesC), initialAirport);
+        setSeats(aircraft, capacities, capacitiesPlace, sink);
+        aircraft.setMaintenance(maintenanceOf(maintenanceText, maintenancePlace, sink));
+        aircraftList.push_back(std::move(aircraft));
+    });
 
     // Each aircraft takes, in file order, the planned rotations that name it.
     const ListIndex<std::string_view> rotationsByAircraft(
