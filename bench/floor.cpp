@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "InputFiles.h"
+#include "text/InputFiles.h"
 
 namespace {
 

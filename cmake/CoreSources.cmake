@@ -1,5 +1,7 @@
-# The sources of the core library, for the main build and the fuzz build alike. Paths are relative
-# to the repository root. A new unit of the core is added here, and only here.
+# The core's layers and their sources, for the main build and the fuzz build alike. Each folder under
+# src/ is one layer; a layer includes headers of the layers it USES and of no other (the LayerIncludes
+# test holds every file to this table). Paths are relative to the repository root. A new unit of the
+# core is added here, and only here.
 
 # The seven domain units delivered on their own as object modules.
 set(CHECKER_DOMAIN_MODULES Flight Rotation Itinerary Segment AirportCapacityTimeWindow AltFlight Airport)
@@ -7,35 +9,52 @@ set(CHECKER_DOMAIN_MODULES Flight Rotation Itinerary Segment AirportCapacityTime
 # headers only.
 set(CHECKER_CORE_MODULES Flight Rotation Itinerary Segment AltFlight)
 
-set(CHECKER_CORE_SOURCES
-  # text primitives
-  src/TextReader.cpp
-  src/DateTimeText.cpp
-  src/InputError.cpp
-  # domain
-  src/Const.cpp
-  src/BomHelper.cpp
-  src/Aircraft.cpp
-  src/TimeInterval.cpp
-  # readers, one unit per input file, and their static interface
-  src/ScheduleFiles.cpp
-  src/RotationFiles.cpp
-  src/ItineraryFile.cpp
-  src/AircraftFile.cpp
-  src/PositionFile.cpp
-  src/CostConfigFile.cpp
-  src/Distance.cpp
-  src/DataManager.cpp
-  # cost rules and their static interface
-  src/PassengerPass.cpp
-  src/OperatingCost.cpp
-  src/LocationPenalty.cpp
-  src/Costs.cpp
-  src/PlainListSearches.cpp
-  # a whole run: the load sequence and the evaluation, the checker's run
-  src/Instance.cpp
-  src/Checker.cpp
-  # the audit's feasibility rules, one unit per family, over shared indexes
+# Lowest first: a layer may use only layers listed before it.
+set(CHECKER_LAYERS text domain read price evaluate audit output run compat)
+
+# text: words, numbers, dates and times as the files write them; input errors; the diagnostics sink;
+# the constants and the eleven file names.
+set(CHECKER_LAYER_text_USES)
+set(CHECKER_LAYER_text_SOURCES
+  src/text/TextReader.cpp
+  src/text/DateTimeText.cpp
+  src/text/InputError.cpp
+  src/text/Diagnostics.cpp
+  src/text/Const.cpp)
+
+# domain: the value classes (five of the object modules are compiled in from CHECKER_CORE_MODULES).
+set(CHECKER_LAYER_domain_USES text)
+set(CHECKER_LAYER_domain_SOURCES
+  src/domain/BomHelper.cpp
+  src/domain/Aircraft.cpp
+  src/domain/TimeInterval.cpp)
+
+# read: one unit per input file, its grammar at the top.
+set(CHECKER_LAYER_read_USES text domain)
+set(CHECKER_LAYER_read_SOURCES
+  src/read/ScheduleFiles.cpp
+  src/read/RotationFiles.cpp
+  src/read/ItineraryFile.cpp
+  src/read/AircraftFile.cpp
+  src/read/PositionFile.cpp
+  src/read/CostConfigFile.cpp)
+
+# price: the cost rules, one family to a unit.
+set(CHECKER_LAYER_price_USES text domain read)
+set(CHECKER_LAYER_price_SOURCES
+  src/price/PassengerPass.cpp
+  src/price/OperatingCost.cpp
+  src/price/LocationPenalty.cpp
+  src/price/CostReport.cpp)
+
+# evaluate: the load sequence and the evaluation of a whole run.
+set(CHECKER_LAYER_evaluate_USES text domain read price)
+set(CHECKER_LAYER_evaluate_SOURCES
+  src/evaluate/Instance.cpp)
+
+# audit: the feasibility rules, one unit per family, over shared indexes.
+set(CHECKER_LAYER_audit_USES text domain read price evaluate)
+set(CHECKER_LAYER_audit_SOURCES
   src/audit/AuditContext.cpp
   src/audit/InputRules.cpp
   src/audit/RowRules.cpp
@@ -43,10 +62,11 @@ set(CHECKER_CORE_SOURCES
   src/audit/SeatRules.cpp
   src/audit/ItineraryRules.cpp
   src/audit/PositionRules.cpp
-  src/audit/Audit.cpp
-  # output: diagnostics, the report, the audit's text and JSON, the HTML page
-  src/Diagnostics.cpp
-  src/CostReport.cpp
+  src/audit/Audit.cpp)
+
+# output: the report, the audit's text and JSON, the HTML page.
+set(CHECKER_LAYER_output_USES text domain price evaluate audit)
+set(CHECKER_LAYER_output_SOURCES
   src/output/AuditText.cpp
   src/output/AuditJson.cpp
   src/output/HtmlText.cpp
@@ -54,5 +74,24 @@ set(CHECKER_CORE_SOURCES
   src/output/HtmlChartDrawing.cpp
   src/output/HtmlReport.cpp)
 
-# Where the core's headers are.
-set(CHECKER_CORE_INCLUDE_DIRS src src/audit src/output)
+# run: the programs' runs (the checker's).
+set(CHECKER_LAYER_run_USES text domain evaluate output)
+set(CHECKER_LAYER_run_SOURCES
+  src/run/Checker.cpp)
+
+# compat: the fixed static interfaces DataManager, Distance and Costs, and their process-wide state.
+set(CHECKER_LAYER_compat_USES text domain read price evaluate output)
+set(CHECKER_LAYER_compat_SOURCES
+  src/compat/DataManager.cpp
+  src/compat/Distance.cpp
+  src/compat/Costs.cpp
+  src/compat/PlainListSearches.cpp)
+
+# Every source of the core, lowest layer first.
+set(CHECKER_CORE_SOURCES)
+foreach(layer ${CHECKER_LAYERS})
+  list(APPEND CHECKER_CORE_SOURCES ${CHECKER_LAYER_${layer}_SOURCES})
+endforeach()
+
+# Includes name their layer's folder: "read/Readers.h".
+set(CHECKER_CORE_INCLUDE_DIRS src)

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "Diagnostics.h"
-#include "InputError.h"
-#include "InputFiles.h"
+#include "text/Diagnostics.h"
+#include "text/InputError.h"
+#include "text/InputFiles.h"
 
 namespace fuzzing {
 

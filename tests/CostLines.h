@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CostModel.h"
+#include "domain/CostModel.h"
 
 namespace cost_lines {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "InputFiles.h"
+#include "text/InputFiles.h"
 
 namespace instance_generator {
 namespace {

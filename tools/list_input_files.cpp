@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "InputFiles.h"
+#include "text/InputFiles.h"
 
 int main(int argc, char** argv) {
     const std::string side = argc > 1 ? argv[1] : "";

@@ -15,12 +15,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Audit.h"
-#include "AuditJson.h"
-#include "AuditText.h"
-#include "HtmlReport.h"
-#include "InputError.h"
-#include "RuleCatalogue.h"
+#include "audit/Audit.h"
+#include "output/AuditJson.h"
+#include "output/AuditText.h"
+#include "output/HtmlReport.h"
+#include "text/InputError.h"
+#include "audit/RuleCatalogue.h"
 
 namespace {
 

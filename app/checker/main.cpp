@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Checker.h"
-#include "Instance.h"
+#include "run/Checker.h"
+#include "evaluate/Instance.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Audit.h"
-#include "AuditJson.h"
-#include "AuditText.h"
+#include "audit/Audit.h"
+#include "output/AuditJson.h"
+#include "output/AuditText.h"
 #include "FuzzSupport.h"
-#include "HtmlReport.h"
-#include "RuleCatalogue.h"
+#include "output/HtmlReport.h"
+#include "audit/RuleCatalogue.h"
 
 namespace {
 

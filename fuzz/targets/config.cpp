@@ -1,7 +1,7 @@
 // config.csv, then the report, whose total weighs whatever the file gave.
-#include "CostModel.h"
+#include "domain/CostModel.h"
 #include "FuzzSupport.h"
-#include "Readers.h"
+#include "read/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Config, data, size);

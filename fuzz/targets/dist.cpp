@@ -1,7 +1,7 @@
 // dist.csv into a distance table, then lookups that hit and miss.
-#include "Distance.h"
+#include "compat/Distance.h"
 #include "FuzzSupport.h"
-#include "Readers.h"
+#include "read/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Distances, data, size);

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "Readers.h"
+#include "read/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzing::writeInputFile(ZORLAN::InputFile::Flights, data, size);

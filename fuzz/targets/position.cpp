@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "Readers.h"
+#include "read/Readers.h"
 
 namespace {
 

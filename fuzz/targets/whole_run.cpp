@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "CostModel.h"
+#include "domain/CostModel.h"
 #include "FuzzSupport.h"
-#include "Instance.h"
+#include "evaluate/Instance.h"
 
 namespace {
 

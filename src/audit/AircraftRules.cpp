@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

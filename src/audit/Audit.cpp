@@ -1,4 +1,4 @@
-#include "Audit.h"
+#include "audit/Audit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "Diagnostics.h"
-#include "Finding.h"
-#include "InputFiles.h"
-#include "Instance.h"
+#include "text/Diagnostics.h"
+#include "audit/Finding.h"
+#include "text/InputFiles.h"
+#include "evaluate/Instance.h"
 
 namespace ZORLAN {
 

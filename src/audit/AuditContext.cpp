@@ -1,10 +1,10 @@
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
-#include "RuleCatalogue.h"
+#include "audit/RuleCatalogue.h"
 
 namespace ZORLAN {
 

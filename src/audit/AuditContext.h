@@ -29,11 +29,11 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "DatedFlightKey.h"
-#include "Finding.h"
-#include "InputFiles.h"
-#include "Instance.h"
-#include "ListIndex.h"
+#include "domain/DatedFlightKey.h"
+#include "audit/Finding.h"
+#include "text/InputFiles.h"
+#include "evaluate/Instance.h"
+#include "domain/ListIndex.h"
 
 namespace ZORLAN {
 

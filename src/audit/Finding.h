@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CostModel.h"
+#include "domain/CostModel.h"
 
 namespace ZORLAN {
 

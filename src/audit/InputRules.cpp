@@ -5,7 +5,7 @@
 #include <charconv>
 #include <map>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

@@ -2,7 +2,7 @@
 // solution itinerary a trip that can be travelled: flown flights, legs that chain up, connections
 // within the limits, from the booked origin to the booked destination.
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

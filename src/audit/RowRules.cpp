@@ -2,7 +2,7 @@
 // the disruption: unknown aircraft and airports, repeated and missing dated flights, departures
 // before the schedule or the disruption allow, changed block times, changes outside the window.
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "Finding.h"
+#include "audit/Finding.h"
 
 namespace ZORLAN {
 

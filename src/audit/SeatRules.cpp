@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace ZORLAN {
 

@@ -1,4 +1,4 @@
-#include "AuditJson.h"
+#include "output/AuditJson.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "RuleCatalogue.h"
+#include "audit/RuleCatalogue.h"
 
 namespace ZORLAN {
 

@@ -19,7 +19,7 @@
 
 #include <iosfwd>
 
-#include "Finding.h"
+#include "audit/Finding.h"
 
 namespace ZORLAN {
 

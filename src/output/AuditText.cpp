@@ -1,4 +1,4 @@
-#include "AuditText.h"
+#include "output/AuditText.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "CostModel.h"
-#include "RuleCatalogue.h"
+#include "domain/CostModel.h"
+#include "audit/RuleCatalogue.h"
 
 namespace ZORLAN {
 

@@ -8,7 +8,7 @@
 
 #include <iosfwd>
 
-#include "Finding.h"
+#include "audit/Finding.h"
 
 namespace ZORLAN {
 

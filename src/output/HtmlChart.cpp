@@ -1,4 +1,4 @@
-#include "HtmlChart.h"
+#include "output/HtmlChart.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
-#include "HtmlChartTime.h"
+#include "output/HtmlChartTime.h"
 
 namespace ZORLAN {
 

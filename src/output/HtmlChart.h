@@ -12,9 +12,9 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
-#include "Finding.h"
-#include "HtmlText.h"
-#include "Instance.h"
+#include "audit/Finding.h"
+#include "output/HtmlText.h"
+#include "evaluate/Instance.h"
 
 namespace ZORLAN {
 

@@ -6,8 +6,8 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
-#include "HtmlChart.h"
-#include "HtmlChartTime.h"
+#include "output/HtmlChart.h"
+#include "output/HtmlChartTime.h"
 
 namespace ZORLAN {
 

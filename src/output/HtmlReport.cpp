@@ -1,4 +1,4 @@
-#include "HtmlReport.h"
+#include "output/HtmlReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <utility>
 
-#include "HtmlChart.h"
-#include "HtmlText.h"
+#include "output/HtmlChart.h"
+#include "output/HtmlText.h"
 
 namespace ZORLAN {
 

@@ -6,8 +6,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "Finding.h"
-#include "Instance.h"
+#include "audit/Finding.h"
+#include "evaluate/Instance.h"
 
 namespace ZORLAN {
 

@@ -1,4 +1,4 @@
-#include "HtmlText.h"
+#include "output/HtmlText.h"
 
 #include <charconv>
 #include <climits>

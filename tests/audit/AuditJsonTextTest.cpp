@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AuditJson.h"
+#include "output/AuditJson.h"
 
 namespace ZORLAN {
 namespace {

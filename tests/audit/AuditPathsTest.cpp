@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Audit.h"
-#include "AuditJson.h"
+#include "audit/Audit.h"
+#include "output/AuditJson.h"
 #include "AuditRun.h"
 #include "InstanceGenerator.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Audit.h"
+#include "audit/Audit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "AuditContext.h"
+#include "audit/AuditContext.h"
 
 namespace {
 

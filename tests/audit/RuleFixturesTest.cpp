@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AuditRun.h"
-#include "RuleCatalogue.h"
+#include "audit/RuleCatalogue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PassengerPass.h"
+#include "price/PassengerPass.h"
 
 namespace {
 

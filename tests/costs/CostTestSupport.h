@@ -10,8 +10,8 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <gtest/gtest.h>
 
-#include "Costs.h"
-#include "Distance.h"
+#include "compat/Costs.h"
+#include "compat/Distance.h"
 
 namespace cost_test {
 

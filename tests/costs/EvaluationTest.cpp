@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "../CostLines.h"
-#include "CostModel.h"
-#include "Diagnostics.h"
-#include "Instance.h"
+#include "domain/CostModel.h"
+#include "text/Diagnostics.h"
+#include "evaluate/Instance.h"
 
 namespace {
 

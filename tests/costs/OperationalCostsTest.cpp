@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "CostTestSupport.h"
-#include "Costs.h"
-#include "Distance.h"
+#include "compat/Costs.h"
+#include "compat/Distance.h"
 
 namespace {
 

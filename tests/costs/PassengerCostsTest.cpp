@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "CostTestSupport.h"
-#include "Costs.h"
-#include "Distance.h"
+#include "compat/Costs.h"
+#include "compat/Distance.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../CostLines.h"
-#include "Costs.h"
+#include "compat/Costs.h"
 
 namespace {
 

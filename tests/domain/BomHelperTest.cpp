@@ -5,9 +5,9 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <gtest/gtest.h>
 
-#include "BomHelper.h"
-#include "Flight.h"
-#include "Segment.h"
+#include "domain/BomHelper.h"
+#include "domain/Flight.h"
+#include "domain/Segment.h"
 
 namespace {
 

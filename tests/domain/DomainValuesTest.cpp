@@ -6,13 +6,13 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <gtest/gtest.h>
 
-#include "Aircraft.h"
-#include "Airport.h"
-#include "Const.h"
-#include "Flight.h"
-#include "Itinerary.h"
-#include "Rotation.h"
-#include "Segment.h"
+#include "domain/Aircraft.h"
+#include "domain/Airport.h"
+#include "text/Const.h"
+#include "domain/Flight.h"
+#include "domain/Itinerary.h"
+#include "domain/Rotation.h"
+#include "domain/Segment.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Links against the delivered object modules alone (plus Boost): each must stand on its own.
-#include "Airport.h"
-#include "AirportCapacityTimeWindow.h"
-#include "AltFlight.h"
-#include "Flight.h"
-#include "Itinerary.h"
-#include "Rotation.h"
-#include "Segment.h"
+#include "domain/Airport.h"
+#include "domain/AirportCapacityTimeWindow.h"
+#include "domain/AltFlight.h"
+#include "domain/Flight.h"
+#include "domain/Itinerary.h"
+#include "domain/Rotation.h"
+#include "domain/Segment.h"
 
 int main() {
     using namespace ZORLAN;

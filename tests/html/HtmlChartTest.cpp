@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "HtmlChart.h"
+#include "output/HtmlChart.h"
 #include "HtmlTestSupport.h"
 
 namespace ZORLAN {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../e2e/CheckerRun.h"
-#include "HtmlChart.h"
-#include "HtmlReport.h"
+#include "output/HtmlChart.h"
+#include "output/HtmlReport.h"
 #include "HtmlTestSupport.h"
 #include "InstanceGenerator.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Instance.h"
+#include "evaluate/Instance.h"
 
 namespace html_test {
 

@@ -8,8 +8,8 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include "BomHelper.h"
-#include "DataManager.h"
+#include "domain/BomHelper.h"
+#include "compat/DataManager.h"
 
 using namespace ZORLAN;
 using boost::gregorian::date;

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "Aircraft.h"
-#include "Airport.h"
-#include "AltFlight.h"
-#include "Costs.h"
-#include "DataManager.h"
-#include "Diagnostics.h"
-#include "Distance.h"
-#include "Flight.h"
-#include "InputError.h"
-#include "Itinerary.h"
+#include "domain/Aircraft.h"
+#include "domain/Airport.h"
+#include "domain/AltFlight.h"
+#include "compat/Costs.h"
+#include "compat/DataManager.h"
+#include "text/Diagnostics.h"
+#include "compat/Distance.h"
+#include "domain/Flight.h"
+#include "text/InputError.h"
+#include "domain/Itinerary.h"
 #include "ReadingSupport.h"
-#include "Rotation.h"
+#include "domain/Rotation.h"
 
 using namespace ZORLAN;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "InputError.h"
-#include "Instance.h"
+#include "text/InputError.h"
+#include "evaluate/Instance.h"
 #include "ReadingSupport.h"
 
 using namespace ZORLAN;

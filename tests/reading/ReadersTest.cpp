@@ -16,17 +16,17 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include "Aircraft.h"
-#include "Airport.h"
-#include "AltFlight.h"
-#include "Costs.h"
-#include "DataManager.h"
-#include "Distance.h"
-#include "Flight.h"
-#include "Itinerary.h"
-#include "Readers.h"
+#include "domain/Aircraft.h"
+#include "domain/Airport.h"
+#include "domain/AltFlight.h"
+#include "compat/Costs.h"
+#include "compat/DataManager.h"
+#include "compat/Distance.h"
+#include "domain/Flight.h"
+#include "domain/Itinerary.h"
+#include "read/Readers.h"
 #include "ReadingSupport.h"
-#include "Rotation.h"
+#include "domain/Rotation.h"
 
 using namespace ZORLAN;
 using boost::gregorian::date;

@@ -14,8 +14,8 @@
 #include <string>
 #include <system_error>
 
-#include "Costs.h"
-#include "Distance.h"
+#include "compat/Costs.h"
+#include "compat/Distance.h"
 
 namespace reading_test {
 

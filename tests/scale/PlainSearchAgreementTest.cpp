@@ -20,14 +20,14 @@
 #include <unistd.h>
 
 #include "../CostLines.h"
-#include "BomHelper.h"
-#include "Const.h"
-#include "CostModel.h"
-#include "Costs.h"
-#include "DateTimeText.h"
-#include "Diagnostics.h"
-#include "Distance.h"
-#include "Instance.h"
+#include "domain/BomHelper.h"
+#include "text/Const.h"
+#include "domain/CostModel.h"
+#include "compat/Costs.h"
+#include "text/DateTimeText.h"
+#include "text/Diagnostics.h"
+#include "compat/Distance.h"
+#include "evaluate/Instance.h"
 #include "InstanceGenerator.h"
 
 namespace {

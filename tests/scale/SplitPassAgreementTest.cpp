@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "CostModel.h"
-#include "Diagnostics.h"
-#include "Instance.h"
+#include "domain/CostModel.h"
+#include "text/Diagnostics.h"
+#include "evaluate/Instance.h"
 #include "InstanceGenerator.h"
 
 namespace {

@@ -1,2 +1,0 @@
-// Every member of Airport is defined in its header; this unit is delivered as its own object module.
-#include "Airport.h"

@@ -1,8 +1,0 @@
-#include "AltFlight.h"
-
-namespace ZORLAN {
-
-AltFlight::AltFlight(int flightNumber, const boost::gregorian::date& date, int delay)
-    : altFlightNumber(flightNumber), altFlightDate(date), altFlightDelay(delay) {}
-
-} // namespace ZORLAN

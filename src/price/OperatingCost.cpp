@@ -1,0 +1,142 @@
+// "Flight Operating Cost Decrease" and "Flight Operating Cost Increase", in three passes over the
+// cancelled rows, the disrupted flights and the solution rotations. Every lookup answers what a
+// front-to-back search of its list would: the first match.
+#include "price/OperatingCost.h"
+
+#include <string_view>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "compat/Costs.h"
+#include "domain/DatedFlightKey.h"
+#include "domain/ListIndex.h"
+#include "price/LocationPenalty.h"
+#include "compat/StaticCosts.h"
+
+namespace ZORLAN {
+
+using boost::gregorian::date;
+using boost::posix_time::time_duration;
+
+namespace {
+
+// Whole hours of the full duration, plus one for a started hour.
+long long billableHours(const time_duration& duration) { return duration.hours() + (duration.minutes() > 0 ? 1 : 0); }
+
+void reportMissingAircraft(DiagnosticSink& sink, DiagnosticKind kind, const std::string& number) {
+    Diagnostic diagnostic;
+    diagnostic.kind = kind;
+    diagnostic.key = number;
+    sink.report(diagnostic);
+}
+
+} // namespace
+
+double operatingCostOf(const Aircraft& aircraft, const Rotation& rotation) {
+    return static_cast<double>(billableHours(rotation.getRotationFlight().getDuration())) * aircraft.getCostPerHour();
+}
+
+void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
+                       const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
+                       const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
+                       DiagnosticSink& sink, CostReport& totals) {
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    const auto findAircraft = [&](const std::string& number) -> const Aircraft* {
+        const long long found = aircraftByNumber.first(number);
+        return found < 0 ? nullptr : &aircraftList[static_cast<std::size_t>(found)];
+    };
+    const ListIndex<std::uint64_t> plannedByFlightDay(initialRotations, [](const Rotation& r) {
+        return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate());
+    });
+    const auto findPlanned = [&](const date& day, int flightNumber) -> const Rotation* {
+        const long long found = plannedByFlightDay.first(datedFlightKey(flightNumber, day));
+        return found < 0 ? nullptr : &initialRotations[static_cast<std::size_t>(found)];
+    };
+
+    // 1. Flights the solution cancels, priced with their planned aircraft.
+    const ListIndex<std::uint64_t> cancelledFlightDays(cancelledRotations, [](const Rotation& r) {
+        return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate());
+    });
+    for (const Rotation& cancelled : cancelledRotations) {
+        const Rotation* planned = findPlanned(cancelled.getRotationDate(), cancelled.getRotationFlightNumber());
+        if (planned == nullptr) {
+            continue;
+        }
+        const Aircraft* aircraft = findAircraft(planned->getAircraftNumber());
+        if (aircraft != nullptr) {
+            totals.decreaseOperatingCost += operatingCostOf(*aircraft, cancelled);
+        } else {
+            reportMissingAircraft(sink, DiagnosticKind::AircraftNotFound, planned->getAircraftNumber());
+        }
+    }
+
+    // 2. Flights the disruption cancels and the solution does not list as cancelled.
+    for (const AltFlight& disrupted : altFlights) {
+        if (disrupted.getAltFlightDelay() != -1 ||
+            cancelledFlightDays.first(datedFlightKey(disrupted.getAltFlightNumber(), disrupted.getAltFlightDate())) >=
+                0) {
+            continue;
+        }
+        const Rotation* planned = findPlanned(disrupted.getAltFlightDate(), disrupted.getAltFlightNumber());
+        if (planned == nullptr) {
+            continue;
+        }
+        const Aircraft* aircraft = findAircraft(planned->getAircraftNumber());
+        if (aircraft != nullptr) {
+            totals.decreaseOperatingCost += operatingCostOf(*aircraft, *planned);
+        }
+    }
+
+    // 3. New flights (their number is not in the schedule), and flights moved to another aircraft.
+    const ListIndex<int> scheduledNumbers(flights, [](const Flight& f) { return f.getFlightNumber(); });
+    for (const Rotation& flown : solutionRotations) {
+        if (scheduledNumbers.first(flown.getRotationFlightNumber()) < 0) {
+            const Aircraft* aircraft = findAircraft(flown.getAircraftNumber());
+            if (aircraft != nullptr) {
+                totals.increaseOperatingCost += operatingCostOf(*aircraft, flown);
+            }
+        }
+        const Rotation* planned = findPlanned(flown.getRotationDate(), flown.getRotationFlightNumber());
+        if (planned != nullptr && flown.getAircraftNumber() != planned->getAircraftNumber() &&
+            flown.getAircraftNumber() != "cancelled") {
+            if (findAircraft(planned->getAircraftNumber()) == nullptr) {
+                reportMissingAircraft(sink, DiagnosticKind::AircraftNotFound, planned->getAircraftNumber());
+            }
+            if (findAircraft(flown.getAircraftNumber()) == nullptr) {
+                reportMissingAircraft(sink, DiagnosticKind::FlownAircraftNotFound, flown.getAircraftNumber());
+            }
+        }
+    }
+}
+
+// ---- The static operations ----
+
+double Costs::CalculateCostPerAircraft(const Aircraft& aircraft, const Rotation& rotation) {
+    return operatingCostOf(aircraft, rotation);
+}
+
+void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
+                                  const std::vector<Rotation>& solutionRotations,
+                                  const std::vector<Rotation>& initialRotations,
+                                  const std::vector<Rotation>& cancelledRotations,
+                                  const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights) {
+    StaticCostRun run;
+    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights, flights,
+                      run.sink, run.totals);
+}
+
+void Costs::CalculateOperationalCosts(const std::vector<Rotation>& solutionRotations,
+                                      const std::vector<Rotation>& initialRotations,
+                                      const std::vector<Rotation>& cancelledRotations,
+                                      const std::vector<Aircraft>& aircraftList,
+                                      const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
+                                      const std::vector<Airport>& airports,
+                                      const AircraftPositionsMap& aircraftPositions) {
+    StaticCostRun run;
+    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights, flights,
+                      run.sink, run.totals);
+    bookLocationPenalties(aircraftList, airports, aircraftPositions, run.config, run.totals);
+}
+
+} // namespace ZORLAN

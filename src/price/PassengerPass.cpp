@@ -1,0 +1,533 @@
+// The passenger lines of the report: arrival delay and its legal compensation, cancelled and
+// misrouted trips and their legal compensation, downgrading. Every amount below is the one added to
+// its total, in the order the rules give; the per-itinerary share receives the same amounts.
+#include "price/PassengerPass.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "text/Const.h"
+#include "compat/Costs.h"
+#include "compat/StaticCosts.h"
+
+namespace ZORLAN {
+
+using boost::posix_time::time_duration;
+
+const Itinerary emptyItinerary;
+const Rotation emptyRotation;
+
+namespace {
+
+__extension__ typedef __int128 WideInteger; // a passenger count times a delay may pass 64 bits
+
+// Trip length by planned flying time, for both legal compensations.
+constexpr long long kShortTripSeconds = 7200; // under 2 h of flying
+constexpr long long kLongTripSeconds = 16200; // 4 h 30 or more
+
+// Cancelled trip: per passenger, the ticket price plus an amount by trip length.
+constexpr int kCancellationCompensationShort = 250;
+constexpr int kCancellationCompensationMedium = 400;
+constexpr int kCancellationCompensationLong = 600;
+
+// Delayed trip: 15 per passenger once the delay exceeds a limit that grows with the trip length,
+// judged after each planned leg; 60 more once it exceeds 5 hours.
+constexpr int kDelayCompensation15 = 15;
+constexpr int kDelayCompensation60 = 60;
+constexpr long long kDelayLimitShortTrip = 7200;   // 2 h
+constexpr long long kDelayLimitMediumTrip = 10800; // 3 h
+constexpr long long kDelayLimitLongTrip = 14400;   // 4 h
+constexpr long long kDelayLimit60 = 18000;         // 5 h
+
+double coefficientAt(const std::map<std::string, double>& table, const std::string& key) {
+    const auto entry = table.find(key);
+    return entry == table.end() ? 0.0 : entry->second;
+}
+
+int cancellationCompensation(WideInteger flyingSeconds) {
+    if (flyingSeconds < kShortTripSeconds) {
+        return kCancellationCompensationShort;
+    }
+    return flyingSeconds < kLongTripSeconds ? kCancellationCompensationMedium : kCancellationCompensationLong;
+}
+
+bool delayCompensation15Due(long long delaySeconds, WideInteger flyingSeconds) {
+    if (flyingSeconds < kShortTripSeconds) {
+        return delaySeconds > kDelayLimitShortTrip;
+    }
+    if (flyingSeconds < kLongTripSeconds) {
+        return delaySeconds > kDelayLimitMediumTrip;
+    }
+    return delaySeconds > kDelayLimitLongTrip;
+}
+
+// Different lengths, or a position whose flight, date or cabin differ.
+bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments) {
+    if (initialSegments.size() != solutionSegments.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+        if (initialSegments[i] != solutionSegments[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
+    Diagnostic diagnostic;
+    diagnostic.kind = kind;
+    diagnostic.key = key;
+    sink.report(diagnostic);
+}
+
+} // namespace
+
+long long LegFinder::positionOf(int flightNumber) {
+    if (!index) {
+        index = std::make_shared<const ListIndex<int>>(rotations,
+                                                       [](const Rotation& r) { return r.getRotationFlightNumber(); });
+    }
+    return index->first(flightNumber);
+}
+
+LegFinder LegFinder::sharingIndex() {
+    positionOf(0); // builds the index
+    LegFinder finder(rotations);
+    finder.index = index;
+    return finder;
+}
+
+const Rotation& LegFinder::legOf(int flightNumber) {
+    const long long found = positionOf(flightNumber);
+    return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
+}
+
+const std::string& LegFinder::distanceTypeOf(int flightNumber, DistanceLookup& distances) {
+    if (typesFrom != &distances) {
+        typesFrom = &distances;
+        legTypes.assign(rotations.size(), nullptr);
+        noLegType = nullptr;
+    }
+    const long long found = positionOf(flightNumber);
+    const std::string*& type = found < 0 ? noLegType : legTypes[static_cast<std::size_t>(found)];
+    if (type == nullptr) {
+        const Rotation& leg = found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
+        const Flight& flight = leg.getRotationFlight();
+        type = &distances.typeOf(flight.getOrigin() + flight.getDestination());
+    }
+    return *type;
+}
+
+namespace {
+
+bool holdsLetter(const std::string& text, char letter) {
+    for (char c : text) {
+        if (c == letter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isCabin(const std::string& cabin, char letter) { return cabin.size() == 1 && cabin[0] == letter; }
+
+} // namespace
+
+char upperCabinLetter(const std::vector<Segment>& segments) {
+    bool first = false;
+    bool business = false;
+    for (std::size_t i = 0; i < segments.size() && i < 4; ++i) {
+        first = first || holdsLetter(segments[i].getSegmentCabin(), 'F');
+        business = business || holdsLetter(segments[i].getSegmentCabin(), 'B');
+    }
+    return first ? 'F' : business ? 'B' : 'E';
+}
+
+char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+    // Every segment is asked about, in order: the first question about a missing pair reports it.
+    bool international = false;
+    bool continental = false;
+    for (const Segment& segment : segments) {
+        const std::string& type = legs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
+        international = international || holdsLetter(type, 'I');
+        continental = continental || holdsLetter(type, 'C');
+    }
+    return international ? 'I' : continental ? 'C' : 'D';
+}
+
+std::string upperCabin(const std::vector<Segment>& segments) { return std::string(1, upperCabinLetter(segments)); }
+
+std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+    return std::string(1, upperDistanceTypeLetter(segments, legs, distances));
+}
+
+namespace {
+
+constexpr char kCabins[] = {'F', 'B', 'E'};
+constexpr char kDistanceTypes[] = {'I', 'C', 'D'};
+
+std::size_t cabinRow(char cabin) { return cabin == 'F' ? 0 : cabin == 'B' ? 1 : 2; }
+std::size_t distanceTypeColumn(char type) { return type == 'I' ? 0 : type == 'C' ? 1 : 2; }
+
+} // namespace
+
+CostKeyCoefficients::CostKeyCoefficients(const std::map<std::string, double>& table) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            values[row][column] = coefficientAt(table, std::string{kCabins[row], kDistanceTypes[column]});
+        }
+    }
+}
+
+double CostKeyCoefficients::at(CostKey key) const {
+    return values[cabinRow(key.cabin)][distanceTypeColumn(key.distanceType)];
+}
+
+DowngradingCoefficients::DowngradingCoefficients(const std::map<std::string, double>& table) : table(table) {
+    const char bestCabins[] = {'F', 'B'};
+    const char newCabins[] = {'B', 'E'};
+    for (std::size_t best = 0; best < 2; ++best) {
+        for (std::size_t fresh = 0; fresh < 2; ++fresh) {
+            const std::string cabins{bestCabins[best], newCabins[fresh]};
+            for (std::size_t type = 0; type < 3; ++type) {
+                values[best][fresh][type] = coefficientAt(table, cabins + kDistanceTypes[type]);
+            }
+            values[best][fresh][3] = coefficientAt(table, cabins); // the leg's pair has no type
+        }
+    }
+}
+
+double DowngradingCoefficients::at(char bestCabin, char newCabin, const std::string& distanceType) const {
+    const std::size_t best = bestCabin == 'F' ? 0 : 1;
+    const std::size_t fresh = newCabin == 'B' ? 0 : 1;
+    if (distanceType.empty()) {
+        return values[best][fresh][3];
+    }
+    if (distanceType.size() == 1) {
+        for (std::size_t type = 0; type < 3; ++type) {
+            if (distanceType[0] == kDistanceTypes[type]) {
+                return values[best][fresh][type];
+            }
+        }
+    }
+    return coefficientAt(table, std::string{bestCabin, newCabin} + distanceType);
+}
+
+PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
+                             const std::vector<Rotation>& solutionRotations,
+                             const std::vector<Rotation>& initialRotations, const CostConfig& config,
+                             DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
+    : initialItineraries(initialItineraries), solutionRotations(solutionRotations), config(config),
+      distances(distances), sink(sink), amounts(totals), solutionLegs(solutionRotations), initialLegs(initialRotations),
+      delayCoefficients(config.delayCoefficients),
+      outboundCancellationCoefficients(config.outboundCancellationCoefficients),
+      inboundCancellationCoefficients(config.inboundCancellationCoefficients),
+      downgradingCoefficients(config.downgradingCoefficients) {}
+
+PassengerPass::PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink)
+    : initialItineraries(indexed.initialItineraries), solutionRotations(indexed.solutionRotations),
+      config(indexed.config), distances(distances), sink(sink), solutionLegs(indexed.solutionLegs.sharingIndex()),
+      initialLegs(indexed.initialLegs.sharingIndex()), delayCoefficients(indexed.delayCoefficients),
+      outboundCancellationCoefficients(indexed.outboundCancellationCoefficients),
+      inboundCancellationCoefficients(indexed.inboundCancellationCoefficients),
+      downgradingCoefficients(indexed.downgradingCoefficients) {
+    indexed.shareIndexes();
+    itineraryIndex = indexed.itineraryIndex;
+    flightDayIndex = indexed.flightDayIndex;
+}
+
+void PassengerPass::shareIndexes() {
+    initialItineraryIndex();
+    solutionRotationsByFlightDay();
+    solutionLegs.legOf(0);
+    initialLegs.legOf(0);
+}
+
+const ListIndex<int>& PassengerPass::initialItineraryIndex() {
+    if (!itineraryIndex) {
+        itineraryIndex = std::make_shared<const ListIndex<int>>(
+            initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); });
+    }
+    return *itineraryIndex;
+}
+
+const Itinerary& PassengerPass::initialItineraryOf(int number) {
+    if (lastFound != nullptr && number == lastFoundNumber) {
+        return *lastFound;
+    }
+    const long long found = initialItineraryIndex().first(number);
+    if (found < 0) {
+        report(sink, DiagnosticKind::ItineraryNotFound, std::to_string(number));
+        return emptyItinerary;
+    }
+    lastFoundNumber = number;
+    lastFound = &initialItineraries[static_cast<std::size_t>(found)];
+    return *lastFound;
+}
+
+// Solution rotations of a flight on a day, in list order.
+const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
+    if (!flightDayIndex) {
+        flightDayIndex = std::make_shared<const ListIndex<std::uint64_t>>(
+            solutionRotations,
+            [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); }, true);
+    }
+    return *flightDayIndex;
+}
+
+// Upper cabin and upper distance type of the initial itinerary.
+CostKey PassengerPass::costKeyOf(const Itinerary& initial) {
+    if (keyOwner != &initial) {
+        lastKey.cabin = upperCabinLetter(initial.getItinerarySegmentList());
+        lastKey.distanceType = upperDistanceTypeLetter(initial.getItinerarySegmentList(), initialLegs, distances);
+        keyOwner = &initial;
+    }
+    return lastKey;
+}
+
+bool PassengerPass::book(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    bool wrongDestination = false;
+    if (solution.isCanselled() || (wrongDestination = misrouted(solution, initial))) {
+        bookCancellation(solution, wrongDestination, share);
+    } else {
+        bookDelay(solution, share);
+        bookDowngrading(solution, share);
+    }
+    return wrongDestination;
+}
+
+void PassengerPass::bookRange(const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                              std::vector<ItineraryCost>* perItinerary) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const Itinerary& solution = solutions[i];
+        if (perItinerary == nullptr) {
+            book(solution);
+            continue;
+        }
+        ItineraryCost& share = (*perItinerary)[i];
+        share.itinerary = solution.getItineraryNumber();
+        share.passengers = solution.getItinerarySize();
+        book(solution, &share);
+    }
+}
+
+// The last legs land at different airports. A missing last segment counts as a missing leg.
+bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initial) {
+    const auto lastDestination = [](const Itinerary& itinerary, LegFinder& legs) -> const std::string& {
+        const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
+        const Rotation& leg = segments.empty() ? emptyRotation : legs.legOf(segments.back().getSegmentFlightNumber());
+        return leg.getRotationFlight().getDestination();
+    };
+    return lastDestination(initial, initialLegs) != lastDestination(solution, solutionLegs);
+}
+
+void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    const CostKey key = costKeyOf(initial);
+    const int passengers = solution.getItinerarySize();
+    const double price = solution.getItineraryPrice();
+    if (share != nullptr) {
+        share->cancelled = true;
+    }
+    if (solution.getItineraryType() == IN_BOUND || misrouted) {
+        const double amount = passengers * inboundCancellationCoefficients.at(key);
+        amounts.add(&CostReport::inboundCansellationCost, amount);
+        if (share != nullptr) {
+            share->inboundCancellation += amount;
+        }
+    } else {
+        const double amount = passengers * outboundCancellationCoefficients.at(key);
+        amounts.add(&CostReport::outboundCansellationCost, amount);
+        if (share != nullptr) {
+            share->outboundCancellation += amount;
+        }
+    }
+    // Legal compensation by the planned flying time of the whole trip. Summed in wide ticks:
+    // enough legs of far-apart times would overflow a duration.
+    int compensation = 0;
+    WideInteger flyingTicks = 0;
+    for (const Segment& segment : initial.getItinerarySegmentList()) {
+        const Flight& leg = initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
+        flyingTicks += leg.getDuration().ticks();
+        compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
+    }
+    const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
+    amounts.add(&CostReport::operatingCansellationCost, amount);
+    if (share != nullptr) {
+        share->cancellationCompensation += amount;
+    }
+}
+
+void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    const std::vector<Segment>& solutionSegments = solution.getItinerarySegmentList();
+    const std::vector<Segment>& initialSegments = initial.getItinerarySegmentList();
+    if (solutionSegments.empty() || initialSegments.empty()) {
+        return; // no planned last leg to compare with
+    }
+    const Segment& last = solutionSegments.back();
+    const Segment& plannedLast = initialSegments.back();
+    const int passengers = solution.getItinerarySize();
+    const time_duration& plannedArrival =
+        initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
+
+    // Every solution rotation of that flight and day, in list order, until an early arrival.
+    bool early = false;
+    solutionRotationsByFlightDay().forEach(
+        datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
+            if (early) {
+                return;
+            }
+            const Rotation& flown = solutionRotations[index];
+            const time_duration& arrival = flown.getRotationFlight().getArrTime();
+            if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
+                return;
+            }
+            const CostKey key = costKeyOf(initial);
+
+            const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
+            long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
+            delay += static_cast<long long>(arrival.total_seconds()) -
+                     static_cast<long long>(plannedArrival.total_seconds());
+            if (delay < 0) {
+                early = true; // nothing for this itinerary, whatever rotations follow
+                return;
+            }
+            const double coefficient = delayCoefficients.at(key);
+            const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
+            const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
+            amounts.add(&CostReport::delayCost, delayAmount);
+
+            Diagnostic trace;
+            trace.kind = DiagnosticKind::DelayTrace;
+            trace.trace =
+                DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
+            sink.report(trace);
+
+            // The flying time so far is summed exactly and taken in whole seconds after the sum, as
+            // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
+            int compensation15 = 0;
+            int compensation60 = 0;
+            WideInteger flyingTicks = 0;
+            for (const Segment& segment : initialSegments) {
+                flyingTicks +=
+                    initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().ticks();
+                if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
+                    compensation15 = kDelayCompensation15;
+                }
+                if (delay > kDelayLimit60) {
+                    compensation60 = kDelayCompensation60;
+                }
+            }
+            const double compensationAmount =
+                static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
+            amounts.add(&CostReport::operatingDelayCost, compensationAmount);
+            if (share != nullptr) {
+                share->delay += delayAmount;
+                share->delayCompensation += compensationAmount;
+                share->delayMinutes = delay / 60;
+            }
+        });
+}
+
+// Each solution segment below the best cabin of the whole initial itinerary, once the itinerary
+// differs from the initial one in any way.
+void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* share) {
+    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    if (!segmentsDiffer(initial.getItinerarySegmentList(), solution.getItinerarySegmentList())) {
+        return;
+    }
+    const char bestCabin = upperCabinLetter(initial.getItinerarySegmentList());
+    if (bestCabin != 'B' && bestCabin != 'F') {
+        return;
+    }
+    const int passengers = solution.getItinerarySize();
+    for (const Segment& segment : solution.getItinerarySegmentList()) {
+        const std::string& cabin = segment.getSegmentCabin();
+        const bool economy = isCabin(cabin, 'E');
+        if (bestCabin == 'B' && !economy) {
+            continue; // no lookup for cabins that cannot be below business
+        }
+        const std::string& type = solutionLegs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
+        if (type.empty()) {
+            report(sink, DiagnosticKind::DistanceTypeUndefined);
+        }
+        if (economy || isCabin(cabin, 'B')) {
+            const double amount = passengers * downgradingCoefficients.at(bestCabin, cabin[0], type);
+            amounts.add(&CostReport::downgradingCost, amount);
+            if (share != nullptr) {
+                share->downgrading += amount;
+            }
+        }
+    }
+}
+
+// ---- The static operations over the pass ----
+
+void Costs::CalculatePassengerCosts(const std::vector<Itinerary>& solutionItineraries,
+                                    const std::vector<Itinerary>& initialItineraries,
+                                    const std::vector<Rotation>& solutionRotations,
+                                    const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    PassengerPass pass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                       run.totals);
+    for (const Itinerary& solution : solutionItineraries) {
+        bNotInDestination = false;
+        bNotInDestination = pass.book(solution);
+    }
+}
+
+void Costs::CalculateDelayCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
+                               const std::vector<Rotation>& solutionRotations,
+                               const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    PassengerPass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                  run.totals)
+        .bookDelay(solutionItinerary);
+}
+
+bool Costs::NotInDestination(const Itinerary& solutionItinerary, const Itinerary& initialItinerary,
+                             const std::vector<Rotation>& solutionRotations,
+                             const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    const std::vector<Itinerary> noItineraries;
+    PassengerPass pass(noItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
+                       run.totals);
+    bNotInDestination = pass.misrouted(solutionItinerary, initialItinerary);
+    return bNotInDestination;
+}
+
+void Costs::CalculateCancelCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
+                                const std::vector<Rotation>& initialRotations) {
+    StaticCostRun run;
+    const std::vector<Rotation> noRotations;
+    PassengerPass(initialItineraries, noRotations, initialRotations, run.config, run.distances, run.sink, run.totals)
+        .bookCancellation(solutionItinerary, bNotInDestination);
+}
+
+void Costs::CalculateDowngradeCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
+                                   const std::vector<Rotation>& solutionRotations) {
+    StaticCostRun run;
+    const std::vector<Rotation> noRotations;
+    PassengerPass(initialItineraries, solutionRotations, noRotations, run.config, run.distances, run.sink, run.totals)
+        .bookDowngrading(solutionItinerary);
+}
+
+bool Costs::ItineraryModified(const std::vector<Segment>& initialSegments,
+                              const std::vector<Segment>& solutionSegments) {
+    return segmentsDiffer(initialSegments, solutionSegments);
+}
+
+void Costs::GetUpperSegmentCabin(std::string& result, const std::vector<Segment>& segments) {
+    result = upperCabin(segments);
+}
+
+void Costs::GetUpperDistanceType(std::string& result, const std::vector<Segment>& segments,
+                                 const std::vector<Rotation>& rotations) {
+    StaticCostRun run;
+    LegFinder legs(rotations);
+    result = upperDistanceType(segments, legs, run.distances);
+}
+
+} // namespace ZORLAN

@@ -1,0 +1,184 @@
+#ifndef ZORLAN_PASSENGERPASS_H
+#define ZORLAN_PASSENGERPASS_H
+
+// The passenger rules: each solution itinerary against the initial itinerary of its number.
+// A trip without segments, or whose last flight lands elsewhere than planned, is a cancellation;
+// otherwise the arrival delay of its last flight and any downgrading are priced.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/CostModel.h"
+#include "domain/DatedFlightKey.h"
+#include "text/Diagnostics.h"
+#include "compat/Distance.h"
+#include "domain/Itinerary.h"
+#include "domain/ListIndex.h"
+#include "domain/Rotation.h"
+#include "domain/Segment.h"
+
+namespace ZORLAN {
+
+// What the searches answer when they find nothing.
+extern const Itinerary emptyItinerary;
+extern const Rotation emptyRotation;
+
+// The leg of a flight number within a rotation list: the first rotation carrying it (the date is
+// not compared), or emptyRotation. Indexed on first use; finders made with sharingIndex() read
+// the same index and keep their own distance types, so each may serve its own thread.
+class LegFinder {
+public:
+    explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
+    LegFinder sharingIndex();
+    const Rotation& legOf(int flightNumber);
+    // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
+    // question about the same pair could only repeat the answer, and a missing pair is reported
+    // on the first question alone.
+    const std::string& distanceTypeOf(int flightNumber, DistanceLookup& distances);
+
+private:
+    long long positionOf(int flightNumber);
+
+    const std::vector<Rotation>& rotations;
+    std::shared_ptr<const ListIndex<int>> index;
+    const DistanceLookup* typesFrom = nullptr;
+    std::vector<const std::string*> legTypes; // by position; nullptr until asked
+    const std::string* noLegType = nullptr;   // for a flight number no rotation carries
+};
+
+// 'F' if any of the first four cabins is F, else 'B' if one is B, else 'E'.
+char upperCabinLetter(const std::vector<Segment>& segments);
+// 'I' if the leg of any segment is of distance type I, else 'C' if one is C, else 'D'.
+char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
+// The same as one-letter texts.
+std::string upperCabin(const std::vector<Segment>& segments);
+std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
+
+// The key of the delay and cancellation coefficients: upper cabin, then upper distance type, of
+// the initial itinerary ("EI", "BD", ...).
+struct CostKey {
+    char cabin = 'E';
+    char distanceType = 'D';
+    std::string text() const { return std::string{cabin, distanceType}; }
+};
+
+// A coefficient table read once for the nine cost keys; a key the table lacks weighs 0.
+class CostKeyCoefficients {
+public:
+    explicit CostKeyCoefficients(const std::map<std::string, double>& table);
+    double at(CostKey key) const;
+
+private:
+    double values[3][3]; // cabin F B E, distance type I C D
+};
+
+// The downgrading table, keyed by best cabin + new cabin + distance type of the new leg ("FEI"),
+// read once for the keys the pass can form from the usual types; any other type is looked up.
+class DowngradingCoefficients {
+public:
+    explicit DowngradingCoefficients(const std::map<std::string, double>& table);
+    double at(char bestCabin, char newCabin, const std::string& distanceType) const;
+
+private:
+    const std::map<std::string, double>& table;
+    double values[2][2][4]; // best F B, new B E, type I C D or none
+};
+
+// Where the pass's amounts go: straight into a report, or into a ledger that keeps each amount
+// with its line in booking order, for a stretch of itineraries priced out of turn. Added to the
+// report when the stretch's turn comes, the ledger gives every line the same additions in the same
+// order as one pass would, so the totals agree to the last bit.
+class PassengerAmounts {
+public:
+    explicit PassengerAmounts(CostReport& report) : report(&report) {}
+    PassengerAmounts() = default; // a ledger
+
+    void add(double CostReport::*line, double amount) {
+        if (report != nullptr) {
+            report->*line += amount;
+        } else {
+            ledger.push_back(Entry{line, amount});
+        }
+    }
+    void addLedgerTo(CostReport& to) const {
+        for (const Entry& entry : ledger) {
+            to.*entry.line += entry.amount;
+        }
+    }
+
+private:
+    struct Entry {
+        double CostReport::*line;
+        double amount;
+    };
+    CostReport* report = nullptr;
+    std::deque<Entry> ledger; // grows without copying
+};
+
+class PassengerPass {
+public:
+    PassengerPass(const std::vector<Itinerary>& initialItineraries, const std::vector<Rotation>& solutionRotations,
+                  const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
+                  DiagnosticSink& sink, CostReport& totals);
+    // A pass for a later stretch of the solution on another thread: it reads `indexed`'s indexes,
+    // built by shareIndexes() beforehand, asks its own `distances`, speaks to its own sink and
+    // keeps a ledger of its amounts.
+    PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink);
+    PassengerPass(const PassengerPass&) = delete;
+    PassengerPass& operator=(const PassengerPass&) = delete;
+
+    // Books one solution itinerary; `share`, when given, receives what it adds to each passenger
+    // line. Returns whether the trip was judged misrouted.
+    bool book(const Itinerary& solution, ItineraryCost* share = nullptr);
+    // Books solutions [begin, end) in order; with `perItinerary` (sized to the whole list), fills
+    // their shares.
+    void bookRange(const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                   std::vector<ItineraryCost>* perItinerary);
+
+    // The rules one by one.
+    bool misrouted(const Itinerary& solution, const Itinerary& initial);
+    void bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share = nullptr);
+    void bookDelay(const Itinerary& solution, ItineraryCost* share = nullptr);
+    void bookDowngrading(const Itinerary& solution, ItineraryCost* share = nullptr);
+
+    // Builds every index now, so that passes made from this one only read them.
+    void shareIndexes();
+    // A ledger pass's amounts, added to `report` in booking order.
+    void addLedgerTo(CostReport& report) const { amounts.addLedgerTo(report); }
+
+private:
+    // The first initial itinerary with the number; a miss is reported every time.
+    const Itinerary& initialItineraryOf(int number);
+    const ListIndex<int>& initialItineraryIndex();
+    const ListIndex<std::uint64_t>& solutionRotationsByFlightDay();
+    CostKey costKeyOf(const Itinerary& initial);
+
+    const std::vector<Itinerary>& initialItineraries;
+    const std::vector<Rotation>& solutionRotations;
+    const CostConfig& config;
+    DistanceLookup& distances;
+    DiagnosticSink& sink;
+    PassengerAmounts amounts;
+    LegFinder solutionLegs;
+    LegFinder initialLegs;
+    std::shared_ptr<const ListIndex<int>> itineraryIndex;
+    std::shared_ptr<const ListIndex<std::uint64_t>> flightDayIndex;
+    const CostKeyCoefficients delayCoefficients;
+    const CostKeyCoefficients outboundCancellationCoefficients;
+    const CostKeyCoefficients inboundCancellationCoefficients;
+    const DowngradingCoefficients downgradingCoefficients;
+    // Each rule of one booking asks for the same initial itinerary and its cost key.
+    int lastFoundNumber = 0;
+    const Itinerary* lastFound = nullptr;
+    const Itinerary* keyOwner = nullptr;
+    CostKey lastKey;
+};
+
+} // namespace ZORLAN
+
+#endif

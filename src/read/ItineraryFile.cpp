@@ -1,0 +1,179 @@
+// itineraries.csv and sol_itineraries.csv, line-wise, one itinerary a line:
+//   number type price size {flight dd/mm/yy cabin | cancelled}...
+//   10 A 250.50 3 1001 01/03/08 E 1002 01/03/08 B
+// number and segment flight: number words; price: in-stream decimal; size: in-stream integer. A
+// "cancelled" word adds no segment, so an itinerary of the solution that is only "cancelled" has
+// none. Blank lines are skipped; the data ends at a line whose first word is "#".
+//
+// These two files are most of an instance's text, so a line of the plain form every valid file
+// uses (unsigned numbers of at most nine digits, a price of at most fifteen digits and at most one
+// point, each number a whole word) is read in one pass; any other line, the marker and errors
+// included, goes through the general reading, which gives the same values for a plain line.
+
+#include "read/ReaderSupport.h"
+#include "read/Readers.h"
+
+namespace ZORLAN {
+
+namespace {
+
+bool nextPlainWord(const char*& p, const char* end, std::string_view& word) {
+    while (p != end && isFieldSpace(*p)) {
+        ++p;
+    }
+    const char* const start = p;
+    while (p != end && !isFieldSpace(*p)) {
+        ++p;
+    }
+    word = std::string_view(start, static_cast<std::size_t>(p - start));
+    return p != start;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One to nine digits: what the in-stream and number-word readings give for the word.
+bool plainNumber(std::string_view word, int& value) {
+    if (word.empty() || word.size() > 9) {
+        return false;
+    }
+    int number = 0;
+    for (char c : word) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        number = number * 10 + (c - '0');
+    }
+    value = number;
+    return true;
+}
+
+// Digits with at most one point, at least one and at most fifteen digits: the in-stream decimal
+// reading's exact division of the digits by a power of ten.
+bool plainPrice(std::string_view word, double& value) {
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    long long mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (char c : word) {
+        if (isDigit(c)) {
+            mantissa = mantissa * 10 + (c - '0');
+            fractionDigits += point ? 1 : 0;
+            if (++digits > 15) {
+                return false;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return true;
+}
+
+// A line of the plain form into `itinerary` and `segments`; false, with nothing to keep, for any
+// other line.
+bool readPlainLine(std::string_view line, const std::string& path, int lineNumber, Itinerary& itinerary,
+                   std::vector<Segment>& segments) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::string_view numberWord;
+    std::string_view type;
+    std::string_view priceWord;
+    std::string_view sizeWord;
+    int number = 0;
+    double price = 0.0;
+    int size = 0;
+    if (!nextPlainWord(p, end, numberWord) || !plainNumber(numberWord, number) || !nextPlainWord(p, end, type) ||
+        !nextPlainWord(p, end, priceWord) || !plainPrice(priceWord, price) || !nextPlainWord(p, end, sizeWord) ||
+        !plainNumber(sizeWord, size)) {
+        return false;
+    }
+    segments.clear();
+    std::string_view flightWord;
+    while (nextPlainWord(p, end, flightWord)) {
+        if (flightWord == "cancelled") {
+            continue;
+        }
+        int flightNumber = 0;
+        std::string_view dateText;
+        std::string_view cabin;
+        if (!plainNumber(flightWord, flightNumber) || !nextPlainWord(p, end, dateText) ||
+            !nextPlainWord(p, end, cabin)) {
+            return false;
+        }
+        try {
+            segments.emplace_back(flightNumber, dateAt(SourcePlace{&path, lineNumber}, dateText), std::string(cabin));
+        } catch (const InputError&) {
+            return false; // said by the general reading, within its record
+        }
+    }
+    itinerary = Itinerary(number, std::string(type), price, size);
+    return true;
+}
+
+} // namespace
+
+bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
+                     std::vector<int>* lines) {
+    InputText contents;
+    if (!openInput(path, sink, contents)) {
+        return false;
+    }
+    itineraries.reserve(itineraries.size() + expectedRecords(contents, 16));
+    reserveLines(lines, expectedRecords(contents, 16));
+    std::vector<Segment> segments; // reused; each itinerary keeps an exact-size copy
+    LineReader reader(contents);
+    std::string_view line;
+    while (reader.nextLine(line)) {
+        Itinerary itinerary;
+        if (readPlainLine(line, path, reader.lineNumber(), itinerary, segments)) {
+            itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
+            itineraries.push_back(std::move(itinerary));
+            noteLine(lines, reader.lineNumber());
+            continue;
+        }
+        TextCursor cursor(line, path, reader.lineNumber());
+        cursor.beginRecord();
+        std::string_view numberWord;
+        if (!cursor.nextWord(numberWord)) {
+            continue; // blank line
+        }
+        if (numberWord == "#") {
+            warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
+            break;
+        }
+        try {
+            const std::string type(cursor.requireWord());
+            const double price = cursor.requireDecimal();
+            const int size = cursor.requireInteger();
+            itinerary = Itinerary(numberWordAt(cursor.place(), numberWord), type, price, size);
+
+            segments.clear();
+            std::string_view flightWord;
+            while (cursor.nextWord(flightWord)) {
+                if (flightWord == "cancelled") {
+                    continue;
+                }
+                const int flightNumber = numberWordAt(cursor.place(), flightWord);
+                const std::string_view dateText = cursor.requireWord();
+                const SourcePlace datePlace = cursor.place();
+                const std::string cabin(cursor.requireWord());
+                segments.emplace_back(flightNumber, dateAt(datePlace, dateText), cabin);
+            }
+        } catch (const InputError& error) {
+            rethrowInRecord(error, cursor);
+        }
+        itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
+        itineraries.push_back(std::move(itinerary));
+        noteLine(lines, reader.lineNumber());
+    }
+    return true;
+}
+
+} // namespace ZORLAN

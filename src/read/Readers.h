@@ -1,0 +1,76 @@
+#ifndef ZORLAN_READERS_H
+#define ZORLAN_READERS_H
+
+// The readers of the eleven input files, one per file (sol_rotations.csv has two readings). The
+// grammar of each file is at the top of its unit:
+//   ScheduleFiles.cpp   flights.csv, airports.csv, alt_flights.csv
+//   RotationFiles.cpp   rotations.csv, sol_rotations.csv (rotation list and aircraft assignment)
+//   ItineraryFile.cpp   itineraries.csv, sol_itineraries.csv
+//   Distance.cpp        dist.csv
+//   AircraftFile.cpp    aircraft.csv
+//   PositionFile.cpp    position.csv
+//   CostConfigFile.cpp  config.csv
+//
+// Every reader takes the path as its caller formed it and the sink for what it has to say. A file
+// that cannot be opened is reported to the sink (FileNotOpened) and the reader returns false,
+// leaving its collection as it was. A run-ending input error is thrown as InputError. Readers
+// append to the collection they are given; `lines`, where given, receives for every record
+// appended the 1-based line on which the record began.
+//
+// Every file may begin with one UTF-8 byte-order mark, which is dropped. Lines holding something
+// after the end-of-data marker are not read; the reader says so with one TextAfterMarker warning
+// (sol_rotations.csv: its line-wise reading). A run-ending error names where its record began when
+// that is another line, and hints that fields are not separated by commas when its record holds one.
+
+#include <string>
+#include <vector>
+
+#include "domain/Aircraft.h"
+#include "domain/AircraftPositions.h"
+#include "domain/Airport.h"
+#include "domain/AltFlight.h"
+#include "domain/CostModel.h"
+#include "text/Diagnostics.h"
+#include "compat/Distance.h"
+#include "domain/Flight.h"
+#include "domain/Itinerary.h"
+#include "domain/Rotation.h"
+
+namespace ZORLAN {
+
+bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flight>& flights,
+                 std::vector<int>* lines = nullptr);
+bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Airport>& airports);
+bool readAltFlights(const std::string& path, DiagnosticSink& sink, std::vector<AltFlight>& altFlights,
+                    std::vector<int>* lines = nullptr);
+
+// rotations.csv: each rotation's flight is the first of `flights` with its number.
+bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
+                          const std::vector<Flight>& flights, std::vector<int>* lines = nullptr);
+// sol_rotations.csv as a list of rotations, each flight built from its own line.
+bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
+                           std::vector<int>* lines = nullptr);
+// sol_rotations.csv as the aircraft assignment: every aircraft's rotation list becomes its rows in
+// departure order; rows marked "cancelled" are appended to `cancelled`.
+bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
+                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr);
+
+bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
+                     std::vector<int>* lines = nullptr);
+
+bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances);
+
+// aircraft.csv; each aircraft then takes, in file order, the planned rotations that name it.
+bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
+                  const std::vector<Rotation>& initialRotations, std::vector<int>* lines = nullptr);
+
+// position.csv; families are those of the first aircraft of each model.
+bool readAircraftPositions(const std::string& path, DiagnosticSink& sink, AircraftPositionsMap& positions,
+                           const std::vector<Aircraft>& aircraftList);
+
+// config.csv into `config`: a line read replaces what its groups name and leaves the rest.
+bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& config);
+
+} // namespace ZORLAN
+
+#endif

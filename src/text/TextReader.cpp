@@ -1,0 +1,504 @@
+#include "text/TextReader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "text/Const.h"
+#include "text/DateTimeText.h"
+
+namespace ZORLAN {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Closes the descriptor on every path out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
+void InputText::release() {
+    if (data != nullptr) {
+        ::munmap(data, capacity);
+    }
+    data = nullptr;
+    size = capacity = skipped = 0;
+}
+
+bool loadInputFile(const std::string& path, InputText& text) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        return false;
+    }
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    text.release();
+    // Room for the whole file and a byte more, so that one read sees its end; more as it grows.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0
+                                     ? static_cast<std::size_t>(status.st_size) + 1
+                                     : std::size_t(1) << 16;
+    std::size_t capacity = (expected + page - 1) / page * page;
+    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    text.data = static_cast<char*>(memory);
+    text.capacity = capacity;
+    for (;;) {
+        if (text.size == text.capacity) {
+            capacity = text.capacity * 2;
+            memory = ::mremap(text.data, text.capacity, capacity, MREMAP_MAYMOVE);
+            if (memory == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            text.data = static_cast<char*>(memory);
+            text.capacity = capacity;
+        }
+        const ssize_t count = ::read(file.fd, text.data + text.size, text.capacity - text.size);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw InputError(path + ": read error: " + std::strerror(errno));
+        }
+        text.size += static_cast<std::size_t>(count);
+    }
+    if (std::string_view(text.data, text.size).compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.skipped = 3;
+    }
+    return true;
+}
+
+std::size_t countNonBlankLines(std::string_view text) {
+    std::size_t count = 0;
+    bool blank = true;
+    for (char c : text) {
+        if (c == '\n') {
+            count += blank ? 0 : 1;
+            blank = true;
+        } else if (!isFieldSpace(c)) {
+            blank = false;
+        }
+    }
+    return count + (blank ? 0 : 1);
+}
+
+NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    while (p != end && isFieldSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || !isDigit(*p)) {
+        return NumberRead::Missing;
+    }
+    // Once past 2^31 the value can only be out of range; the digits are still consumed.
+    long long magnitude = 0;
+    for (; p != end && isDigit(*p); ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > 2147483648LL) {
+            while (p != end && isDigit(*p)) {
+                ++p;
+            }
+            position = static_cast<std::size_t>(p - begin);
+            return NumberRead::OutOfRange;
+        }
+    }
+    position = static_cast<std::size_t>(p - begin);
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT_MAX) {
+        return NumberRead::OutOfRange;
+    }
+    value = static_cast<int>(signedValue);
+    return NumberRead::Ok;
+}
+
+NumberRead readDecimal(std::string_view text, std::size_t& position, double& value) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    while (p != end && isFieldSpace(*p)) {
+        ++p;
+    }
+    const char* const start = p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // The mantissa is gathered on the way; it is used only when it holds every digit.
+    std::size_t digits = 0;
+    long long mantissa = 0;
+    int fractionDigits = 0;
+    for (; p != end && isDigit(*p); ++p) {
+        mantissa = ++digits <= 15 ? mantissa * 10 + (*p - '0') : mantissa;
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        for (; p != end && isDigit(*p); ++p) {
+            mantissa = ++digits <= 15 ? mantissa * 10 + (*p - '0') : mantissa;
+            ++fractionDigits;
+        }
+    }
+    if (digits == 0) {
+        return NumberRead::Missing;
+    }
+    bool exponent = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        // A stream takes the exponent sign along and then fails without exponent digits.
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-')) {
+            ++q;
+        }
+        if (q == end || !isDigit(*q)) {
+            return NumberRead::Missing;
+        }
+        while (q != end && isDigit(*q)) {
+            ++q;
+        }
+        p = q;
+        exponent = true;
+    }
+    position = static_cast<std::size_t>(p - begin);
+    if (digits <= 15 && !exponent) {
+        // Up to 15 significant digits and no exponent: one division of two exact doubles is
+        // correctly rounded, so it gives strtod's result without the copy.
+        static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+        return NumberRead::Ok;
+    }
+    const std::string copy(start, p);
+    errno = 0;
+    const double parsed = std::strtod(copy.c_str(), nullptr);
+    if (errno == ERANGE && std::fabs(parsed) > 1.0) {
+        return NumberRead::OutOfRange;
+    }
+    value = parsed;
+    return NumberRead::Ok;
+}
+
+NumberRead readNumberWord(std::string_view word, int& value) {
+    std::size_t position = 0;
+    const NumberRead read = readInteger(word, position, value);
+    if (read == NumberRead::Missing) {
+        value = 0;
+    }
+    return read;
+}
+
+bool nextPiece(std::string_view text, std::string_view separators, std::size_t& position, std::string_view& piece) {
+    const std::size_t start = text.find_first_not_of(separators, position);
+    if (start == std::string_view::npos) {
+        position = text.size();
+        return false;
+    }
+    std::size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    }
+    piece = text.substr(start, end - start);
+    position = end;
+    return true;
+}
+
+std::vector<std::string_view> splitAtAny(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> pieces;
+    std::size_t position = 0;
+    std::string_view piece;
+    while (nextPiece(text, separators, position, piece)) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+bool LineReader::nextLine(std::string_view& line) {
+    if (position >= text.size()) {
+        return false;
+    }
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    }
+    line = text.substr(position, end - position);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    position = end + 1;
+    ++number;
+    return true;
+}
+
+// The scanning loops work on locals: a char read may alias the cursor's own members, which would
+// otherwise be reloaded and stored at every character.
+void TextCursor::skipSpace() {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + position;
+    int lines = line;
+    while (p != end && isFieldSpace(*p)) {
+        lines += *p == '\n' ? 1 : 0;
+        ++p;
+    }
+    position = static_cast<std::size_t>(p - begin);
+    line = lines;
+}
+
+std::string_view TextCursor::wordAt(std::size_t from) const {
+    const char* const begin = text.data() + from;
+    const char* const end = text.data() + text.size();
+    const char* p = begin;
+    while (p != end && !isFieldSpace(*p)) {
+        ++p;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(p - begin));
+}
+
+bool TextCursor::recordHasComma() const {
+    std::size_t lineEnd = text.find('\n', position);
+    if (lineEnd == std::string_view::npos) {
+        lineEnd = text.size();
+    }
+    return lineEnd > recordStart && text.substr(recordStart, lineEnd - recordStart).find(',') != std::string_view::npos;
+}
+
+std::string_view TextCursor::restAfterLine() const {
+    const std::size_t lineEnd = text.find('\n', position);
+    return lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+}
+
+void TextCursor::beginRecord() {
+    skipSpace();
+    recordStart = position;
+    recordLine = line;
+}
+
+bool TextCursor::atEnd() {
+    skipSpace();
+    return position >= text.size();
+}
+
+bool TextCursor::nextWord(std::string_view& word) {
+    if (atEnd()) {
+        return false;
+    }
+    fieldLine = line;
+    word = wordAt(position);
+    position += word.size();
+    return true;
+}
+
+std::string_view TextCursor::requireWord() {
+    std::string_view word;
+    if (!nextWord(word)) {
+        failIncomplete();
+    }
+    return word;
+}
+
+std::size_t TextCursor::beginNumber() {
+    if (atEnd()) {
+        failIncomplete();
+    }
+    fieldLine = line;
+    return position;
+}
+
+void TextCursor::failNumber(NumberRead read, std::size_t start) const {
+    fail(read == NumberRead::OutOfRange ? "number out of range" : "invalid number", wordAt(start));
+}
+
+int TextCursor::requireInteger() {
+    const std::size_t start = beginNumber();
+    int value = 0;
+    const NumberRead read = readInteger(text, position, value);
+    if (read != NumberRead::Ok) {
+        failNumber(read, start);
+    }
+    return value;
+}
+
+bool TextCursor::tryInteger(int& value) {
+    if (atEnd()) {
+        return false;
+    }
+    fieldLine = line;
+    const std::size_t start = position;
+    const NumberRead read = readInteger(text, position, value);
+    if (read == NumberRead::OutOfRange) {
+        failNumber(read, start);
+    }
+    return read == NumberRead::Ok;
+}
+
+double TextCursor::requireDecimal() {
+    const std::size_t start = beginNumber();
+    double value = 0.0;
+    const NumberRead read = readDecimal(text, position, value);
+    if (read != NumberRead::Ok) {
+        failNumber(read, start);
+    }
+    return value;
+}
+
+void TextCursor::fail(const std::string& problem, std::string_view offending, const std::string& detail) const {
+    failAt(place(), problem, offending, detail);
+}
+
+void TextCursor::failIncomplete() const {
+    std::size_t end = position;
+    while (end > recordStart && isFieldSpace(text[end - 1])) {
+        --end;
+    }
+    failAt(SourcePlace{path, recordLine}, "incomplete record", text.substr(recordStart, end - recordStart));
+}
+
+namespace {
+
+// An instance spans a few days, so the same few date texts come back again and again. One table a
+// thread, as files may be read side by side; plain data, so it needs no construction guard.
+struct DateCache {
+    struct Entry {
+        char text[16];
+        unsigned char length; // 0: unused
+        boost::gregorian::date::date_int_type day;
+    };
+    Entry entries[8];
+    unsigned next;
+    unsigned lastHit;
+};
+thread_local DateCache dateCache;
+
+bool holds(const DateCache::Entry& entry, std::string_view text) {
+    if (entry.length != text.size() || entry.length == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (entry.text[i] != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
+    DateCache& cache = dateCache;
+    constexpr unsigned kEntries = sizeof cache.entries / sizeof cache.entries[0];
+    if (holds(cache.entries[cache.lastHit], text)) {
+        return boost::gregorian::date(cache.entries[cache.lastHit].day);
+    }
+    for (unsigned i = 0; i < kEntries; ++i) {
+        if (holds(cache.entries[i], text)) {
+            cache.lastHit = i;
+            return boost::gregorian::date(cache.entries[i].day);
+        }
+    }
+    try {
+        const boost::gregorian::date value = parseDate(text, "/");
+        if (text.size() <= sizeof cache.entries[0].text && !text.empty()) {
+            DateCache::Entry& entry = cache.entries[cache.next];
+            cache.next = (cache.next + 1) % kEntries;
+            std::memcpy(entry.text, text.data(), text.size());
+            entry.length = static_cast<unsigned char>(text.size());
+            entry.day = value.day_number();
+        }
+        return value;
+    } catch (const std::exception& error) {
+        failAt(place, "invalid date", text, error.what());
+    }
+}
+
+namespace {
+
+// "hh:mm" in digits, the form of every valid file: the time the general reading would give.
+bool plainClockTime(std::string_view text, boost::posix_time::time_duration& time) {
+    if (text.size() < 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' || !isDigit(text[3]) ||
+        !isDigit(text[4])) {
+        return false;
+    }
+    time = boost::posix_time::time_duration((text[0] - '0') * 10 + (text[1] - '0'),
+                                            (text[3] - '0') * 10 + (text[4] - '0'), 0);
+    return true;
+}
+
+} // namespace
+
+boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text) {
+    // Plain "hh:mm" and "hh:mm+d" without a copy; any two characters after the time add a day.
+    boost::posix_time::time_duration time;
+    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
+        return text.size() == 5 ? time : time + TWENTY_FOUR_HOUR;
+    }
+    try {
+        std::string time(text);
+        return parseScheduleTime(time);
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text) {
+    // Plain "hh:mm" and "hh:mm+d" without a copy; a digit d adds d days, anything else none.
+    boost::posix_time::time_duration time;
+    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
+        const int days = text.size() == 7 && isDigit(text[6]) ? text[6] - '0' : 0;
+        for (int day = 0; day < days; ++day) {
+            time += TWENTY_FOUR_HOUR;
+        }
+        return time;
+    }
+    try {
+        return parseSolutionTime(std::string(text));
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+boost::posix_time::time_duration clockTimeAt(const SourcePlace& place, std::string_view text) {
+    try {
+        return parseClockTime(std::string(text));
+    } catch (const std::exception& error) {
+        failAt(place, "invalid time", text, error.what());
+    }
+}
+
+int numberWordAt(const SourcePlace& place, std::string_view word) {
+    int value = 0;
+    if (readNumberWord(word, value) == NumberRead::OutOfRange) {
+        failAt(place, "number out of range", word);
+    }
+    return value;
+}
+
+} // namespace ZORLAN
