@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <future>
@@ -132,8 +133,108 @@ private:
 
 } // namespace
 
-// The one load sequence. The order carries dependencies: rotations need the flights, the aircraft
-// take the planned rotations and then the solution's, the positions look up the aircraft.
+namespace {
+
+// The one reading order, a step per reading (sol_rotations.csv is read twice). The order carries
+// dependencies: rotations need the flights, the aircraft take the planned rotations and then the
+// solution's, the positions look up the aircraft (by model only, so they may be read before the
+// solution's assignment).
+struct ReadStep {
+    InputFile file;
+    bool (*read)(Instance& instance, const std::string& path, DiagnosticSink& sink, RecordLines* lines);
+};
+
+template <class Collection>
+std::vector<int>* linesOf(RecordLines* lines, Collection RecordLines::*collection) {
+    return lines != nullptr ? &(lines->*collection) : nullptr;
+}
+
+const ReadStep kReadingOrder[] = {
+    {InputFile::Flights,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readFlights(path, sink, in.flights, linesOf(lines, &RecordLines::flights));
+     }},
+    {InputFile::Airports, [](Instance& in, const std::string& path, DiagnosticSink& sink,
+                             RecordLines*) { return readAirports(path, sink, in.airports); }},
+    {InputFile::Distances, [](Instance& in, const std::string& path, DiagnosticSink& sink,
+                              RecordLines*) { return readDistances(path, sink, in.distances); }},
+    {InputFile::Itineraries,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readItineraries(path, sink, in.initialItineraries, linesOf(lines, &RecordLines::initialItineraries));
+     }},
+    {InputFile::SolutionItineraries,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readItineraries(path, sink, in.solutionItineraries,
+                                linesOf(lines, &RecordLines::solutionItineraries));
+     }},
+    {InputFile::Rotations,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readPlannedRotations(path, sink, in.initialRotations, in.flights,
+                                     linesOf(lines, &RecordLines::initialRotations));
+     }},
+    {InputFile::Aircraft,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readAircraft(path, sink, in.aircraftList, in.initialRotations, linesOf(lines, &RecordLines::aircraft));
+     }},
+    {InputFile::SolutionRotations,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readSolutionRotations(path, sink, in.solutionRotations,
+                                      linesOf(lines, &RecordLines::solutionRotations));
+     }},
+    {InputFile::SolutionRotations,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readSolutionAssignment(path, sink, in.aircraftList, in.cancelledRotations,
+                                       linesOf(lines, &RecordLines::cancelledRotations));
+     }},
+    {InputFile::AltFlights,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
+         return readAltFlights(path, sink, in.altFlights, linesOf(lines, &RecordLines::altFlights));
+     }},
+    {InputFile::Positions,
+     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines*) {
+         return readAircraftPositions(path, sink, in.aircraftPositions, in.aircraftList);
+     }},
+    {InputFile::Config, [](Instance& in, const std::string& path, DiagnosticSink& sink,
+                           RecordLines*) { return readCostConfig(path, sink, in.config); }},
+};
+constexpr std::size_t kStepCount = sizeof kReadingOrder / sizeof kReadingOrder[0];
+constexpr std::size_t kFirstItineraryStep = 3; // itineraries.csv, then sol_itineraries.csv
+constexpr std::size_t kAfterItinerarySteps = 5;
+
+bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
+
+RecordLines* recordLinesOf(Instance& instance, const LoadOptions& options) {
+    return options.recordLines ? &instance.lines : nullptr;
+}
+
+// Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
+void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
+               std::vector<InputFile>& unopened, RecordLines* lines) {
+    for (std::size_t step = from; step < to; ++step) {
+        const InputFile file = kReadingOrder[step].file;
+        if (!kReadingOrder[step].read(instance, instance.location.pathOf(file), sink, lines)) {
+            noteUnopened(unopened, file);
+        }
+    }
+}
+
+// Reads one step and keeps what it said; false when a run-ending error ended it.
+bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines) {
+    CollectingDiagnosticSink said;
+    std::vector<InputFile> unopened;
+    try {
+        readSteps(instance, step, step + 1, said, unopened, lines);
+    } catch (...) {
+        held.error = std::current_exception();
+    }
+    held.said = std::move(said.records);
+    held.opened = unopened.empty();
+    return !held.error;
+}
+
+} // namespace
+
+// The one-directory load, all eleven files in one pass.
 //
 // The two itinerary files depend on nothing and are most of the text, so they are read on a second
 // core beside the others. Everything a run says comes out exactly as in the one-thread order: the
@@ -142,61 +243,104 @@ private:
 Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const LoadOptions& options) {
     Instance instance;
     instance.location = location;
-    RecordLines* const recorded = options.recordLines ? &instance.lines : nullptr;
-    // Where a collection's record lines go, if anywhere.
-    const auto lines = [recorded](std::vector<int> RecordLines::*collection) {
-        return recorded != nullptr ? &(recorded->*collection) : nullptr;
-    };
-    SideRun itineraries([&instance, &location, &lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
-        readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.initialItineraries,
-                                   lines(&RecordLines::initialItineraries));
-        });
-        readInto(location, unopened, InputFile::SolutionItineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.solutionItineraries,
-                                   lines(&RecordLines::solutionItineraries));
-        });
+    RecordLines* const lines = recordLinesOf(instance, options);
+    SideRun itineraries([&instance, lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
+        readSteps(instance, kFirstItineraryStep, kAfterItinerarySteps, heldSink, unopened, lines);
     });
-
-    std::vector<InputFile>& unopened = instance.unopened;
-    readInto(location, unopened, InputFile::Flights, [&](const std::string& path) {
-        return readFlights(path, sink, instance.flights, lines(&RecordLines::flights));
-    });
-    readInto(location, unopened, InputFile::Airports,
-             [&](const std::string& path) { return readAirports(path, sink, instance.airports); });
-    readInto(location, unopened, InputFile::Distances,
-             [&](const std::string& path) { return readDistances(path, sink, instance.distances); });
-
+    readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
     HeldBack rest;
     rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
-        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
-            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        lines(&RecordLines::initialRotations));
-        });
-        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                lines(&RecordLines::aircraft));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                         lines(&RecordLines::solutionRotations));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                          lines(&RecordLines::cancelledRotations));
-        });
-        readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
-            return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
-        });
-        readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
-            return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
-        });
-        readInto(location, restUnopened, InputFile::Config,
-                 [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, restUnopened, lines);
     });
+    itineraries.finished().handOn(sink, instance.unopened);
+    rest.handOn(sink, instance.unopened);
+    return instance;
+}
 
-    itineraries.finished().handOn(sink, unopened);
-    rest.handOn(sink, unopened);
+// The instance's steps, itineraries.csv on a second core beside the others; each step's words are
+// kept apart, to be interleaved with a solution's in reading order. Reading stops at the first
+// run-ending error in that order: a later step is dropped, as the one-pass load never reaches it.
+InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOptions& options) {
+    InstanceLoad loaded;
+    loaded.options = options;
+    loaded.readings.resize(kStepCount);
+    Instance& instance = loaded.instance;
+    instance.location = InputLocation{instanceDirectory, std::string()};
+    RecordLines* const lines = recordLinesOf(instance, options);
+    {
+        SideRun itineraries([&](DiagnosticSink&, std::vector<InputFile>&) {
+            holdStep(instance, kFirstItineraryStep, loaded.readings[kFirstItineraryStep], lines);
+        });
+        for (std::size_t step = 0; step < kStepCount; ++step) {
+            if (step != kFirstItineraryStep && !ofSolution(step) &&
+                !holdStep(instance, step, loaded.readings[step], lines)) {
+                break;
+            }
+        }
+    }
+    loaded.stoppedAt = kStepCount;
+    for (std::size_t step = 0; step < kStepCount; ++step) {
+        if (loaded.readings[step].error) {
+            loaded.stoppedAt = step;
+            break;
+        }
+    }
+    for (std::size_t step = loaded.stoppedAt + 1; step < kStepCount; ++step) {
+        loaded.readings[step] = HeldReading(); // read beside a step that ended the load: never reached
+    }
+    return loaded;
+}
+
+namespace {
+
+// The solution's steps onto `instance` (a copy of the loaded one, or the loaded one moved in),
+// sol_itineraries.csv on a second core beside sol_rotations.csv, then everything said handed on in
+// reading order, the instance's words and the solution's interleaved.
+void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std::string& solutionDirectory,
+                      DiagnosticSink& sink) {
+    instance.location.solutionDirectory = solutionDirectory;
+    instance.unopened.clear();
+    RecordLines* const lines = recordLinesOf(instance, loaded.options);
+    std::vector<HeldReading> solution(kStepCount);
+    const auto reached = [&loaded](std::size_t step) { return step < loaded.stoppedAt; };
+    {
+        const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
+        SideRun itineraries([&](DiagnosticSink&, std::vector<InputFile>&) {
+            if (reached(itinerariesStep)) {
+                holdStep(instance, itinerariesStep, solution[itinerariesStep], lines);
+            }
+        });
+        for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
+            if (ofSolution(step) && !holdStep(instance, step, solution[step], lines)) {
+                break;
+            }
+        }
+    }
+    for (std::size_t step = 0; step < kStepCount && step <= loaded.stoppedAt; ++step) {
+        const HeldReading& reading = ofSolution(step) ? solution[step] : loaded.readings[step];
+        for (const Diagnostic& diagnostic : reading.said) {
+            sink.report(diagnostic);
+        }
+        if (!reading.opened) {
+            noteUnopened(instance.unopened, kReadingOrder[step].file);
+        }
+        if (reading.error) {
+            std::rethrow_exception(reading.error);
+        }
+    }
+}
+
+} // namespace
+
+Instance loadSolution(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink) {
+    Instance instance = loaded.instance;
+    readSolutionOnto(instance, loaded, solutionDirectory, sink);
+    return instance;
+}
+
+Instance loadSolution(InstanceLoad&& loaded, const std::string& solutionDirectory, DiagnosticSink& sink) {
+    Instance instance = std::move(loaded.instance);
+    readSolutionOnto(instance, loaded, solutionDirectory, sink);
     return instance;
 }
 

@@ -2,8 +2,26 @@
 #define ZORLAN_INSTANCE_H
 
 // One instance and one solution, read in the fixed order into one value, and priced.
+//
+// Loading once, scoring many: the nine instance files are read once, and each solution is read onto
+// them, the loaded instance never changing:
+//
+//     const InstanceLoad loaded = loadInstance("instances/day1");
+//     for (const std::string& directory : solutionDirectories) {
+//         CollectingDiagnosticSink sink;
+//         const Instance run = loadSolution(loaded, directory, sink); // may throw InputError
+//         const CostReport costs = evaluateCosts(run, sink);          // or runAudit, ...
+//     }
+//
+// Each loadSolution says what reading the instance said and throws the first run-ending error,
+// interleaved with the solution's in the one reading order, exactly as the one-directory load of
+// all eleven files would: an instance whose reading failed fails every solution read onto it, as
+// it does in the checker (unless the solution fails earlier in that order). Any number of threads
+// may read solutions onto one InstanceLoad at once. A process that needs it for one solution only
+// (a forked child) moves it in and saves the copy: loadSolution(std::move(loaded), ...).
 
 #include <cstddef>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +78,31 @@ struct LoadOptions {
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending
 // input error is thrown as InputError.
 Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const LoadOptions& options = LoadOptions());
+
+// What reading one step of the reading order said, kept for the solutions read onto the instance.
+struct HeldReading {
+    std::vector<Diagnostic> said;
+    bool opened = true;
+    std::exception_ptr error; // the run-ending input error that ended the reading there
+};
+
+// The nine instance files, read.
+struct InstanceLoad {
+    Instance instance; // the solution's collections empty
+    LoadOptions options;
+    std::vector<HeldReading> readings; // one per step of the reading order; the solution's stay empty
+    std::size_t stoppedAt = 0;         // the step whose error ended the reading, or the step count
+    bool failed() const { return stoppedAt < readings.size(); }
+};
+
+// Reads the nine instance files of `instanceDirectory` (file names are appended to it as they stand).
+// Nothing is reported and nothing thrown here: that is for loadSolution, in reading order.
+InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOptions& options = LoadOptions());
+
+// Reads the two solution files of `solutionDirectory` onto a copy of the loaded instance (or onto
+// the instance itself, moved in): the one-directory load's value, diagnostics and run-ending error.
+Instance loadSolution(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink);
+Instance loadSolution(InstanceLoad&& loaded, const std::string& solutionDirectory, DiagnosticSink& sink);
 
 // The passenger pass, then the operational pass. Failed lookups and delay traces go to `sink` in
 // the checker's order. With `perItinerary`, each solution itinerary's share of the passenger lines.
