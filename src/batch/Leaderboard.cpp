@@ -129,10 +129,42 @@ bool writeWhole(const std::string& path, const std::string& text) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+// What a child that runs out of memory leaves, formed before it starts: once the limit is reached,
+// unwinding may itself need memory the process no longer has, so the first failed allocation writes
+// this with system calls alone and ends the child.
+struct OutOfMemoryNote {
+    std::string text;
+    std::string temporary;
+    std::string path;
+};
+OutOfMemoryNote* outOfMemoryNote = nullptr;
+
+void writeOutOfMemoryNote() {
+    const int fd = ::open(outOfMemoryNote->temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ::write(fd, outOfMemoryNote->text.data(), outOfMemoryNote->text.size()) ==
+                                  static_cast<ssize_t>(outOfMemoryNote->text.size());
+    written = fd >= 0 && ::close(fd) == 0 && written;
+    written = written && ::rename(outOfMemoryNote->temporary.c_str(), outOfMemoryNote->path.c_str()) == 0;
+    ::_exit(written ? 0 : 3);
+}
+
+std::string memoryMessage(const LeaderboardOptions& options) {
+    return "out of memory: more than " + std::to_string(options.memoryMiB) + " MiB";
+}
+
+std::string outcomeText(const std::string& status, const std::string& message, const std::string& body) {
+    const json outcome = {{"status", status}, {"message", message}, {"body", body}};
+    return outcome.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 // The child: the solution onto the instance it was forked with, audited and priced; its outcome in
 // `resultFile` as {status, message, body}. Never returns.
 [[noreturn]] void scoreInChild(InstanceLoad& loaded, const std::string& solutionDirectory, const std::string& resultFile,
                                const std::string& pageFile, const LeaderboardOptions& options) {
+    static OutOfMemoryNote note{outcomeText("memory", memoryMessage(options), unscoredBody()), resultFile + ".tmp",
+                                resultFile};
+    outOfMemoryNote = &note;
+    std::set_new_handler(writeOutOfMemoryNote);
     limitChild(options);
     std::string status = "scored";
     std::string message;
@@ -154,13 +186,12 @@ bool writeWhole(const std::string& path, const std::string& text) {
         message = error.what();
     } catch (const std::bad_alloc&) {
         status = "memory";
-        message = "out of memory: more than " + std::to_string(options.memoryMiB) + " MiB";
+        message = memoryMessage(options);
     } catch (const std::system_error& error) {
         const bool noRoom = error.code() == std::errc::resource_unavailable_try_again ||
                             error.code() == std::errc::not_enough_memory;
         status = noRoom ? "memory" : "crashed";
-        message = noRoom ? "out of memory: more than " + std::to_string(options.memoryMiB) + " MiB"
-                         : std::string("internal error: ") + error.what();
+        message = noRoom ? memoryMessage(options) : std::string("internal error: ") + error.what();
     } catch (const std::exception& error) {
         status = "crashed";
         message = std::string("internal error: ") + error.what();
@@ -168,8 +199,7 @@ bool writeWhole(const std::string& path, const std::string& text) {
     if (status != "scored") {
         body = unscoredBody();
     }
-    const json outcome = {{"status", status}, {"message", message}, {"body", body}};
-    const bool written = writeWhole(resultFile, outcome.dump(-1, ' ', false, json::error_handler_t::replace));
+    const bool written = writeWhole(resultFile, outcomeText(status, message, body));
     std::fflush(nullptr);
     ::_exit(written ? 0 : 3);
 }
