@@ -42,7 +42,7 @@ struct Command {
 
 void addRankOption(CLI::App& app, Command& command) {
     app.add_option("--rank", command.rank, "mean (mean rank over the instances, default) or total (sum of totals)")
-        ->check(CLI::IsMember({"mean", "total"}))
+        ->check(CLI::IsMember({"mean", "total"}).description(""))
         ->type_name("HOW");
 }
 
@@ -60,20 +60,20 @@ int main(int argc, char** argv) {
     Command command;
     LeaderboardOptions& run = command.run;
     run.jobs = std::max(1u, std::thread::hardware_concurrency());
-    app.add_option("--instances", run.instances, "Folder of the instances")->type_name("DIR")->check(CLI::ExistingDirectory);
-    app.add_option("--solutions", run.solutions, "Folder of the teams' solutions")->type_name("DIR")->check(CLI::ExistingDirectory);
+    app.add_option("--instances", run.instances, "Folder of the instances")->type_name("DIR")->check(CLI::ExistingDirectory.description(""));
+    app.add_option("--solutions", run.solutions, "Folder of the teams' solutions")->type_name("DIR")->check(CLI::ExistingDirectory.description(""));
     app.add_option("--out", run.out, "Folder of the result files (made if missing)")->type_name("DIR");
     app.add_option("-j,--jobs", run.jobs, "Solutions scored at a time (default: the cores)")
-        ->check(CLI::Range(1u, 4096u))
+        ->check(CLI::Range(1u, 4096u).description(""))
         ->type_name("N");
     app.add_flag("--resume", run.resume, "Keep the rows OUT holds from a run cut short, score the rest");
     app.add_option("--shard", command.shard, "Score every N-th team/instance pair from the I-th (1 <= I <= N)")
         ->type_name("I/N");
     app.add_option("--timeout", run.timeoutSeconds, "Wall time allowed per solution (default 600)")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::PositiveNumber.description(""))
         ->type_name("SEC");
     app.add_option("--memory", run.memoryMiB, "Address space a solution's process may add to the instance (default 4096)")
-        ->check(CLI::Range(1ul, 1ul << 30))
+        ->check(CLI::Range(1ul, 1ul << 30).description(""))
         ->type_name("MIB");
     app.add_flag("--pages", run.pages, "Also write each solution's audit page, linked from leaderboard.html");
     app.add_flag("--timing", run.timing, "Record each row's wall seconds (otherwise null: files repeat exactly)");
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
     CLI::App* merge = app.add_subcommand("merge", "Join shard folders into the files one run gives");
     merge->add_option("--out", run.out, "Folder of the joined files")->type_name("DIR")->required();
-    merge->add_option("SHARD_DIR", command.shards, "The shards' OUT folders")->required()->check(CLI::ExistingDirectory);
+    merge->add_option("SHARD_DIR", command.shards, "The shards' OUT folders")->required()->check(CLI::ExistingDirectory.description(""));
     merge->add_flag("--pages", run.pages, "Link the audit pages (copied from the shards)");
     addRankOption(*merge, command);
 

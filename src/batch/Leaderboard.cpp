@@ -170,9 +170,11 @@ std::string outcomeText(const std::string& status, const std::string& message, c
     std::string message;
     std::string body;
     try {
+        // Never destroyed: the child ends with _exit, and freeing a large instance object by object
+        // would cost more than the system's taking back its pages.
         CollectingDiagnosticSink sink;
-        const Instance run = loadSolution(std::move(loaded), solutionDirectory, sink);
-        const AuditResult result = auditLoaded(run, std::move(sink.records), AuditOptions());
+        const Instance& run = *new Instance(loadSolution(std::move(loaded), solutionDirectory, sink));
+        const AuditResult& result = *new AuditResult(auditLoaded(run, std::move(sink.records), AuditOptions()));
         body = scoredBody(result);
         if (!pageFile.empty()) {
             std::ostringstream page;
@@ -336,6 +338,8 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
     try {
         instances = folderNames(options.instances);
         teams = folderNames(options.solutions);
+        // What children of a run cut short left there is no outcome of this one.
+        fs::remove_all(options.out + "/.running");
         fs::create_directories(options.out + "/.running");
     } catch (const fs::filesystem_error& error) {
         err << "leaderboard: " << error.what() << std::endl;

@@ -150,6 +150,15 @@ TEST_F(Competition, EveryPairHasItsRowAndStatus) {
     EXPECT_NE(reference->out.find("alpha"), std::string::npos); // the ranking
 }
 
+TEST_F(Competition, AChildPastItsTimeIsATimeoutRow) {
+    const fs::path out = root->path() / "timeout";
+    ASSERT_EQ(run(out, {"--shard", "1/12", "--timeout", "0.001"}).status, 0);
+    const json row = json::parse(readFile(out / "results.jsonl"));
+    EXPECT_EQ(row["team"], "alpha");
+    EXPECT_EQ(row["status"], "timeout");
+    EXPECT_EQ(row["message"], "no result within 0.001 seconds");
+}
+
 // Each scored total is the checker's on the combined directory; an input error is the checker's line.
 TEST_F(Competition, RowsAgreeWithTheChecker) {
     for (const json& row : rows()) {
