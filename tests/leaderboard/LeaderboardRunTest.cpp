@@ -159,6 +159,28 @@ TEST_F(Competition, AChildPastItsTimeIsATimeoutRow) {
     EXPECT_EQ(row["message"], "no result within 0.001 seconds");
 }
 
+// junit.xml: a suite per team, a case per instance, a failure per error rule, an error per row
+// without a score; with --pages, a scored row links its audit page.
+TEST_F(Competition, JunitAndPagesShowEachRow) {
+    const std::string junit = readFile(root->path() / "reference" / "junit.xml");
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count(junit, "<testsuite "), 4u);
+    EXPECT_EQ(count(junit, "<testcase "), 12u);
+    EXPECT_EQ(count(junit, "<error "), 4u); // a memory, an input error, two missing
+    EXPECT_NE(junit.find("<failure type=\"input.missing-file\""), std::string::npos);
+
+    const fs::path out = root->path() / "pages";
+    ASSERT_EQ(run(out, {"--shard", "1/12", "--pages"}).status, 0);
+    EXPECT_NE(readFile(out / "pages" / "alpha" / "i1.html").find("<html"), std::string::npos);
+    EXPECT_NE(readFile(out / "leaderboard.html").find("href=\"pages/alpha/i1.html\""), std::string::npos);
+}
+
 // Each scored total is the checker's on the combined directory; an input error is the checker's line.
 TEST_F(Competition, RowsAgreeWithTheChecker) {
     for (const json& row : rows()) {
