@@ -449,7 +449,11 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
     fs::remove_all(options.out + "/.running", ignored);
     writeStandings(out, rankTeams(parsedRows(rows), options.rankBy));
     out.flush();
-    return out ? 0 : 2;
+    if (!out) {
+        err << "leaderboard: cannot write the ranking to standard output (the files are written)" << std::endl;
+        return 2;
+    }
+    return 0;
 }
 
 int mergeShards(const std::string& out, const std::vector<std::string>& shards, const ResultFileOptions& options,
@@ -494,7 +498,11 @@ int mergeShards(const std::string& out, const std::vector<std::string>& shards, 
     }
     writeStandings(standings, rankTeams(parsedRows(rows), options.rankBy));
     standings.flush();
-    return standings ? 0 : 2;
+    if (!standings) {
+        err << "leaderboard merge: cannot write the ranking to standard output (the files are written)" << std::endl;
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace ZORLAN
