@@ -110,6 +110,15 @@ bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& c
     if (!openInput(path, sink, contents)) {
         return false;
     }
+    if (countNonBlankLines(contents) == 0) {
+        // The window's line is then an input error; this says why first.
+        Diagnostic diagnostic;
+        diagnostic.kind = DiagnosticKind::NoRecord;
+        diagnostic.file = path;
+        diagnostic.key = "holds no record";
+        diagnostic.detail = "no recovery window, coefficient, penalty or weight is read";
+        sink.report(diagnostic);
+    }
     LineReader reader(contents);
     std::string_view lines[7];
     for (std::string_view& line : lines) {

@@ -340,15 +340,33 @@ TEST(InstanceLoading, SlipsThatChangeTheScoreAreWarnedAboutOncePerFile) {
     }
 }
 
-// An empty flights.csv is said before the error it leads to.
-TEST(InstanceLoading, EmptyFlightsFileIsSaidBeforeTheUnknownFlight) {
-    std::map<std::string, std::string> files = kSmallInstance;
-    files["flights.csv"] = "#\r\n";
-    const DataDirectory data(files);
-    std::ostringstream out;
-    std::ostringstream warnings;
-    TextDiagnosticSink sink(out, warnings);
-    EXPECT_THROW(loadInstance(InputLocation::oneDirectory(data.path()), sink), InputError);
-    EXPECT_EQ(warnings.str(), "warning: " + data.path() +
-                                  "/flights.csv: holds no record: no flight is read, so rotations.csv can name none\n");
+// A file left empty that leads to an input error is said before the error.
+TEST(InstanceLoading, EmptyFileIsSaidBeforeTheErrorItLeadsTo) {
+    struct Case {
+        const char* file;
+        std::string warning;
+        std::string error; // the start of the input error, after the directory
+    };
+    const std::vector<Case> cases = {
+        {"flights.csv", "holds no record: no flight is read, so rotations.csv can name none",
+         "/rotations.csv:1: unknown flight \"1001\""},
+        {"config.csv", "holds no record: no recovery window, coefficient, penalty or weight is read",
+         "/config.csv:1: invalid date \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::map<std::string, std::string> files = kSmallInstance;
+        files[c.file] = "\r\n";
+        const DataDirectory data(files);
+        std::ostringstream out;
+        std::ostringstream warnings;
+        TextDiagnosticSink sink(out, warnings);
+        try {
+            loadInstance(InputLocation::oneDirectory(data.path()), sink);
+            ADD_FAILURE() << "no input error";
+        } catch (const InputError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(data.path() + c.error, 0), 0u) << error.what();
+        }
+        EXPECT_EQ(warnings.str(), "warning: " + data.path() + "/" + c.file + ": " + c.warning + "\n");
+    }
 }
