@@ -25,7 +25,8 @@ bool isAnInput(const std::string& path, const InputLocation& inputs) {
     const fs::path page = fs::weakly_canonical(path, failed);
     for (const InputFileEntry& entry : kInputFiles) {
         const std::string input = inputs.pathOf(entry.file);
-        if ((fs::equivalent(path, input, failed) && !failed) || (!page.empty() && page == fs::weakly_canonical(input, failed))) {
+        if ((fs::equivalent(path, input, failed) && !failed) ||
+            (!page.empty() && page == fs::weakly_canonical(input, failed))) {
             return true;
         }
     }

@@ -48,8 +48,8 @@ public:
             return;
         }
         char text[32];
-        std::snprintf(text, sizeof text, "%02d/%02d/%d", static_cast<int>(first.day()),
-                      static_cast<int>(first.month()), static_cast<int>(first.year()));
+        std::snprintf(text, sizeof text, "%02d/%02d/%d", static_cast<int>(first.day()), static_cast<int>(first.month()),
+                      static_cast<int>(first.year()));
         Diagnostic diagnostic;
         diagnostic.kind = DiagnosticKind::DateFarFromWindow;
         diagnostic.file = instance.location.pathOf(file);
@@ -102,8 +102,8 @@ void warnNoRecord(DiagnosticSink& sink, const std::string& path, InputFile file)
 
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened) {
     const TimeInterval& window = instance.config.recoveryWindow;
-    if (std::find(unopened.begin(), unopened.end(), InputFile::Config) != unopened.end() || window.getStartDate().is_special() ||
-        window.getEndDate().is_special()) {
+    if (std::find(unopened.begin(), unopened.end(), InputFile::Config) != unopened.end() ||
+        window.getStartDate().is_special() || window.getEndDate().is_special()) {
         return;
     }
     FarDates dates(window.getStartDate(), window.getEndDate());

@@ -163,14 +163,14 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     SideRun itineraries([&instance, &location, &lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
         readNeeded(location, unopened, heldSink, InputFile::Itineraries, instance.initialItineraries,
                    [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.initialItineraries,
-                                   lines(&RecordLines::initialItineraries));
-        });
+                       return readItineraries(path, heldSink, instance.initialItineraries,
+                                              lines(&RecordLines::initialItineraries));
+                   });
         readNeeded(location, unopened, heldSink, InputFile::SolutionItineraries, instance.solutionItineraries,
                    [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.solutionItineraries,
-                                   lines(&RecordLines::solutionItineraries));
-        });
+                       return readItineraries(path, heldSink, instance.solutionItineraries,
+                                              lines(&RecordLines::solutionItineraries));
+                   });
     });
 
     std::vector<InputFile>& unopened = instance.unopened;
@@ -186,19 +186,19 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
         readNeeded(location, restUnopened, heldSink, InputFile::Rotations, instance.initialRotations,
                    [&](const std::string& path) {
-            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        lines(&RecordLines::initialRotations));
-        });
+                       return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                                   lines(&RecordLines::initialRotations));
+                   });
         readNeeded(location, restUnopened, heldSink, InputFile::Aircraft, instance.aircraftList,
                    [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                lines(&RecordLines::aircraft));
-        });
+                       return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                           lines(&RecordLines::aircraft));
+                   });
         readNeeded(location, restUnopened, heldSink, InputFile::SolutionRotations, instance.solutionRotations,
                    [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                         lines(&RecordLines::solutionRotations));
-        });
+                       return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                                    lines(&RecordLines::solutionRotations));
+                   });
         readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
             return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
                                           lines(&RecordLines::cancelledRotations));

@@ -74,9 +74,8 @@ bool loadInputFile(const std::string& path, InputText& text, std::string* reason
     text.release();
     // Room for the whole file and a byte more, so that one read sees its end; more as it grows.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t expected = status.st_size > 0
-                                     ? static_cast<std::size_t>(status.st_size) + 1
-                                     : std::size_t(1) << 16;
+    const std::size_t expected =
+        status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : std::size_t(1) << 16;
     std::size_t capacity = (expected + page - 1) / page * page;
     void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
@@ -129,7 +128,8 @@ std::size_t countNonBlankLines(std::string_view text) {
 SeparatorWords findSeparatorWords(std::string_view text) {
     SeparatorWords found;
     // Most files hold neither character: two fast searches decide that.
-    if (std::memchr(text.data(), ',', text.size()) == nullptr && std::memchr(text.data(), ';', text.size()) == nullptr) {
+    if (std::memchr(text.data(), ',', text.size()) == nullptr &&
+        std::memchr(text.data(), ';', text.size()) == nullptr) {
         return found;
     }
     LineReader lines(text);

@@ -329,8 +329,9 @@ TEST(AuditFailure, UnwritableOutputAndMemoryEndWithStatusTwo) {
             itineraries << i << " A 1 1 101 10/05/08 E\n";
         }
         itineraries.close();
-        cases.push_back({"memory", "cd " + checker_run::shellQuoted(work.path().string()) +
-                                       " && prlimit --as=150000000 " + audit + " . > /dev/null",
+        cases.push_back({"memory",
+                         "cd " + checker_run::shellQuoted(work.path().string()) + " && prlimit --as=150000000 " +
+                             audit + " . > /dev/null",
                          "audit: out of memory\n"});
     }
 #endif

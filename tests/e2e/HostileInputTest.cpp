@@ -395,9 +395,9 @@ TEST(OutOfMemory, EndsWithStatusTwoAndOneLine) {
         itineraries += std::to_string(i) + " A 1 1 1001 01/03/08 E\n";
     }
     writeFile(data.path() / "itineraries.csv", itineraries);
-    const RunResult run = runShell("cd " + checker_run::shellQuoted(data.path().string()) +
-                                   " && prlimit --as=150000000 " + checker_run::shellQuoted(CHECKER_PATH) +
-                                   " . > /dev/null");
+    const RunResult run =
+        runShell("cd " + checker_run::shellQuoted(data.path().string()) + " && prlimit --as=150000000 " +
+                 checker_run::shellQuoted(CHECKER_PATH) + " . > /dev/null");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "checker: out of memory\n");
 }
