@@ -66,8 +66,10 @@ private:
 // Lives to the process's end: std::exit flushes std::cout after main's objects are gone.
 StandardOutputBuffer* standardOutput = nullptr;
 
+std::terminate_handler previousTerminate = nullptr;
+
 // A bad_alloc that no handler caught, or one thrown where no exception may pass (a destructor, a
-// thread's body).
+// thread's body); anything else as before.
 [[noreturn]] void onTerminate() {
     if (std::exception_ptr current = std::current_exception()) {
         try {
@@ -76,6 +78,9 @@ StandardOutputBuffer* standardOutput = nullptr;
             exitOutOfMemory();
         } catch (...) {
         }
+    }
+    if (previousTerminate != nullptr) {
+        previousTerminate();
     }
     std::abort();
 }
@@ -104,7 +109,7 @@ void installProgramGuards(const char* program) {
     std::cout.rdbuf(&buffer);
     // The allocator calls the handler when it has no memory; without one it aborts.
     std::set_new_handler([] { throw std::bad_alloc(); });
-    std::set_terminate(onTerminate);
+    previousTerminate = std::set_terminate(onTerminate);
 }
 
 bool standardOutputWritten() {
