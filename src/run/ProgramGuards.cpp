@@ -63,7 +63,7 @@ private:
     int failure = 0;
 };
 
-// Lives to the process's end: std::exit flushes std::cout after main's objects are gone.
+// Lives to the process's very end: std::cout is flushed at exit after static objects are destroyed.
 StandardOutputBuffer* standardOutput = nullptr;
 
 std::terminate_handler previousTerminate = nullptr;
@@ -104,9 +104,11 @@ void removeOnFailure(const char* path) { removedOnFailure = path; }
 void installProgramGuards(const char* program) {
     programName = program;
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is then a write error with a message
-    static StandardOutputBuffer buffer;
-    standardOutput = &buffer;
-    std::cout.rdbuf(&buffer);
+    // Never destroyed: the standard streams are flushed after every static object is gone.
+    if (standardOutput == nullptr) {
+        standardOutput = new StandardOutputBuffer;
+    }
+    std::cout.rdbuf(standardOutput);
     // The allocator calls the handler when it has no memory; without one it aborts.
     std::set_new_handler([] { throw std::bad_alloc(); });
     previousTerminate = std::set_terminate(onTerminate);
