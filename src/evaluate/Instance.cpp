@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
@@ -24,13 +25,6 @@ namespace {
 void noteUnopened(std::vector<InputFile>& unopened, InputFile file) {
     if (std::find(unopened.begin(), unopened.end(), file) == unopened.end()) {
         unopened.push_back(file);
-    }
-}
-
-template <class Read>
-void readInto(const InputLocation& location, std::vector<InputFile>& unopened, InputFile file, Read read) {
-    if (!read(location.pathOf(file))) {
-        noteUnopened(unopened, file);
     }
 }
 
@@ -142,6 +136,8 @@ namespace {
 struct ReadStep {
     InputFile file;
     bool (*read)(Instance& instance, const std::string& path, DiagnosticSink& sink, RecordLines* lines);
+    // For a file whose records the score needs: whether it gave none (said when it opened).
+    bool (*noRecord)(const Instance& instance) = nullptr;
 };
 
 template <class Collection>
@@ -153,7 +149,8 @@ const ReadStep kReadingOrder[] = {
     {InputFile::Flights,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readFlights(path, sink, in.flights, linesOf(lines, &RecordLines::flights));
-     }},
+     },
+     [](const Instance& in) { return in.flights.empty(); }},
     {InputFile::Airports, [](Instance& in, const std::string& path, DiagnosticSink& sink,
                              RecordLines*) { return readAirports(path, sink, in.airports); }},
     {InputFile::Distances, [](Instance& in, const std::string& path, DiagnosticSink& sink,
@@ -161,26 +158,31 @@ const ReadStep kReadingOrder[] = {
     {InputFile::Itineraries,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readItineraries(path, sink, in.initialItineraries, linesOf(lines, &RecordLines::initialItineraries));
-     }},
+     },
+     [](const Instance& in) { return in.initialItineraries.empty(); }},
     {InputFile::SolutionItineraries,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readItineraries(path, sink, in.solutionItineraries,
                                 linesOf(lines, &RecordLines::solutionItineraries));
-     }},
+     },
+     [](const Instance& in) { return in.solutionItineraries.empty(); }},
     {InputFile::Rotations,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readPlannedRotations(path, sink, in.initialRotations, in.flights,
                                      linesOf(lines, &RecordLines::initialRotations));
-     }},
+     },
+     [](const Instance& in) { return in.initialRotations.empty(); }},
     {InputFile::Aircraft,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readAircraft(path, sink, in.aircraftList, in.initialRotations, linesOf(lines, &RecordLines::aircraft));
-     }},
+     },
+     [](const Instance& in) { return in.aircraftList.empty(); }},
     {InputFile::SolutionRotations,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readSolutionRotations(path, sink, in.solutionRotations,
                                       linesOf(lines, &RecordLines::solutionRotations));
-     }},
+     },
+     [](const Instance& in) { return in.solutionRotations.empty(); }},
     {InputFile::SolutionRotations,
      [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
          return readSolutionAssignment(path, sink, in.aircraftList, in.cancelledRotations,
@@ -211,9 +213,12 @@ RecordLines* recordLinesOf(Instance& instance, const LoadOptions& options) {
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
                std::vector<InputFile>& unopened, RecordLines* lines) {
     for (std::size_t step = from; step < to; ++step) {
-        const InputFile file = kReadingOrder[step].file;
-        if (!kReadingOrder[step].read(instance, instance.location.pathOf(file), sink, lines)) {
-            noteUnopened(unopened, file);
+        const ReadStep& read = kReadingOrder[step];
+        const std::string path = instance.location.pathOf(read.file);
+        if (!read.read(instance, path, sink, lines)) {
+            noteUnopened(unopened, read.file);
+        } else if (read.noRecord != nullptr && read.noRecord(instance)) {
+            warnNoRecord(sink, path, read.file);
         }
     }
 }
@@ -254,6 +259,8 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     });
     itineraries.finished().handOn(sink, instance.unopened);
     rest.handOn(sink, instance.unopened);
+    // Needs the window, read last, and every file's dates.
+    warnDatesFarFromWindow(sink, instance, instance.unopened);
     return instance;
 }
 
@@ -328,6 +335,7 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
             std::rethrow_exception(reading.error);
         }
     }
+    warnDatesFarFromWindow(sink, instance, instance.unopened);
 }
 
 } // namespace

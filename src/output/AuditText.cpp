@@ -1,5 +1,6 @@
 #include "output/AuditText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -8,8 +9,19 @@
 
 #include "domain/CostModel.h"
 #include "audit/RuleCatalogue.h"
+#include "text/InputError.h"
 
 namespace ZORLAN {
+
+namespace {
+
+void appendEscaped(std::string& lines, const std::string& text) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    lines += plain ? text : escapeControlBytes(text);
+}
+
+} // namespace
 
 void writeAuditText(std::ostream& out, const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
@@ -21,7 +33,8 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
     const std::string* lastRule = nullptr;
     std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
-        lines += finding.file;
+        // Data may hold control bytes; they must not drive the reader's terminal.
+        appendEscaped(lines, finding.file);
         if (finding.line > 0) {
             char number[16];
             lines += ':';
@@ -32,7 +45,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
         lines += ' ';
         lines += finding.rule;
         lines += ": ";
-        lines += finding.message;
+        appendEscaped(lines, finding.message);
         lines += '\n';
         if (lines.size() >= kFlushAt) {
             out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
