@@ -74,10 +74,11 @@ set(CHECKER_LAYER_output_SOURCES
   src/output/HtmlChartDrawing.cpp
   src/output/HtmlReport.cpp)
 
-# run: the programs' runs (the checker's).
-set(CHECKER_LAYER_run_USES text domain evaluate output)
+# run: the programs' runs (the checker's), and solutions evaluated and audited in process.
+set(CHECKER_LAYER_run_USES text domain evaluate audit output)
 set(CHECKER_LAYER_run_SOURCES
-  src/run/Checker.cpp)
+  src/run/Checker.cpp
+  src/run/Evaluation.cpp)
 
 # compat: the fixed static interfaces DataManager, Distance and Costs, and their process-wide state.
 set(CHECKER_LAYER_compat_USES text domain read price evaluate output)

@@ -14,13 +14,13 @@
 namespace ZORLAN {
 
 // Loads the whole file; one that cannot be opened is reported to the sink.
-inline bool openInput(const std::string& path, DiagnosticSink& sink, InputText& contents) {
-    if (loadInputFile(path, contents)) {
+inline bool openInput(const InputSource& source, DiagnosticSink& sink, InputText& contents) {
+    if (loadInput(source, contents)) {
         return true;
     }
     Diagnostic diagnostic;
     diagnostic.kind = DiagnosticKind::FileNotOpened;
-    diagnostic.file = path;
+    diagnostic.file = source.path;
     sink.report(diagnostic);
     return false;
 }

@@ -34,7 +34,7 @@ struct FileDescriptor {
 } // namespace
 
 void InputText::release() {
-    if (data != nullptr) {
+    if (data != nullptr && capacity != 0) {
         ::munmap(data, capacity);
     }
     data = nullptr;
@@ -89,6 +89,23 @@ bool loadInputFile(const std::string& path, InputText& text) {
         text.skipped = 3;
     }
     return true;
+}
+
+void viewInputText(std::string_view given, InputText& text) {
+    text.release();
+    text.data = const_cast<char*>(given.data()); // read only: capacity 0 marks it as not ours
+    text.size = given.size();
+    if (given.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.skipped = 3;
+    }
+}
+
+bool loadInput(const InputSource& source, InputText& text) {
+    if (source.given) {
+        viewInputText(source.text, text);
+        return true;
+    }
+    return loadInputFile(source.path, text);
 }
 
 std::size_t countNonBlankLines(std::string_view text) {

@@ -42,17 +42,56 @@ public:
 
 private:
     friend bool loadInputFile(const std::string& path, InputText& text);
+
+// A text the caller holds in memory, read as a file with that content (its byte-order mark
+// dropped); the caller keeps it alive while `text` is read.
+void viewInputText(std::string_view given, InputText& text);
+
+// Where a reader finds a file: on disk at `path`, or given in memory, `path` then naming it in
+// what the reader says. Rows handed over by a program read exactly as the file they would make.
+struct InputSource {
+    InputSource(const std::string& path) : path(path) {} // a path is a source: callers pass strings
+    InputSource(const std::string& name, std::string_view text) : path(name), text(text), given(true) {}
+
+    std::string path;
+    std::string_view text;
+    bool given = false;
+};
+
+// The source's text: the file loaded, or the given text viewed. False when the file cannot be
+// opened.
+bool loadInput(const InputSource& source, InputText& text);
+    friend void viewInputText(std::string_view given, InputText& text);
     void release();
 
     char* data = nullptr;
     std::size_t size = 0;     // bytes read
-    std::size_t capacity = 0; // bytes mapped
+    std::size_t capacity = 0; // bytes mapped; 0 for a caller's text, which stays the caller's
     std::size_t skipped = 0;  // a byte-order mark
 };
 
 // Loads a whole file, without its byte-order mark. False when it cannot be opened as a regular
 // file (missing, unreadable, a directory); a failure while reading an opened file is an InputError.
 bool loadInputFile(const std::string& path, InputText& text);
+
+// A text the caller holds in memory, read as a file with that content (its byte-order mark
+// dropped); the caller keeps it alive while `text` is read.
+void viewInputText(std::string_view given, InputText& text);
+
+// Where a reader finds a file: on disk at `path`, or given in memory, `path` then naming it in
+// what the reader says. Rows handed over by a program read exactly as the file they would make.
+struct InputSource {
+    InputSource(const std::string& path) : path(path) {} // a path is a source: callers pass strings
+    InputSource(const std::string& name, std::string_view text) : path(name), text(text), given(true) {}
+
+    std::string path;
+    std::string_view text;
+    bool given = false;
+};
+
+// The source's text: the file loaded, or the given text viewed. False when the file cannot be
+// opened.
+bool loadInput(const InputSource& source, InputText& text);
 
 // How many lines of `text` hold something besides white space.
 std::size_t countNonBlankLines(std::string_view text);
