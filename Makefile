@@ -12,7 +12,7 @@ deps:
 	@bash scripts/ensure-deps.sh
 
 deps-test:
-	@bash scripts/ensure-deps.sh libgtest-dev chromium
+	@bash scripts/ensure-deps.sh libgtest-dev chromium pybind11-dev python3-dev python3-pytest
 
 # Only the checker: no tests, no tools, so GoogleTest need not be installed. A build directory
 # that `make test` configured is reused as it is.
@@ -21,9 +21,10 @@ run: deps
 	cmake --build $(BUILD_DIR) --target checker -j $(JOBS)
 	./$(BUILD_DIR)/checker $(DATA)
 
-# Everything, tests included (turns the tests on in a directory that `make run` configured).
+# Everything, tests and the Python module included (turns them on in a directory that `make run`
+# configured).
 build: deps-test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCHECKER_PYTHON=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
