@@ -110,6 +110,43 @@ for size in $sizes; do
   printf '  %s\n' "$status"
 done
 
+# Throughput on many solutions: 24 copies of one size-10 solution, scored by the leaderboard (the
+# instance read once) and by `audit --json` run once per solution, both on two cores.
+leaderboard="$build_dir/leaderboard"
+throughput_ratio=""
+if [ -x "$leaderboard" ] && [ $have_audit = 1 ] && [ -d "$cache_dir/size-10" ]; then
+  many=$(mktemp -d)
+  mkdir -p "$many/instances/s10" "$many/combined"
+  for file in "${input_files[@]}"; do
+    case "$file" in sol_*) ;; *) ln -s "$cache_dir/size-10/$file" "$many/instances/s10/$file" ;; esac
+  done
+  for team in $(seq -w 1 24); do
+    mkdir -p "$many/solutions/team-$team/s10" "$many/combined/team-$team"
+    for file in "${input_files[@]}"; do
+      ln -s "$cache_dir/size-10/$file" "$many/combined/team-$team/$file"
+      case "$file" in sol_*) ln -s "$cache_dir/size-10/$file" "$many/solutions/team-$team/s10/$file" ;; esac
+    done
+  done
+  board_s=() per_solution_s=()
+  for ((run = 0; run < runs; run++)); do
+    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- "$leaderboard" \
+      --instances "$many/instances" --solutions "$many/solutions" --out "$many/out" -j 2)
+    board_s+=("$wall")
+    [ "$code" != 0 ] && { echo "bench: leaderboard failed (exit $code)" >&2; failed=1; }
+    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- /bin/sh -c \
+      'ls -d "$1"/combined/team-* | xargs -P 2 -n 1 sh -c '"'"'"$0" --json "$1" > /dev/null; test $? -le 1'"'"' "$0"' \
+      "$audit" "$many")
+    per_solution_s+=("$wall")
+    [ "$code" != 0 ] && { echo "bench: audit per solution failed" >&2; failed=1; }
+  done
+  rm -rf "$many"
+  board=$(median "${board_s[@]}")
+  per_solution=$(median "${per_solution_s[@]}")
+  throughput_ratio=$(awk -v b="$board" -v p="$per_solution" 'BEGIN { print (p > 0 ? b / p : 0) }')
+  awk -v b="$board" -v p="$per_solution" \
+    'BEGIN { printf "many solutions: 24 copies of one size-10 solution on 2 cores: leaderboard -j 2 %.3f s, audit --json per solution (xargs -P 2) %.3f s, %.2f solutions/s\n", b, p, (b > 0 ? 24 / b : 0) }'
+fi
+
 # The targets, each measured figure beside its bound.
 target() { # name value bound
   awk -v name="$1" -v value="$2" -v bound="$3" \
@@ -129,6 +166,10 @@ if [ -n "${checker_median[100]:-}" ]; then
   else
     echo "  audit / checker wall time: skipped, no audit program in $build_dir"
   fi
+fi
+if [ -n "$throughput_ratio" ]; then
+  echo "target on many solutions:"
+  target "leaderboard / audit per solution" "$throughput_ratio" 0.5
 fi
 
 # In-process evaluation through the Python module, when the build has it (make build turns it on).

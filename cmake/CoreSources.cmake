@@ -10,7 +10,7 @@ set(CHECKER_DOMAIN_MODULES Flight Rotation Itinerary Segment AirportCapacityTime
 set(CHECKER_CORE_MODULES Flight Rotation Itinerary Segment AltFlight)
 
 # Lowest first: a layer may use only layers listed before it.
-set(CHECKER_LAYERS text domain read price evaluate audit output run compat)
+set(CHECKER_LAYERS text domain read price evaluate audit output run batch compat)
 
 # text: words, numbers, dates and times as the files write them; input errors; the diagnostics sink;
 # the constants and the eleven file names.
@@ -79,6 +79,14 @@ set(CHECKER_LAYER_run_USES text domain evaluate audit output)
 set(CHECKER_LAYER_run_SOURCES
   src/run/Checker.cpp
   src/run/Evaluation.cpp)
+
+# batch: many solutions at once: the leaderboard's runs in child processes, its result files, the
+# Codabench scoring program.
+set(CHECKER_LAYER_batch_USES text domain read price evaluate audit output)
+set(CHECKER_LAYER_batch_SOURCES
+  src/batch/Results.cpp
+  src/batch/Leaderboard.cpp
+  src/batch/Codabench.cpp)
 
 # compat: the fixed static interfaces DataManager, Distance and Costs, and their process-wide state.
 set(CHECKER_LAYER_compat_USES text domain read price evaluate output)

@@ -5,7 +5,9 @@
 // The options take effect while the program starts, before main allocates anything large. Where
 // huge pages are refused (transparent huge pages off, or not built into the kernel), mimalloc and
 // the advice below fall back to ordinary pages; nothing else changes.
+#include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -17,8 +19,20 @@ namespace {
 constexpr int kMimallocMajorVersion = 2;
 constexpr std::uintptr_t kSegmentSize = std::uintptr_t(32) << 20;
 
+// mimalloc, built as C, may end the process where operator new must call the new-handler first: a
+// program that installs one (the leaderboard's children, to report running out of memory) has it
+// called here, on the first allocation mimalloc cannot serve.
+void callNewHandler(int error, void*) {
+    if (error == ENOMEM) {
+        if (const std::new_handler handler = std::get_new_handler()) {
+            handler();
+        }
+    }
+}
+
 struct HugePageHeap {
     HugePageHeap() {
+        mi_register_error(callNewHandler, nullptr);
         // Every segment mapped from now on is advised for huge pages, committed as it is mapped
         // (a huge page is committed whole anyway), the second thread's first one included.
         mi_option_set(mi_option_eager_commit_delay, 0);

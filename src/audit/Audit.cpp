@@ -161,17 +161,25 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
     CollectingDiagnosticSink sink;
     AuditRun run{loadInstance(location, sink), AuditResult()};
+    run.result = auditLoaded(run.instance, std::move(sink.records), options);
+    return run;
+}
+
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
+    CollectingDiagnosticSink sink;
+    sink.records = std::move(loadSaid);
+    AuditResult result;
     // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
     // Beside pricing, though it splits its own pass over two threads, this is shorter than the rules
     // before or after it; splitting the rules too costs more (a second context, a third thread's
     // heap) than it gives on two cores.
     // Only the readers report unopened files, so those known now are all there will be.
-    const std::vector<InputFile> unopened = unopenedFiles(run.instance, sink.records);
+    const std::vector<InputFile> unopened = unopenedFiles(instance, sink.records);
     std::optional<AuditContext> context;
     std::exception_ptr rulesFailure;
     std::thread rules([&] {
         try {
-            context.emplace(run.instance, options, unopened);
+            context.emplace(instance, options, unopened);
             checkInstance(*context);
         } catch (...) {
             rulesFailure = std::current_exception();
@@ -180,7 +188,7 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     std::vector<ItineraryCost> perItinerary;
     CostReport costs;
     try {
-        costs = evaluateCosts(run.instance, sink, &perItinerary);
+        costs = evaluateCosts(instance, sink, &perItinerary);
     } catch (...) {
         rules.join();
         throw;
@@ -189,15 +197,15 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     if (rulesFailure) {
         std::rethrow_exception(rulesFailure);
     }
-    if (unopenedFiles(run.instance, sink.records) == unopened) {
-        run.result = finishAudit(*context, sink.records, options);
+    if (unopenedFiles(instance, sink.records) == unopened) {
+        result = finishAudit(*context, sink.records, options);
     } else {
-        run.result = runAudit(run.instance, sink.records, options);
+        result = runAudit(instance, sink.records, options);
     }
     context.reset();
-    run.result.costs = costs;
-    run.result.itineraries = std::move(perItinerary);
-    return run;
+    result.costs = costs;
+    result.itineraries = std::move(perItinerary);
+    return result;
 }
 
 int auditExitStatus(const AuditResult& result) {

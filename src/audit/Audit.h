@@ -26,6 +26,10 @@ struct AuditRun {
 // Reads, prices and audits. A run-ending input error is thrown as InputError.
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options);
 
+// Prices and audits an instance and solution already read (by loadSolution, say); `loadSaid` is
+// what reading them said. A run-ending input error in pricing is thrown as InputError.
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options);
+
 // Exit statuses of the audit.
 constexpr int EXIT_AUDIT_FEASIBLE = 0;
 constexpr int EXIT_AUDIT_INFEASIBLE = 1;

@@ -301,4 +301,11 @@ void writeAuditJson(std::ostream& out, const AuditResult& result) {
     json.literal("]}\n");
 }
 
+void writeAuditCostsJson(std::ostream& out, const CostReport& costs) {
+    JsonWriter json(out);
+    writeCosts(json, costs);
+}
+
+std::string auditSummaryJson(const AuditResult& result) { return summaryText(result); }
+
 } // namespace ZORLAN

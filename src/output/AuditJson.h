@@ -18,12 +18,17 @@
 // numbers are the shortest texts that read back as the same value.
 
 #include <iosfwd>
+#include <string>
 
 #include "audit/Finding.h"
 
 namespace ZORLAN {
 
 void writeAuditJson(std::ostream& out, const AuditResult& result);
+
+// The object's `costs` and `summary` values alone, as they are written in it.
+void writeAuditCostsJson(std::ostream& out, const CostReport& costs);
+std::string auditSummaryJson(const AuditResult& result);
 
 } // namespace ZORLAN
 

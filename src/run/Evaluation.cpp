@@ -51,18 +51,12 @@ SolutionEvaluation evaluate(const InstanceLoad& loaded, const Solution& solution
     return run;
 }
 
-// The audit program's sequence on a loaded instance: loading and pricing speak as records, which
-// the rules turn into findings.
+// What loading said becomes findings, as in the audit program.
 template <class Solution>
 AuditResult audit(const InstanceLoad& loaded, const Solution& solution, const AuditOptions& options) {
     CollectingDiagnosticSink sink;
     const Instance instance = loadSolution(loaded, solution, sink);
-    std::vector<ItineraryCost> perItinerary;
-    const CostReport costs = evaluateCosts(instance, sink, &perItinerary);
-    AuditResult result = runAudit(instance, sink.records, options);
-    result.costs = costs;
-    result.itineraries = std::move(perItinerary);
-    return result;
+    return auditLoaded(instance, std::move(sink.records), options);
 }
 
 } // namespace
