@@ -12,7 +12,7 @@ deps:
 	@bash scripts/ensure-deps.sh
 
 deps-test:
-	@bash scripts/ensure-deps.sh libgtest-dev chromium parallel
+	@bash scripts/ensure-deps.sh libgtest-dev chromium parallel pybind11-dev python3-dev python3-pytest
 
 # Every program of app/ (each folder but common/ is one, named as its target): no tests, no tools,
 # so GoogleTest need not be installed. A build directory that `make test` configured is reused as
@@ -24,9 +24,10 @@ run: deps
 	cmake --build $(BUILD_DIR) --target $(PROGRAMS) -j $(JOBS)
 	./$(BUILD_DIR)/checker $(DATA)
 
-# Everything, tests included (turns the tests on in a directory that `make run` configured).
+# Everything, tests and the Python module included (turns them on in a directory that `make run`
+# configured).
 build: deps-test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCHECKER_PYTHON=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the checker on generated instances of three sizes against the cost of merely reading the
 # same files, reports its peak memory, times the audit (with --json) beside it when the build has
-# one, and prints the performance targets at size 100 with the figures measured.
+# one, and prints the performance targets at size 100 with the figures measured; then 20
+# evaluations in one Python process against 20 checker processes at size 10.
 # Usage: bench/run.sh BUILD_DIR   (normally through `make bench`)
 # Environment: BENCH_SIZES ("1 10 100"), BENCH_RUNS (5), BENCH_TIMEOUT (seconds per run, 900),
 #              BENCH_SEED (2009).
@@ -169,5 +170,15 @@ fi
 if [ -n "$throughput_ratio" ]; then
   echo "target on many solutions:"
   target "leaderboard / audit per solution" "$throughput_ratio" 0.5
+fi
+
+# In-process evaluation through the Python module, when the build has it (make build turns it on).
+module=$(ls "$build_dir"/python/airline_recovery*.so 2>/dev/null | head -n 1 || true)
+python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$module" ] && [ -n "$python" ] && [ -d "$cache_dir/size-10" ]; then
+  echo "in process at size 10:"
+  "$python" "$bench_dir/in_process.py" "$checker" "$(dirname "$module")" "$cache_dir/size-10" "$runs" || failed=1
+else
+  echo "in process: skipped (no Python module in $build_dir, or size 10 not run)"
 fi
 exit "$failed"

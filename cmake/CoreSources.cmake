@@ -75,11 +75,12 @@ set(CHECKER_LAYER_output_SOURCES
   src/output/HtmlChartDrawing.cpp
   src/output/HtmlReport.cpp)
 
-# run: the programs' runs (the checker's).
-set(CHECKER_LAYER_run_USES text domain evaluate output)
+# run: the programs' runs (the checker's), and solutions evaluated and audited in process.
+set(CHECKER_LAYER_run_USES text domain evaluate audit output)
 set(CHECKER_LAYER_run_SOURCES
   src/run/Checker.cpp
-  src/run/ProgramGuards.cpp)
+  src/run/ProgramGuards.cpp
+  src/run/Evaluation.cpp)
 
 # batch: many solutions at once: the leaderboard's runs in child processes, its result files, the
 # Codabench scoring program.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 needed=(cmake g++ make libboost-date-time-dev libcli11-dev nlohmann-json3-dev help2man libmimalloc-dev)
-extra=("$@")   # further packages asked for by a target (libgtest-dev, chromium and parallel for the tests, clang for fuzzing)
+extra=("$@")   # further packages asked for by a target (libgtest-dev, chromium, parallel and the Python module's pybind11-dev, python3-dev, python3-pytest for the tests; clang for fuzzing)
 missing=()
 for pkg in "${needed[@]}" "${extra[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

@@ -135,7 +135,7 @@ namespace {
 // solution's assignment).
 struct ReadStep {
     InputFile file;
-    bool (*read)(Instance& instance, const std::string& path, DiagnosticSink& sink, RecordLines* lines);
+    bool (*read)(Instance& instance, const InputSource& source, DiagnosticSink& sink, RecordLines* lines);
     // For a file whose records the score needs: whether it gave none (said when it opened).
     bool (*noRecord)(const Instance& instance) = nullptr;
 };
@@ -147,57 +147,57 @@ std::vector<int>* linesOf(RecordLines* lines, Collection RecordLines::*collectio
 
 const ReadStep kReadingOrder[] = {
     {InputFile::Flights,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readFlights(path, sink, in.flights, linesOf(lines, &RecordLines::flights));
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readFlights(source.path, sink, in.flights, linesOf(lines, &RecordLines::flights));
      },
      [](const Instance& in) { return in.flights.empty(); }},
-    {InputFile::Airports, [](Instance& in, const std::string& path, DiagnosticSink& sink,
-                             RecordLines*) { return readAirports(path, sink, in.airports); }},
-    {InputFile::Distances, [](Instance& in, const std::string& path, DiagnosticSink& sink,
-                              RecordLines*) { return readDistances(path, sink, in.distances); }},
+    {InputFile::Airports, [](Instance& in, const InputSource& source, DiagnosticSink& sink,
+                             RecordLines*) { return readAirports(source.path, sink, in.airports); }},
+    {InputFile::Distances, [](Instance& in, const InputSource& source, DiagnosticSink& sink,
+                              RecordLines*) { return readDistances(source.path, sink, in.distances); }},
     {InputFile::Itineraries,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readItineraries(path, sink, in.initialItineraries, linesOf(lines, &RecordLines::initialItineraries));
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readItineraries(source, sink, in.initialItineraries, linesOf(lines, &RecordLines::initialItineraries));
      },
      [](const Instance& in) { return in.initialItineraries.empty(); }},
     {InputFile::SolutionItineraries,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readItineraries(path, sink, in.solutionItineraries,
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readItineraries(source, sink, in.solutionItineraries,
                                 linesOf(lines, &RecordLines::solutionItineraries));
      },
      [](const Instance& in) { return in.solutionItineraries.empty(); }},
     {InputFile::Rotations,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readPlannedRotations(path, sink, in.initialRotations, in.flights,
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readPlannedRotations(source.path, sink, in.initialRotations, in.flights,
                                      linesOf(lines, &RecordLines::initialRotations));
      },
      [](const Instance& in) { return in.initialRotations.empty(); }},
     {InputFile::Aircraft,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readAircraft(path, sink, in.aircraftList, in.initialRotations, linesOf(lines, &RecordLines::aircraft));
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readAircraft(source.path, sink, in.aircraftList, in.initialRotations, linesOf(lines, &RecordLines::aircraft));
      },
      [](const Instance& in) { return in.aircraftList.empty(); }},
     {InputFile::SolutionRotations,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readSolutionRotations(path, sink, in.solutionRotations,
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readSolutionRotations(source, sink, in.solutionRotations,
                                       linesOf(lines, &RecordLines::solutionRotations));
      },
      [](const Instance& in) { return in.solutionRotations.empty(); }},
     {InputFile::SolutionRotations,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readSolutionAssignment(path, sink, in.aircraftList, in.cancelledRotations,
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readSolutionAssignment(source, sink, in.aircraftList, in.cancelledRotations,
                                        linesOf(lines, &RecordLines::cancelledRotations));
      }},
     {InputFile::AltFlights,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines* lines) {
-         return readAltFlights(path, sink, in.altFlights, linesOf(lines, &RecordLines::altFlights));
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
+         return readAltFlights(source.path, sink, in.altFlights, linesOf(lines, &RecordLines::altFlights));
      }},
     {InputFile::Positions,
-     [](Instance& in, const std::string& path, DiagnosticSink& sink, RecordLines*) {
-         return readAircraftPositions(path, sink, in.aircraftPositions, in.aircraftList);
+     [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines*) {
+         return readAircraftPositions(source.path, sink, in.aircraftPositions, in.aircraftList);
      }},
-    {InputFile::Config, [](Instance& in, const std::string& path, DiagnosticSink& sink,
-                           RecordLines*) { return readCostConfig(path, sink, in.config); }},
+    {InputFile::Config, [](Instance& in, const InputSource& source, DiagnosticSink& sink,
+                           RecordLines*) { return readCostConfig(source.path, sink, in.config); }},
 };
 constexpr std::size_t kStepCount = sizeof kReadingOrder / sizeof kReadingOrder[0];
 constexpr std::size_t kFirstItineraryStep = 3; // itineraries.csv, then sol_itineraries.csv
@@ -209,26 +209,39 @@ RecordLines* recordLinesOf(Instance& instance, const LoadOptions& options) {
     return options.recordLines ? &instance.lines : nullptr;
 }
 
+// Where a step finds its file: the path the location forms, or the solution's text when given.
+InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionText* given) {
+    const InputFile file = kReadingOrder[step].file;
+    if (given != nullptr && file == InputFile::SolutionItineraries) {
+        return InputSource(SolutionText::kItinerariesName, given->itineraries);
+    }
+    if (given != nullptr && file == InputFile::SolutionRotations) {
+        return InputSource(SolutionText::kRotationsName, given->rotations);
+    }
+    return InputSource(instance.location.pathOf(file));
+}
+
 // Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
-               std::vector<InputFile>& unopened, RecordLines* lines) {
+               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionText* given = nullptr) {
     for (std::size_t step = from; step < to; ++step) {
         const ReadStep& read = kReadingOrder[step];
-        const std::string path = instance.location.pathOf(read.file);
-        if (!read.read(instance, path, sink, lines)) {
+        const InputSource source = sourceOf(instance, step, given);
+        if (!read.read(instance, source, sink, lines)) {
             noteUnopened(unopened, read.file);
         } else if (read.noRecord != nullptr && read.noRecord(instance)) {
-            warnNoRecord(sink, path, read.file);
+            warnNoRecord(sink, source.path, read.file);
         }
     }
 }
 
 // Reads one step and keeps what it said; false when a run-ending error ended it.
-bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines) {
+bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines,
+              const SolutionText* given = nullptr) {
     CollectingDiagnosticSink said;
     std::vector<InputFile> unopened;
     try {
-        readSteps(instance, step, step + 1, said, unopened, lines);
+        readSteps(instance, step, step + 1, said, unopened, lines, given);
     } catch (...) {
         held.error = std::current_exception();
     }
@@ -304,7 +317,7 @@ namespace {
 // sol_itineraries.csv on a second core beside sol_rotations.csv, then everything said handed on in
 // reading order, the instance's words and the solution's interleaved.
 void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std::string& solutionDirectory,
-                      DiagnosticSink& sink) {
+                      const SolutionText* given, DiagnosticSink& sink) {
     instance.location.solutionDirectory = solutionDirectory;
     instance.unopened.clear();
     RecordLines* const lines = recordLinesOf(instance, loaded.options);
@@ -314,11 +327,11 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
         const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
         SideRun itineraries([&](DiagnosticSink&, std::vector<InputFile>&) {
             if (reached(itinerariesStep)) {
-                holdStep(instance, itinerariesStep, solution[itinerariesStep], lines);
+                holdStep(instance, itinerariesStep, solution[itinerariesStep], lines, given);
             }
         });
         for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
-            if (ofSolution(step) && !holdStep(instance, step, solution[step], lines)) {
+            if (ofSolution(step) && !holdStep(instance, step, solution[step], lines, given)) {
                 break;
             }
         }
@@ -342,13 +355,19 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
 
 Instance loadSolution(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink) {
     Instance instance = loaded.instance;
-    readSolutionOnto(instance, loaded, solutionDirectory, sink);
+    readSolutionOnto(instance, loaded, solutionDirectory, nullptr, sink);
     return instance;
 }
 
 Instance loadSolution(InstanceLoad&& loaded, const std::string& solutionDirectory, DiagnosticSink& sink) {
     Instance instance = std::move(loaded.instance);
-    readSolutionOnto(instance, loaded, solutionDirectory, sink);
+    readSolutionOnto(instance, loaded, solutionDirectory, nullptr, sink);
+    return instance;
+}
+
+Instance loadSolution(const InstanceLoad& loaded, const SolutionText& solution, DiagnosticSink& sink) {
+    Instance instance = loaded.instance;
+    readSolutionOnto(instance, loaded, std::string(), &solution, sink);
     return instance;
 }
 

@@ -104,6 +104,20 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
 Instance loadSolution(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink);
 Instance loadSolution(InstanceLoad&& loaded, const std::string& solutionDirectory, DiagnosticSink& sink);
 
+// The two solution files' texts, held by a program rather than written to files.
+struct SolutionText {
+    // How messages name them, without a directory.
+    static constexpr const char* kItinerariesName = "sol_itineraries.csv";
+    static constexpr const char* kRotationsName = "sol_rotations.csv";
+
+    std::string itineraries;
+    std::string rotations;
+};
+
+// The same with the solution's texts read as the two files would be; every message names a
+// solution record by the file name alone and the text's line.
+Instance loadSolution(const InstanceLoad& loaded, const SolutionText& solution, DiagnosticSink& sink);
+
 // The passenger pass, then the operational pass. Failed lookups and delay traces go to `sink` in
 // the checker's order. With `perItinerary`, each solution itinerary's share of the passenger lines.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink,

@@ -119,10 +119,11 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
 
 } // namespace
 
-bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
+bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines) {
+    const std::string& path = source.path;
     InputText contents;
-    if (!openInput(path, sink, contents)) {
+    if (!openInput(source, sink, contents)) {
         return false;
     }
     itineraries.reserve(itineraries.size() + expectedRecords(contents, 16));

@@ -36,9 +36,11 @@ inline void warnSeparatorWords(DiagnosticSink& sink, const std::string& path, st
 // Loads the whole file; one that cannot be opened is reported to the sink. A file read twice is
 // warned about on its first reading only (`firstReading`): joined fields, and why it cannot be
 // opened.
-inline bool openInput(const std::string& path, DiagnosticSink& sink, InputText& contents, bool firstReading = true) {
+inline bool openInput(const InputSource& source, DiagnosticSink& sink, InputText& contents,
+                      bool firstReading = true) {
+    const std::string& path = source.path;
     std::string reason;
-    if (loadInputFile(path, contents, &reason)) {
+    if (loadInput(source, contents, &reason)) {
         if (firstReading) {
             warnSeparatorWords(sink, path, contents);
         }

@@ -11,7 +11,8 @@
 //   PositionFile.cpp    position.csv
 //   CostConfigFile.cpp  config.csv
 //
-// Every reader takes the path as its caller formed it and the sink for what it has to say. A file
+// Every reader takes the path as its caller formed it and the sink for what it has to say; the
+// readers of the two solution files also take a text given in memory in place of the file. A file
 // that cannot be opened is reported to the sink (FileNotOpened) and the reader returns false,
 // leaving its collection as it was. A run-ending input error is thrown as InputError. Readers
 // append to the collection they are given; `lines`, where given, receives for every record
@@ -31,6 +32,7 @@
 #include "domain/AltFlight.h"
 #include "domain/CostModel.h"
 #include "text/Diagnostics.h"
+#include "text/TextReader.h"
 #include "compat/Distance.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
@@ -48,14 +50,14 @@ bool readAltFlights(const std::string& path, DiagnosticSink& sink, std::vector<A
 bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                           const std::vector<Flight>& flights, std::vector<int>* lines = nullptr);
 // sol_rotations.csv as a list of rotations, each flight built from its own line.
-bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
+bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                            std::vector<int>* lines = nullptr);
 // sol_rotations.csv as the aircraft assignment: every aircraft's rotation list becomes its rows in
 // departure order; rows marked "cancelled" are appended to `cancelled`.
-bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
+bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr);
 
-bool readItineraries(const std::string& path, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
+bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances);

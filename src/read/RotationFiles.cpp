@@ -168,10 +168,11 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
     return true;
 }
 
-bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
+bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                            std::vector<int>* lines) {
+    const std::string& path = source.path;
     InputText contents;
-    if (!openInput(path, sink, contents)) {
+    if (!openInput(source, sink, contents)) {
         return false;
     }
     rotations.reserve(rotations.size() + expectedRecords(contents, 16));
@@ -197,10 +198,11 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
     return true;
 }
 
-bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
+bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) {
+    const std::string& path = source.path;
     InputText contents;
-    if (!openInput(path, sink, contents, false)) { // the line-wise reading has warned
+    if (!openInput(source, sink, contents, false)) { // the line-wise reading has warned
         return false;
     }
     // Rows are read once; a row's times and date are converted only when an aircraft, or the

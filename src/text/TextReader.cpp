@@ -48,7 +48,7 @@ const char* kindOfFile(mode_t mode) {
 } // namespace
 
 void InputText::release() {
-    if (data != nullptr) {
+    if (data != nullptr && capacity != 0) {
         ::munmap(data, capacity);
     }
     data = nullptr;
@@ -109,6 +109,23 @@ bool loadInputFile(const std::string& path, InputText& text, std::string* reason
         text.skipped = 3;
     }
     return true;
+}
+
+void viewInputText(std::string_view given, InputText& text) {
+    text.release();
+    text.data = const_cast<char*>(given.data()); // read only: capacity 0 marks it as not ours
+    text.size = given.size();
+    if (given.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.skipped = 3;
+    }
+}
+
+bool loadInput(const InputSource& source, InputText& text, std::string* reason) {
+    if (source.given) {
+        viewInputText(source.text, text);
+        return true;
+    }
+    return loadInputFile(source.path, text, reason);
 }
 
 std::size_t countNonBlankLines(std::string_view text) {

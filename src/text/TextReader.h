@@ -42,11 +42,12 @@ public:
 
 private:
     friend bool loadInputFile(const std::string& path, InputText& text, std::string* reason);
+    friend void viewInputText(std::string_view given, InputText& text);
     void release();
 
     char* data = nullptr;
     std::size_t size = 0;     // bytes read
-    std::size_t capacity = 0; // bytes mapped
+    std::size_t capacity = 0; // bytes mapped; 0 for a caller's text, which stays the caller's
     std::size_t skipped = 0;  // a byte-order mark
 };
 
@@ -55,6 +56,26 @@ private:
 // is an InputError. For a path that opens but is neither a regular file nor a directory, `reason`
 // receives what it is: a FIFO would block the run and a device may never end.
 bool loadInputFile(const std::string& path, InputText& text, std::string* reason = nullptr);
+
+// A text the caller holds in memory, read as a file with that content (its byte-order mark
+// dropped); the caller keeps it alive while `text` is read.
+void viewInputText(std::string_view given, InputText& text);
+
+// Where a reader finds a file: on disk at `path`, or given in memory, `path` then naming it in
+// what the reader says. Rows handed over by a program read exactly as the file they would make.
+struct InputSource {
+    InputSource(const std::string& path) : path(path) {} // a path is a source: callers pass strings
+    InputSource(const std::string& name, std::string_view text) : path(name), text(text), given(true) {}
+
+    std::string path;
+    std::string_view text;
+    bool given = false;
+};
+
+// The source's text: the file loaded, or the given text viewed. False when the file cannot be
+// opened.
+// `reason` as for loadInputFile.
+bool loadInput(const InputSource& source, InputText& text, std::string* reason = nullptr);
 
 // How many lines of `text` hold something besides white space.
 std::size_t countNonBlankLines(std::string_view text);

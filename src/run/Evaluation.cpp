@@ -1,0 +1,93 @@
+#include "run/Evaluation.h"
+
+#include <exception>
+#include <sstream>
+
+#include "audit/Audit.h"
+#include "run/Checker.h"
+#include "text/Diagnostics.h"
+#include "text/InputError.h"
+
+namespace ZORLAN {
+
+namespace {
+
+void requireDataDirectory(const std::string& directory) {
+    if (!isDataDirectory(directory)) {
+        throw InputError("data directory not found: " + directory);
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Loads the solution and prices it, the diagnostics in the checker's words; `summaryDirectory`
+// is what the files-not-opened line suggests to audit ("" when instance and solution are apart).
+template <class Solution>
+SolutionEvaluation evaluate(const InstanceLoad& loaded, const Solution& solution,
+                            const std::string& summaryDirectory) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TextDiagnosticSink sink(out, err);
+    SolutionEvaluation run;
+    const Instance instance = loadSolution(loaded, solution, sink);
+    run.costs = evaluateCosts(instance, sink, &run.itineraries);
+    run.unopened = instance.unopened;
+    if (!instance.unopened.empty()) {
+        Diagnostic summary;
+        summary.kind = DiagnosticKind::FilesNotOpened;
+        summary.file = summaryDirectory;
+        summary.count = static_cast<long long>(instance.unopened.size());
+        sink.report(summary);
+    }
+    run.lines = linesOf(out.str());
+    run.warnings = linesOf(err.str());
+    return run;
+}
+
+// What loading said becomes findings, as in the audit program.
+template <class Solution>
+AuditResult audit(const InstanceLoad& loaded, const Solution& solution, const AuditOptions& options) {
+    CollectingDiagnosticSink sink;
+    const Instance instance = loadSolution(loaded, solution, sink);
+    return auditLoaded(instance, std::move(sink.records), options);
+}
+
+} // namespace
+
+SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const std::string& solutionDirectory) {
+    requireDataDirectory(solutionDirectory);
+    const std::string& instanceDirectory = loaded.instance.location.instanceDirectory;
+    return evaluate(loaded, solutionDirectory, instanceDirectory == solutionDirectory ? instanceDirectory : "");
+}
+
+SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const SolutionText& solution) {
+    return evaluate(loaded, solution, std::string());
+}
+
+AuditResult auditLoadedSolution(const InstanceLoad& loaded, const std::string& solutionDirectory,
+                                const AuditOptions& options) {
+    requireDataDirectory(solutionDirectory);
+    return audit(loaded, solutionDirectory, options);
+}
+
+AuditResult auditLoadedSolution(const InstanceLoad& loaded, const SolutionText& solution, const AuditOptions& options) {
+    return audit(loaded, solution, options);
+}
+
+InstanceLoad loadInstanceOrThrow(const std::string& instanceDirectory) {
+    requireDataDirectory(instanceDirectory);
+    InstanceLoad loaded = loadInstance(instanceDirectory);
+    if (loaded.failed()) {
+        std::rethrow_exception(loaded.readings[loaded.stoppedAt].error);
+    }
+    return loaded;
+}
+
+} // namespace ZORLAN

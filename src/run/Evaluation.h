@@ -1,0 +1,53 @@
+#ifndef ZORLAN_RUN_EVALUATION_H
+#define ZORLAN_RUN_EVALUATION_H
+
+// Solutions evaluated in process against an instance read once: what the checker and the audit
+// would say, as values, for programs that call the evaluator thousands of times.
+//
+//     const InstanceLoad loaded = loadInstance("instances/day1");
+//     const SolutionEvaluation run = evaluateSolution(loaded, "run17"); // may throw InputError
+//     run.costs.total();
+//
+// Nothing is printed. Any number of threads may evaluate solutions on one InstanceLoad at once.
+
+#include <string>
+#include <vector>
+
+#include "audit/Finding.h"
+#include "domain/CostModel.h"
+#include "evaluate/Instance.h"
+#include "text/InputFiles.h"
+
+namespace ZORLAN {
+
+struct SolutionEvaluation {
+    CostReport costs;
+    // Each solution itinerary's share of the passenger lines, in file order. The operating cost
+    // and the location penalty are priced per flight and per airport by operatingCostOf and
+    // matchExpectedAircraft (price/).
+    std::vector<ItineraryCost> itineraries;
+    std::vector<std::string> lines;    // the checker's lines before its report: "Error ...", delay traces
+    std::vector<std::string> warnings; // its standard-error lines, the files-not-opened summary last
+    std::vector<InputFile> unopened;   // files that could not be opened, in reading order
+};
+
+// The solution files of `solutionDirectory` (read as the checker reads them) or the solution's
+// texts, evaluated against the loaded instance. A run-ending input error is thrown as InputError,
+// as is a solution directory that does not exist ("data directory not found: <path>").
+SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const std::string& solutionDirectory);
+SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const SolutionText& solution);
+
+// The audit of the same, with the checker's costs and each itinerary's share, as the audit
+// program computes it.
+AuditResult auditLoadedSolution(const InstanceLoad& loaded, const std::string& solutionDirectory,
+                                const AuditOptions& options);
+AuditResult auditLoadedSolution(const InstanceLoad& loaded, const SolutionText& solution, const AuditOptions& options);
+
+// Reads the nine instance files of `instanceDirectory`, throwing what the checker would end any
+// run on this instance with: InputError for a directory that does not exist or the first
+// run-ending error of the instance's files. Record lines are kept, for the audit.
+InstanceLoad loadInstanceOrThrow(const std::string& instanceDirectory);
+
+} // namespace ZORLAN
+
+#endif
