@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -85,34 +86,31 @@ std::string helpFooter() {
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
-                 "breaks, with file, line and amounts, then the checker's costs and a verdict.",
-                 "audit"};
-    app.set_version_flag("--version", std::string("audit ") + AUDIT_VERSION);
-    app.get_formatter()->column_width(34);
-
+// What the command line asks for.
+struct Command {
     std::string dataDirectory;
     std::string instanceDirectory;
     std::string solutionDirectory;
     std::string htmlFile;
     AuditOptions options;
     bool json = false;
+};
+
+void addOptions(CLI::App& app, Command& command) {
+    AuditOptions& options = command.options;
     const CLI::Validator existingDirectory = CLI::ExistingDirectory.description("");
-    app.add_option("DIR", dataDirectory, "Directory with the instance and the solution, as the checker reads it")
+    app.add_option("DIR", command.dataDirectory,
+                   "Directory with the instance and the solution, as the checker reads it")
         ->check(existingDirectory)
         ->type_name("");
-    app.add_option("--instance", instanceDirectory, "Directory of the nine instance files (default DIR)")
+    app.add_option("--instance", command.instanceDirectory, "Directory of the nine instance files (default DIR)")
         ->check(existingDirectory)
         ->type_name("DIR");
-    app.add_option("--solution", solutionDirectory,
+    app.add_option("--solution", command.solutionDirectory,
                    "Directory of sol_itineraries.csv and sol_rotations.csv (default DIR)")
         ->check(existingDirectory)
         ->type_name("DIR");
-    app.add_flag("--json", json, "Write one JSON object on standard output instead of text");
+    app.add_flag("--json", command.json, "Write one JSON object on standard output instead of text");
     app.add_option("--min-connection", options.minConnectionMinutes,
                    "Shortest passenger connection, in minutes (default 30, MIN_CON_TIME)")
         ->check(CLI::Range(0, 1000000).description(""))
@@ -129,63 +127,93 @@ int main(int argc, char** argv) {
             [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; }, "",
             "rule id"));
     app.add_flag("--strict", options.strict, "Warnings count as errors for the verdict and the exit status");
-    app.add_option("--html", htmlFile, "Also write the audit as one self-contained HTML page to FILE")
+    app.add_option("--html", command.htmlFile, "Also write the audit as one self-contained HTML page to FILE")
         ->type_name("FILE");
     app.footer(helpFooter());
+}
 
-    try {
-        app.parse(argc, argv);
-        if (options.minConnectionMinutes > options.maxConnectionMinutes) {
-            throw CLI::ValidationError("--min-connection", "is above --max-connection");
-        }
-        if (dataDirectory.empty() && (instanceDirectory.empty() || solutionDirectory.empty())) {
-            throw CLI::ValidationError("DIR", "give a data directory, or both --instance and --solution");
-        }
-        if (!dataDirectory.empty() && !instanceDirectory.empty() && !solutionDirectory.empty()) {
-            throw CLI::ValidationError("DIR", "not used when both --instance and --solution are given");
-        }
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
+// What the options cannot check one at a time.
+void checkCombination(const Command& command) {
+    if (command.options.minConnectionMinutes > command.options.maxConnectionMinutes) {
+        throw CLI::ValidationError("--min-connection", "is above --max-connection");
     }
+    if (command.dataDirectory.empty() && (command.instanceDirectory.empty() || command.solutionDirectory.empty())) {
+        throw CLI::ValidationError("DIR", "give a data directory, or both --instance and --solution");
+    }
+    if (!command.dataDirectory.empty() && !command.instanceDirectory.empty() && !command.solutionDirectory.empty()) {
+        throw CLI::ValidationError("DIR", "not used when both --instance and --solution are given");
+    }
+}
 
-    const InputLocation location{instanceDirectory.empty() ? dataDirectory : instanceDirectory,
-                                 solutionDirectory.empty() ? dataDirectory : solutionDirectory};
-    // The page path is tried before the audit, so that a bad path fails at once, but without
-    // truncating: a run that ends in an input error leaves a page already there as it was, and
-    // takes away a file it created.
-    bool createdPage = false;
-    if (!htmlFile.empty()) {
+InputLocation locationOf(const Command& command) {
+    return InputLocation{command.instanceDirectory.empty() ? command.dataDirectory : command.instanceDirectory,
+                         command.solutionDirectory.empty() ? command.dataDirectory : command.solutionDirectory};
+}
+
+// The page file, tried before the audit so that a bad path fails at once, but without truncating:
+// a run that ends in an input error leaves a page already there as it was, and takes away a file
+// it created.
+class PageFile {
+public:
+    explicit PageFile(std::string path) : path(std::move(path)) {}
+
+    bool wanted() const { return !path.empty(); }
+
+    bool tryOpen() {
         std::error_code ignored;
-        const bool existed = std::filesystem::exists(htmlFile, ignored);
-        if (!std::ofstream(htmlFile, std::ios::binary | std::ios::app)) {
-            std::cerr << "audit: cannot write " << htmlFile << std::endl;
-            return EXIT_AUDIT_BAD_INPUT;
+        const bool existed = std::filesystem::exists(path, ignored);
+        if (!std::ofstream(path, std::ios::binary | std::ios::app)) {
+            return cannotWrite();
         }
-        createdPage = !existed;
+        created = !existed;
+        return true;
     }
+
+    bool write(const AuditRun& run, const InputLocation& location) {
+        std::ofstream html(path, std::ios::binary | std::ios::trunc);
+        writeHtmlReport(html, run.instance, run.result,
+                        HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
+        html.close();
+        if (!html) {
+            removeCreated(); // a page cut short would read as a whole one
+            return cannotWrite();
+        }
+        return true;
+    }
+
+    void removeCreated() const {
+        if (created) {
+            std::remove(path.c_str());
+        }
+    }
+
+private:
+    bool cannotWrite() const {
+        std::cerr << "audit: cannot write " << path << std::endl;
+        return false;
+    }
+
+    std::string path;
+    bool created = false;
+};
+
+// Audits, writes the report and ends the process with the audit's exit status; returns only when
+// the run fails, after saying why.
+void auditAndExit(const Command& command, PageFile& page) {
+    const InputLocation location = locationOf(command);
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
     try {
-        kept.reset(new AuditRun(auditSolution(location, options))); // built in place, not moved
+        kept.reset(new AuditRun(auditSolution(location, command.options))); // built in place, not moved
         const AuditRun& run = *kept;
-        if (json) {
+        if (command.json) {
             writeAuditJson(std::cout, run.result);
         } else {
             writeAuditText(std::cout, run.result);
         }
         std::cout.flush();
-        if (!htmlFile.empty()) {
-            std::ofstream html(htmlFile, std::ios::binary | std::ios::trunc);
-            writeHtmlReport(html, run.instance, run.result,
-                            HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
-            html.close();
-            if (!html) {
-                std::cerr << "audit: cannot write " << htmlFile << std::endl;
-                if (createdPage) {
-                    std::remove(htmlFile.c_str()); // a page cut short would read as a whole one
-                }
-                return EXIT_AUDIT_BAD_INPUT;
-            }
+        if (page.wanted() && !page.write(run, location)) {
+            return;
         }
         // Ends the process without destroying `kept`: freeing a large instance and its findings
         // object by object costs more than the system's taking back their pages. The standard
@@ -201,8 +229,31 @@ int main(int argc, char** argv) {
         std::cout.flush();
         std::cerr << "audit: internal error: " << error.what() << std::endl;
     }
-    if (createdPage) {
-        std::remove(htmlFile.c_str());
+    page.removeCreated();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
+                 "breaks, with file, line and amounts, then the checker's costs and a verdict.",
+                 "audit"};
+    app.set_version_flag("--version", std::string("audit ") + AUDIT_VERSION);
+    app.get_formatter()->column_width(34);
+    Command command;
+    addOptions(app, command);
+    try {
+        app.parse(argc, argv);
+        checkCombination(command);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
     }
+
+    PageFile page(command.htmlFile);
+    if (page.wanted() && !page.tryOpen()) {
+        return EXIT_AUDIT_BAD_INPUT;
+    }
+    auditAndExit(command, page);
     return EXIT_AUDIT_BAD_INPUT;
 }

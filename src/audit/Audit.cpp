@@ -1,6 +1,7 @@
 #include "audit/Audit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -46,93 +47,55 @@ void checkInstance(AuditContext& context) {
     }
 }
 
-// The findings of the inputs and the diagnostics, then those checkInstance() left in the context
-// (the order found, which breaks ties of file and line), sorted, with the verdict.
-AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options) {
-    AuditResult result;
-    result.findings = std::move(context.findings);
-    context.findings.clear();
-    checkInputs(context, diagnostics);
-    for (; !context.findings.empty(); context.findings.pop_back()) {
-        result.findings.push_front(std::move(context.findings.back()));
+// The findings the catalogue's rule ids leave out; an unknown id leaves nothing out.
+std::array<bool, kRuleCount> ignoredRules(const AuditOptions& options) {
+    std::array<bool, kRuleCount> ignored{};
+    for (const std::string& id : options.ignoredRules) {
+        if (const RuleInfo* rule = findRule(id)) {
+            ignored[static_cast<std::size_t>(rule->rule)] = true;
+        }
     }
+    return ignored;
+}
 
-    // Sorted where the rules left them: (file, line, order found) keys are sorted, then the
-    // findings follow the permutation's cycles, so that they are never held twice.
-    std::deque<Finding>& findings = result.findings;
-    const std::vector<std::string>& ignored = options.ignoredRules;
-    if (!ignored.empty()) {
-        findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                      [&](const Finding& finding) {
-                                          return std::find(ignored.begin(), ignored.end(), finding.rule) !=
-                                                 ignored.end();
-                                      }),
-                       findings.end());
+void dropIgnored(std::deque<Finding>& findings, const AuditOptions& options) {
+    const std::array<bool, kRuleCount> ignored = ignoredRules(options);
+    if (std::find(ignored.begin(), ignored.end(), true) == ignored.end()) {
+        return;
     }
-    std::vector<std::string_view> files; // distinct, as first met
-    std::vector<std::uint32_t> fileOf;   // per finding, its place in `files`
-    fileOf.reserve(findings.size());
-    std::uint32_t lastFile = 0;
-    for (const Finding& finding : findings) {
-        const std::string_view file = finding.file;
-        if (files.empty() || files[lastFile] != file) {
-            lastFile = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
-            if (lastFile == files.size()) {
-                files.push_back(file);
-            }
-        }
-        fileOf.push_back(lastFile);
-    }
-    std::vector<std::uint32_t> rankOf(files.size());
-    {
-        std::vector<std::uint32_t> byName(files.size());
-        for (std::uint32_t index = 0; index < byName.size(); ++index) {
-            byName[index] = index;
-        }
-        std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
-        for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
-            rankOf[byName[rank]] = rank;
-        }
-    }
-    struct SortKey {
-        std::uint32_t file;
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) { return ignored[static_cast<std::size_t>(finding.rule)]; }),
+                   findings.end());
+}
+
+// By file name, then line; ties keep the order found. The findings are moved once, in the order
+// a stable sort of their places gives.
+void sortByPlace(std::deque<Finding>& findings) {
+    struct Place {
+        std::string_view file;
         int line;
-        std::uint32_t position;
-        bool operator<(const SortKey& other) const {
-            if (file != other.file) {
-                return file < other.file;
-            }
-            return line != other.line ? line < other.line : position < other.position;
+        std::uint32_t index;
+        bool operator<(const Place& other) const {
+            const int files = file.compare(other.file);
+            return files != 0 ? files < 0 : line < other.line;
         }
     };
-    std::vector<SortKey> keys;
-    keys.reserve(findings.size());
-    for (std::size_t position = 0; position < findings.size(); ++position) {
-        keys.push_back(
-            SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
+    std::vector<Place> order;
+    order.reserve(findings.size());
+    for (const Finding& finding : findings) {
+        order.push_back(Place{finding.file, finding.line, static_cast<std::uint32_t>(order.size())});
     }
-    std::vector<std::uint32_t>().swap(fileOf);
-    std::sort(keys.begin(), keys.end());
-    // keys[k].position is the finding that belongs at k; a place done points at itself.
-    for (std::size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start].position == start) {
-            continue;
-        }
-        Finding held = std::move(findings[start]);
-        std::size_t to = start;
-        for (;;) {
-            const std::size_t from = keys[to].position;
-            keys[to].position = static_cast<std::uint32_t>(to);
-            if (from == start) {
-                findings[to] = std::move(held);
-                break;
-            }
-            findings[to] = std::move(findings[from]);
-            to = from;
-        }
+    std::stable_sort(order.begin(), order.end());
+    std::deque<Finding> sorted;
+    for (const Place& place : order) {
+        sorted.push_back(std::move(findings[place.index]));
     }
+    findings.swap(sorted);
+}
+
+void count(AuditResult& result, const AuditOptions& options) {
     for (const Finding& finding : result.findings) {
+        ++result.perRule[static_cast<std::size_t>(finding.rule)];
         switch (finding.severity) {
         case Severity::Error:
             ++result.errors;
@@ -146,6 +109,22 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
         }
     }
     result.feasible = result.errors == 0 && (!options.strict || result.warnings == 0);
+}
+
+// The findings of the inputs and the diagnostics, then those checkInstance() left in the context
+// (the order found, which breaks ties of file and line), sorted, with the verdict.
+AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
+                        const AuditOptions& options) {
+    AuditResult result;
+    result.findings = std::move(context.findings);
+    context.findings.clear();
+    checkInputs(context, diagnostics);
+    for (; !context.findings.empty(); context.findings.pop_back()) {
+        result.findings.push_front(std::move(context.findings.back()));
+    }
+    dropIgnored(result.findings, options);
+    sortByPlace(result.findings);
+    count(result, options);
     return result;
 }
 
@@ -201,9 +180,7 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
 }
 
 int auditExitStatus(const AuditResult& result) {
-    const bool missingFile = std::any_of(result.findings.begin(), result.findings.end(),
-                                         [](const Finding& finding) { return finding.rule == "input.missing-file"; });
-    if (missingFile) {
+    if (result.perRule[static_cast<std::size_t>(Rule::InputMissingFile)] != 0) {
         return EXIT_AUDIT_BAD_INPUT;
     }
     return result.feasible ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_INFEASIBLE;

@@ -3,33 +3,50 @@
 
 // One broken (or noteworthy) feasibility rule, where it happened and by how much.
 
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "audit/RuleCatalogue.h"
 #include "domain/CostModel.h"
 
 namespace ZORLAN {
 
-enum class Severity { Error, Warning, Info };
-
-struct Finding {
-    std::string rule; // e.g. "aircraft.continuity"
-    Severity severity = Severity::Error;
-    std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
-    int line = 0;     // 1-based line of the offending record; 0 when the finding has no record
-    std::string message;
-    // Keys; empty where they do not apply. `date` is ISO (2008-03-01), `flight` the number.
+// What a finding is about; empty where they do not apply. `date` is ISO (2008-03-01), `flight`
+// the number.
+struct FindingKeys {
     std::string aircraft;
     std::string flight;
     std::string date;
     std::string itinerary;
     std::string cabin;
     std::string airport;
+
+    FindingKeys withAirport(std::string code) && {
+        airport = std::move(code);
+        return std::move(*this);
+    }
+    FindingKeys withCabin(std::string code) && {
+        cabin = std::move(code);
+        return std::move(*this);
+    }
+};
+
+struct Finding : FindingKeys {
+    Rule rule = Rule::InputWarning;
+    Severity severity = Severity::Error;
+    std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
+    int line = 0;     // 1-based line of the offending record; 0 when the finding has no record
+    std::string message;
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;
+
+    std::string_view id() const { return ruleId(rule); }
 };
 
 struct AuditOptions {
@@ -41,6 +58,7 @@ struct AuditOptions {
 
 struct AuditResult {
     std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
+    std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
     CostReport costs;
     std::vector<ItineraryCost> itineraries;
     std::size_t errors = 0;

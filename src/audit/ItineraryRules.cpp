@@ -20,11 +20,12 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
     return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
 }
 
-void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
-    finding.itinerary = std::to_string(itinerary.getItineraryNumber());
-    finding.flight = std::to_string(segment.getSegmentFlightNumber());
-    finding.date = isoDate(segment.getSegmentDate());
-    finding.cabin = segment.getSegmentCabin();
+FindingKeys segmentKeys(const Itinerary& itinerary, const Segment& segment) {
+    FindingKeys keys = itineraryKeys(itinerary.getItineraryNumber());
+    keys.flight = std::to_string(segment.getSegmentFlightNumber());
+    keys.date = isoDate(segment.getSegmentDate());
+    keys.cabin = segment.getSegmentCabin();
+    return keys;
 }
 
 std::string segmentLabel(const Segment& segment) {
@@ -44,11 +45,11 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
         const std::size_t row = flying[position];
         if (row == kNotFound) {
             if (context.opened(InputFile::SolutionRotations)) {
-                Finding& finding = context.add("itinerary.flight-not-flown", InputFile::SolutionItineraries, line);
-                setSegmentKeys(finding, itinerary, segment);
-                finding.message = "itinerary " + finding.itinerary + " travels on " + segmentLabel(segment) +
-                                  ", which the solution does not fly";
-                finding.observed = "not flown";
+                context.report(Rule::ItineraryFlightNotFlown, InputFile::SolutionItineraries, line,
+                               segmentKeys(itinerary, segment),
+                               joined({"itinerary ", itinerary.getItineraryNumber(), " travels on ",
+                                       segmentLabel(segment), ", which the solution does not fly"}),
+                               "not flown");
             }
             previousRow = kNotFound; // no connection to judge across a leg that does not exist
             previous = nullptr;
@@ -58,30 +59,30 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
             const std::string& landedAt = rows[previousRow].getRotationFlight().getDestination();
             const std::string& leavesFrom = rows[row].getRotationFlight().getOrigin();
             if (leavesFrom != landedAt) {
-                Finding& finding = context.add("itinerary.chain", InputFile::SolutionItineraries, line);
-                setSegmentKeys(finding, itinerary, segment);
-                finding.airport = leavesFrom;
-                finding.message = "itinerary " + finding.itinerary + ": " + segmentLabel(segment) + " leaves from " +
-                                  leavesFrom + " but " + segmentLabel(*previous) + " lands at " + landedAt;
-                finding.observed = leavesFrom;
-                finding.limit = landedAt;
+                context.report(Rule::ItineraryChain, InputFile::SolutionItineraries, line,
+                               segmentKeys(itinerary, segment).withAirport(leavesFrom),
+                               joined({"itinerary ", itinerary.getItineraryNumber(), ": ", segmentLabel(segment),
+                                       " leaves from ", leavesFrom, " but ", segmentLabel(*previous), " lands at ",
+                                       landedAt}),
+                               leavesFrom, landedAt);
             } else {
                 const long long connection = context.departureOf(row) - context.arrivalOf(previousRow);
                 const bool tooShort = connection < minimum;
                 if (tooShort || connection > maximum) {
-                    Finding& finding = context.add(tooShort ? "itinerary.min-connection" : "itinerary.max-connection",
-                                                   InputFile::SolutionItineraries, line);
-                    setSegmentKeys(finding, itinerary, segment);
-                    finding.airport = landedAt;
                     const Moment landing = context.arrivalOf(previousRow);
-                    finding.observed = formatDuration(connection);
-                    finding.limit = formatDuration(tooShort ? minimum : maximum);
-                    finding.message = joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ",
-                                              finding.observed, " (", segmentLabel(*previous), " lands ",
-                                              formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})),
-                                              ", flight ", segment.getSegmentFlightNumber(), " departs ",
-                                              formatMomentBeside(context.departureOf(row), landing), "); the ",
-                                              tooShort ? "minimum" : "maximum", " is ", finding.limit});
+                    std::string observed = formatDuration(connection);
+                    std::string limit = formatDuration(tooShort ? minimum : maximum);
+                    std::string message = joined(
+                        {"itinerary ", itinerary.getItineraryNumber(), " connects at ", landedAt, " in ", observed,
+                         " (", segmentLabel(*previous), " lands ",
+                         formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})), ", flight ",
+                         segment.getSegmentFlightNumber(), " departs ",
+                         formatMomentBeside(context.departureOf(row), landing), "); the ",
+                         tooShort ? "minimum" : "maximum", " is ", limit});
+                    context.report(tooShort ? Rule::ItineraryMinConnection : Rule::ItineraryMaxConnection,
+                                   InputFile::SolutionItineraries, line,
+                                   segmentKeys(itinerary, segment).withAirport(landedAt), std::move(message),
+                                   std::move(observed), std::move(limit));
                 }
             }
         }
@@ -105,13 +106,11 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     if (bookedFirst != nullptr && firstRow != kNotFound &&
         rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
         const std::string& origin = rows[firstRow].getRotationFlight().getOrigin();
-        Finding& finding = context.add("itinerary.origin", InputFile::SolutionItineraries, line);
-        setSegmentKeys(finding, solution, travelled.front());
-        finding.airport = origin;
-        finding.message = "itinerary " + finding.itinerary + " starts at " + origin + " (" +
-                          segmentLabel(travelled.front()) + ") but was booked from " + bookedFirst->getOrigin();
-        finding.observed = origin;
-        finding.limit = bookedFirst->getOrigin();
+        context.report(Rule::ItineraryOrigin, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.front()).withAirport(origin),
+                       joined({"itinerary ", solution.getItineraryNumber(), " starts at ", origin, " (",
+                               segmentLabel(travelled.front()), ") but was booked from ", bookedFirst->getOrigin()}),
+                       origin, bookedFirst->getOrigin());
     }
 
     const Flight* bookedLast = plannedFlight(context, booked.back());
@@ -119,14 +118,12 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     if (bookedLast != nullptr && lastRow != kNotFound &&
         rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {
         const std::string& destination = rows[lastRow].getRotationFlight().getDestination();
-        Finding& finding = context.add("itinerary.destination", InputFile::SolutionItineraries, line);
-        setSegmentKeys(finding, solution, travelled.back());
-        finding.airport = destination;
-        finding.message = "itinerary " + finding.itinerary + " ends at " + destination + " (" +
-                          segmentLabel(travelled.back()) + ") but was booked to " + bookedLast->getDestination() +
-                          ": priced as misrouted";
-        finding.observed = destination;
-        finding.limit = bookedLast->getDestination();
+        context.report(Rule::ItineraryDestination, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.back()).withAirport(destination),
+                       joined({"itinerary ", solution.getItineraryNumber(), " ends at ", destination, " (",
+                               segmentLabel(travelled.back()), ") but was booked to ", bookedLast->getDestination(),
+                               ": priced as misrouted"}),
+                       destination, bookedLast->getDestination());
     }
 }
 
@@ -151,20 +148,17 @@ void checkItineraries(AuditContext& context) {
         const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
         const int number = itinerary.getItineraryNumber();
         if (itinerary.getItinerarySize() < 0) {
-            Finding& finding = context.add("input.warning", InputFile::SolutionItineraries, line);
-            finding.itinerary = std::to_string(number);
-            finding.message = "itinerary " + finding.itinerary + " has a negative passenger count, " +
-                              std::to_string(itinerary.getItinerarySize()) + ": every cost it adds is negative";
-            finding.observed = std::to_string(itinerary.getItinerarySize()) + " passengers";
+            context.report(Rule::InputWarning, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                           joined({"itinerary ", number, " has a negative passenger count, ",
+                                   itinerary.getItinerarySize(), ": every cost it adds is negative"}),
+                           joined({itinerary.getItinerarySize(), " passengers"}));
         }
 
         const long long position = bookedByNumber.first(number);
         if (position < 0) {
             if (context.opened(InputFile::Itineraries)) {
-                Finding& finding = context.add("itinerary.unknown", InputFile::SolutionItineraries, line);
-                finding.itinerary = std::to_string(number);
-                finding.message = "itinerary " + finding.itinerary + " is not in itineraries.csv";
-                finding.observed = finding.itinerary;
+                context.report(Rule::ItineraryUnknown, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                               joined({"itinerary ", number, " is not in itineraries.csv"}), std::to_string(number));
             }
         } else {
             const auto first = static_cast<std::size_t>(position);
@@ -173,16 +167,15 @@ void checkItineraries(AuditContext& context) {
             passengers[first] += itinerary.getItinerarySize();
             accounted[first] = true;
             if (within && passengers[first] > booking.getItinerarySize()) {
-                Finding& finding = context.add("itinerary.passengers", InputFile::SolutionItineraries, line);
-                finding.itinerary = std::to_string(number);
-                finding.message =
-                    "itinerary " + finding.itinerary + " carries " + std::to_string(passengers[first]) +
-                    " passengers in the solution (up to this line) but " + std::to_string(booking.getItinerarySize()) +
-                    " were booked (" +
-                    placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries, first)) +
-                    ")";
-                finding.observed = std::to_string(passengers[first]) + " passengers";
-                finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
+                context.report(Rule::ItineraryPassengers, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                               joined({"itinerary ", number, " carries ", passengers[first],
+                                       " passengers in the solution (up to this line) but ",
+                                       booking.getItinerarySize(), " were booked (",
+                                       placeText(InputFile::Itineraries,
+                                                 AuditContext::lineAt(instance.lines.initialItineraries, first)),
+                                       ")"}),
+                               joined({passengers[first], " passengers"}),
+                               joined({booking.getItinerarySize(), " passengers"}));
             }
             checkEnds(context, itinerary, booking, flying, line);
         }
@@ -197,13 +190,12 @@ void checkItineraries(AuditContext& context) {
         if (accounted[index] || bookedByNumber.first(booking.getItineraryNumber()) != static_cast<long long>(index)) {
             continue; // re-accommodated, or a repeated number whose first line stands for it
         }
-        Finding& finding = context.add("itinerary.unaccounted", InputFile::Itineraries,
-                                       AuditContext::lineAt(instance.lines.initialItineraries, index));
-        finding.itinerary = std::to_string(booking.getItineraryNumber());
-        finding.message = "itinerary " + finding.itinerary + " (" + std::to_string(booking.getItinerarySize()) +
-                          " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced";
-        finding.observed = "absent";
-        finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
+        context.report(Rule::ItineraryUnaccounted, InputFile::Itineraries,
+                       AuditContext::lineAt(instance.lines.initialItineraries, index),
+                       itineraryKeys(booking.getItineraryNumber()),
+                       joined({"itinerary ", booking.getItineraryNumber(), " (", booking.getItinerarySize(),
+                               " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced"}),
+                       "absent", joined({booking.getItinerarySize(), " passengers"}));
     }
 }
 

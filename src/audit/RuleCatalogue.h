@@ -5,64 +5,118 @@
 // the --ignore check and the README's rule table all come from this one list.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
-
-#include "audit/Finding.h"
 
 namespace ZORLAN {
 
+enum class Severity { Error, Warning, Info };
+
+// The rules, in the catalogue's order; a finding names its rule by one of these.
+enum class Rule : std::uint8_t {
+    AircraftUnknown,
+    AirportUnknown,
+    FlightDuplicate,
+    FlightUnaccounted,
+    FlightEarlyDeparture,
+    DisruptionCancelledFlown,
+    DisruptionDelayNotApplied,
+    AircraftContinuity,
+    AircraftOverlap,
+    AircraftTurnaround,
+    AircraftRange,
+    MaintenanceOverlap,
+    MaintenancePosition,
+    SeatsCapacity,
+    ItineraryUnknown,
+    ItineraryUnaccounted,
+    ItineraryPassengers,
+    ItineraryFlightNotFlown,
+    ItineraryChain,
+    ItineraryMinConnection,
+    ItineraryOrigin,
+    InputMissingFile,
+    ItineraryMaxConnection,
+    ItineraryDestination,
+    FlightBlockTimeChanged,
+    MaintenanceFlightTime,
+    WindowOutsideChange,
+    InputWarning,
+    PositionMismatch,
+    TransitShort,
+    ItineraryDelay,
+};
+
 struct RuleInfo {
+    Rule rule;
     std::string_view id;
     Severity severity;
     std::string_view meaning;
 };
 
 inline constexpr std::array<RuleInfo, 31> kAuditRules{{
-    {"aircraft.unknown", Severity::Error, "a flown row names an aircraft that aircraft.csv lacks"},
-    {"airport.unknown", Severity::Error, "a flown flight's origin or destination is not in airports.csv"},
-    {"flight.duplicate", Severity::Error,
+    {Rule::AircraftUnknown, "aircraft.unknown", Severity::Error, "a flown row names an aircraft that aircraft.csv lacks"},
+    {Rule::AirportUnknown, "airport.unknown", Severity::Error, "a flown flight's origin or destination is not in airports.csv"},
+    {Rule::FlightDuplicate, "flight.duplicate", Severity::Error,
      "a dated flight appears more than once (flown twice, or flown and cancelled)"},
-    {"flight.unaccounted", Severity::Error,
+    {Rule::FlightUnaccounted, "flight.unaccounted", Severity::Error,
      "a planned dated flight is neither flown nor cancelled in sol_rotations.csv"},
-    {"flight.early-departure", Severity::Error, "a scheduled flight departs before its scheduled time"},
-    {"disruption.cancelled-flown", Severity::Error, "a flight that alt_flights.csv cancels on that date is flown"},
-    {"disruption.delay-not-applied", Severity::Error,
+    {Rule::FlightEarlyDeparture, "flight.early-departure", Severity::Error, "a scheduled flight departs before its scheduled time"},
+    {Rule::DisruptionCancelledFlown, "disruption.cancelled-flown", Severity::Error, "a flight that alt_flights.csv cancels on that date is flown"},
+    {Rule::DisruptionDelayNotApplied, "disruption.delay-not-applied", Severity::Error,
      "a delayed flight departs before its scheduled time plus the delay"},
-    {"aircraft.continuity", Severity::Error,
+    {Rule::AircraftContinuity, "aircraft.continuity", Severity::Error,
      "an aircraft's first flight does not leave from its initial airport, or a flight does not leave "
      "from where the previous one landed"},
-    {"aircraft.overlap", Severity::Error, "a flight departs before the aircraft's previous flight has landed"},
-    {"aircraft.turnaround", Severity::Error,
+    {Rule::AircraftOverlap, "aircraft.overlap", Severity::Error, "a flight departs before the aircraft's previous flight has landed"},
+    {Rule::AircraftTurnaround, "aircraft.turnaround", Severity::Error,
      "ground time between consecutive flights below the aircraft's minimum turn-round time"},
-    {"aircraft.range", Severity::Error, "block time above the aircraft's range"},
-    {"maintenance.overlap", Severity::Error, "a flight overlaps the aircraft's maintenance slot"},
-    {"maintenance.position", Severity::Error, "the aircraft is not at the slot's airport when the slot starts"},
-    {"seats.capacity", Severity::Error,
+    {Rule::AircraftRange, "aircraft.range", Severity::Error, "block time above the aircraft's range"},
+    {Rule::MaintenanceOverlap, "maintenance.overlap", Severity::Error, "a flight overlaps the aircraft's maintenance slot"},
+    {Rule::MaintenancePosition, "maintenance.position", Severity::Error, "the aircraft is not at the slot's airport when the slot starts"},
+    {Rule::SeatsCapacity, "seats.capacity", Severity::Error,
      "passengers of a dated flight in one cabin above the seats of the aircraft flying it"},
-    {"itinerary.unknown", Severity::Error, "a solution itinerary number that itineraries.csv lacks"},
-    {"itinerary.unaccounted", Severity::Error,
+    {Rule::ItineraryUnknown, "itinerary.unknown", Severity::Error, "a solution itinerary number that itineraries.csv lacks"},
+    {Rule::ItineraryUnaccounted, "itinerary.unaccounted", Severity::Error,
      "an initial itinerary with no solution itinerary (its passengers vanish unpriced)"},
-    {"itinerary.passengers", Severity::Error, "solution passengers of an itinerary number above the initial count"},
-    {"itinerary.flight-not-flown", Severity::Error, "a segment on a dated flight that the solution does not fly"},
-    {"itinerary.chain", Severity::Error, "a segment does not leave from where the previous one landed"},
-    {"itinerary.min-connection", Severity::Error, "a connection shorter than the minimum (--min-connection)"},
-    {"itinerary.origin", Severity::Error, "the first segment leaves from another airport than the initial itinerary's"},
-    {"input.missing-file", Severity::Error, "an input file could not be opened (exit status 2)"},
-    {"itinerary.max-connection", Severity::Warning, "a connection longer than the maximum (--max-connection)"},
-    {"itinerary.destination", Severity::Warning,
+    {Rule::ItineraryPassengers, "itinerary.passengers", Severity::Error, "solution passengers of an itinerary number above the initial count"},
+    {Rule::ItineraryFlightNotFlown, "itinerary.flight-not-flown", Severity::Error, "a segment on a dated flight that the solution does not fly"},
+    {Rule::ItineraryChain, "itinerary.chain", Severity::Error, "a segment does not leave from where the previous one landed"},
+    {Rule::ItineraryMinConnection, "itinerary.min-connection", Severity::Error, "a connection shorter than the minimum (--min-connection)"},
+    {Rule::ItineraryOrigin, "itinerary.origin", Severity::Error, "the first segment leaves from another airport than the initial itinerary's"},
+    {Rule::InputMissingFile, "input.missing-file", Severity::Error, "an input file could not be opened (exit status 2)"},
+    {Rule::ItineraryMaxConnection, "itinerary.max-connection", Severity::Warning, "a connection longer than the maximum (--max-connection)"},
+    {Rule::ItineraryDestination, "itinerary.destination", Severity::Warning,
      "the trip ends at another airport than the initial itinerary's: priced as misrouted"},
-    {"flight.block-time-changed", Severity::Warning, "a scheduled flight flown with another block time"},
-    {"maintenance.flight-time", Severity::Warning,
+    {Rule::FlightBlockTimeChanged, "flight.block-time-changed", Severity::Warning, "a scheduled flight flown with another block time"},
+    {Rule::MaintenanceFlightTime, "maintenance.flight-time", Severity::Warning,
      "flying minutes from the window's start to the maintenance slot's start above the slot's limit"},
-    {"window.outside-change", Severity::Warning,
+    {Rule::WindowOutsideChange, "window.outside-change", Severity::Warning,
      "a flight departing outside the recovery window is retimed, reassigned or cancelled"},
-    {"input.warning", Severity::Warning,
+    {Rule::InputWarning, "input.warning", Severity::Warning,
      "a value the checker had to choose (a missing distance type, an unknown cabin code, ...)"},
-    {"position.mismatch", Severity::Info,
+    {Rule::PositionMismatch, "position.mismatch", Severity::Info,
      "an airport ends the window without an aircraft type that position.csv expects (already priced)"},
-    {"transit.short", Severity::Info, "a ground time between the minimum transit time and the minimum turn-round time"},
-    {"itinerary.delay", Severity::Info, "a delayed itinerary as the checker prices it (the checker's delay lines)"},
+    {Rule::TransitShort, "transit.short", Severity::Info, "a ground time between the minimum transit time and the minimum turn-round time"},
+    {Rule::ItineraryDelay, "itinerary.delay", Severity::Info, "a delayed itinerary as the checker prices it (the checker's delay lines)"},
 }};
+
+// Each entry sits at the place of its rule, so that ruleInfo() is an index.
+constexpr bool catalogueInRuleOrder() {
+    for (std::size_t index = 0; index < kAuditRules.size(); ++index) {
+        if (static_cast<std::size_t>(kAuditRules[index].rule) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(catalogueInRuleOrder(), "kAuditRules must list the rules in the order of enum Rule");
+
+constexpr std::size_t kRuleCount = kAuditRules.size();
+
+constexpr const RuleInfo& ruleInfo(Rule rule) { return kAuditRules[static_cast<std::size_t>(rule)]; }
+constexpr std::string_view ruleId(Rule rule) { return ruleInfo(rule).id; }
 
 // The rule with this id, or nullptr.
 inline const RuleInfo* findRule(std::string_view id) {

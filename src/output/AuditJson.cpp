@@ -174,7 +174,7 @@ void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
 
 void writeFinding(JsonWriter& json, const Finding& finding) {
     json.literal("{\"rule\":");
-    json.string(finding.rule);
+    json.string(finding.id());
     json.literal(",\"severity\":");
     json.string(severityName(finding.severity));
     json.literal(",\"file\":");
@@ -249,22 +249,11 @@ void writeCosts(JsonWriter& json, const CostReport& costs) {
 }
 
 std::string summaryText(const AuditResult& result) {
-    std::map<std::string, std::size_t> perRule;
-    const std::string* lastRule = nullptr;
-    std::size_t* lastCount = nullptr;
-    for (const Finding& finding : result.findings) {
-        if (lastRule == nullptr || *lastRule != finding.rule) { // findings come in runs of one rule
-            lastRule = &finding.rule;
-            lastCount = &perRule[finding.rule];
-        }
-        ++*lastCount;
-    }
     ordered_json rules = ordered_json::object();
     for (const RuleInfo& rule : kAuditRules) {
-        const auto count = perRule.find(std::string(rule.id));
-        if (count != perRule.end()) {
-            rules[std::string(rule.id)] = {{"severity", std::string(severityName(rule.severity))},
-                                           {"count", count->second}};
+        const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
+        if (count != 0) {
+            rules[std::string(rule.id)] = {{"severity", std::string(severityName(rule.severity))}, {"count", count}};
         }
     }
     const ordered_json summary = {

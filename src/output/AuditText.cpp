@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <ostream>
 #include <string>
 
@@ -12,14 +11,11 @@
 namespace ZORLAN {
 
 void writeAuditText(std::ostream& out, const AuditResult& result) {
-    std::map<std::string, std::size_t> perRule;
     // The finding lines are formed in a buffer that goes out a block at a time: a large instance has
     // tens of thousands, and a stream insertion per piece costs more than forming them.
     constexpr std::size_t kFlushAt = 1 << 16;
     std::string lines;
     lines.reserve(kFlushAt + 1024);
-    const std::string* lastRule = nullptr;
-    std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
         lines += finding.file;
         if (finding.line > 0) {
@@ -30,7 +26,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
         lines += ": ";
         lines += severityName(finding.severity);
         lines += ' ';
-        lines += finding.rule;
+        lines += finding.id();
         lines += ": ";
         lines += finding.message;
         lines += '\n';
@@ -38,12 +34,6 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
             out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
             lines.clear();
         }
-        // Findings come in runs of one rule.
-        if (lastRule == nullptr || *lastRule != finding.rule) {
-            lastRule = &finding.rule;
-            lastCount = &perRule[finding.rule];
-        }
-        ++*lastCount;
     }
     out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     if (result.findings.empty()) {
@@ -51,13 +41,13 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
     } else {
         out << "\nFindings per rule:\n";
         for (const RuleInfo& rule : kAuditRules) {
-            const auto count = perRule.find(std::string(rule.id));
-            if (count == perRule.end()) {
+            const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
+            if (count == 0) {
                 continue;
             }
             char line[128];
             std::snprintf(line, sizeof line, "%-30s %-8s %zu\n", std::string(rule.id).c_str(),
-                          std::string(severityName(rule.severity)).c_str(), count->second);
+                          std::string(severityName(rule.severity)).c_str(), count);
             out << line;
         }
     }

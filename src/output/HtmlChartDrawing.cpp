@@ -200,7 +200,8 @@ private:
             const Finding& finding = result.findings[findings[i]];
             title += "\n";
             title += severityName(finding.severity);
-            title += " " + finding.rule;
+            title += ' ';
+            title += finding.id();
             if (chart.wholeFleet || finding.observed.empty()) {
                 title += ": " + finding.message;
             } else {

@@ -139,7 +139,7 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-const char* severityName(Severity severity) {
+const char* severityWord(Severity severity) {
     return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
 }
 
@@ -324,10 +324,10 @@ private:
             html.raw("<p>No findings: every rule holds.</p></section>\n");
             return;
         }
-        std::map<std::pair<int, std::string>, std::vector<std::size_t>> groups;
+        std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> groups;
         for (std::size_t f = 0; f < result.findings.size(); ++f) {
             const Finding& finding = result.findings[f];
-            groups[{static_cast<int>(finding.severity), finding.rule}].push_back(f);
+            groups[{static_cast<int>(finding.severity), finding.id()}].push_back(f);
         }
         html.raw("<p class=\"note\">")
             .text(counted(result.findings.size(), "finding", "findings") + " under " +
@@ -346,8 +346,8 @@ private:
             html.raw("<tbody id=\"rule-")
                 .num(static_cast<long long>(index++))
                 .raw("\"><tr class=\"group\"><th colspan=\"5\">");
-            html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityName(severity)).raw("\">");
-            html.raw(severityName(severity)).raw("</span> \u00b7 ");
+            html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityWord(severity)).raw("\">");
+            html.raw(severityWord(severity)).raw("</span> \u00b7 ");
             html.text(counted(group.second.size(), "finding", "findings")).raw("</th></tr>\n");
             for (std::size_t i = 0; i < group.second.size() && i < kFindingsPerRule; ++i) {
                 writeFinding(group.second[i]);
@@ -364,8 +364,8 @@ private:
 
     void writeFinding(std::size_t f) {
         const Finding& finding = result.findings[f];
-        const char* severity = severityName(finding.severity);
-        html.raw("<tr><td><code>").text(finding.rule).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
+        const char* severity = severityWord(finding.severity);
+        html.raw("<tr><td><code>").text(finding.id()).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
         html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity).raw("</td><td class=\"mono\">");
         html.text(whereOf(finding)).raw("</td><td>");
         const int row = chart.findingRow[f];

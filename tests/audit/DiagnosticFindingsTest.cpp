@@ -28,7 +28,7 @@ Diagnostic diagnostic(DiagnosticKind kind, const std::string& file, int line, co
 std::vector<std::string> described(const ZORLAN::AuditResult& result) {
     std::vector<std::string> lines;
     for (const ZORLAN::Finding& finding : result.findings) {
-        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + finding.rule + ": " +
+        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + std::string(finding.id()) + ": " +
                         finding.message);
     }
     return lines;
@@ -73,7 +73,7 @@ TEST(DiagnosticFindings, MissingDistanceFileIsTheOneFinding) {
     };
     const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
     ASSERT_EQ(result.findings.size(), 1u);
-    EXPECT_EQ(result.findings[0].rule, "input.missing-file");
+    EXPECT_EQ(result.findings[0].rule, ZORLAN::Rule::InputMissingFile);
     EXPECT_EQ(result.findings[0].file, "dist.csv");
 }
 

@@ -30,7 +30,7 @@ std::string pageOf(const Instance& instance, const AuditResult& result,
 
 Finding hostileFinding() {
     Finding finding;
-    finding.rule = "aircraft.<b>unknown</b>";
+    finding.rule = Rule::AircraftUnknown;
     finding.file = "sol_rotations.csv";
     finding.line = 8;
     finding.aircraft = "ZZ9";
@@ -50,7 +50,6 @@ TEST(HtmlReport, TextFromTheFilesCannotBreakOutAndNothingIsFetched) {
 
     EXPECT_EQ(countOf(page, "<script"), 1u) << "only the page's own script";
     EXPECT_EQ(countOf(page, "<img"), 0u);
-    EXPECT_EQ(countOf(page, "<b>unknown"), 0u);
     EXPECT_EQ(countOf(page, "<i>more"), 0u);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << "the aircraft number, shown";
     EXPECT_NE(page.find("\\x01 it&#39;s &quot;quoted&quot; &amp; &lt;i&gt;"), std::string::npos);
