@@ -73,7 +73,7 @@ std::string helpFooter() {
         "  connection    the next segment's departure minus the previous segment's arrival, both from\n"
         "                the rows of sol_rotations.csv that fly them\n"
         "\n"
-        "Rules (--ignore takes these ids):\n";
+        "Rules (--ignore takes these ids, or a family: the part before the dot):\n";
     for (const RuleInfo& rule : kAuditRules) {
         std::string line = "  " + std::string(rule.id);
         line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
@@ -119,12 +119,12 @@ void addOptions(CLI::App& app, Command& command) {
                    "Longest passenger connection, in minutes (default 240, MAX_CON_TIME)")
         ->check(CLI::Range(0, 1000000).description(""))
         ->type_name("MIN");
-    app.add_option("--ignore", options.ignoredRules, "Leave these rules out of the findings and the verdict")
+    app.add_option("--ignore", options.ignoredRules, "Leave these rules (ids, or families such as input) out of the findings and the verdict")
         ->delimiter(',')
         ->allow_extra_args(false)
         ->type_name("RULE[,RULE]")
         ->check(CLI::Validator(
-            [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; }, "",
+            [](std::string& rule) { return knownRuleName(rule) ? std::string() : "unknown rule " + rule; }, "",
             "rule id"));
     app.add_flag("--strict", options.strict, "Warnings count as errors for the verdict and the exit status");
     app.add_option("--html", command.htmlFile, "Also write the audit as one self-contained HTML page to FILE")

@@ -47,12 +47,12 @@ void checkInstance(AuditContext& context) {
     }
 }
 
-// The findings the catalogue's rule ids leave out; an unknown id leaves nothing out.
+// The rules that --ignore leaves out, by id or family; an unknown name leaves nothing out.
 std::array<bool, kRuleCount> ignoredRules(const AuditOptions& options) {
     std::array<bool, kRuleCount> ignored{};
-    for (const std::string& id : options.ignoredRules) {
-        if (const RuleInfo* rule = findRule(id)) {
-            ignored[static_cast<std::size_t>(rule->rule)] = true;
+    for (const std::string& name : options.ignoredRules) {
+        for (const RuleInfo& rule : kAuditRules) {
+            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
         }
     }
     return ignored;

@@ -37,7 +37,7 @@ struct FindingKeys {
 };
 
 struct Finding : FindingKeys {
-    Rule rule = Rule::InputWarning;
+    Rule rule = Rule::InputMissingFile;
     Severity severity = Severity::Error;
     std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
     int line = 0;     // 1-based line of the offending record; 0 when the finding has no record

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,15 @@ TEST(AuditVerdict, IgnoredRulesLeaveTheFindingsAndTheVerdict) {
 
     FaultData missing("input.missing-file");
     EXPECT_EQ(runAudit({"--ignore", "input.missing-file", missing.path()}).status, 0);
+
+    // A family (the id's part before the dot) leaves out every rule of it and nothing else; a part
+    // of a family's name is no family.
+    FaultData negative("input.passengers-negative");
+    const RunResult family = runAudit({"--ignore", "input", negative.path()});
+    EXPECT_EQ(family.status, 1) << family.err;
+    EXPECT_EQ(family.out.find("input."), std::string::npos) << family.out;
+    EXPECT_NE(family.out.find("itinerary.passengers-missing"), std::string::npos) << family.out;
+    EXPECT_EQ(runAudit({"--ignore", "inp", negative.path()}).status, 2);
 }
 
 TEST(AuditVerdict, StrictCountsWarnings) {
@@ -194,12 +204,37 @@ TEST(AuditText, FindingLinesCountsCheckerReportAndVerdict) {
     ASSERT_GE(report.size(), 11u);
 
     std::vector<std::string> expected = {
+        "sol_rotations.csv:8: error flight.route-changed: flight 203 on 10/05/08 flies SAL-ORV, but flights.csv "
+        "gives flight 203 the route BRK-ORV (another route is a new flight under a new number)",
         "sol_rotations.csv:8: error aircraft.continuity: A2 departs SAL at 10/05/08 17:00 but is at BRK (landed "
         "12:00, flight 202)",
-        "", "Findings per rule:", "aircraft.continuity            error    1", ""};
+        "",
+        "Findings per rule:",
+        "flight.route-changed           error    1",
+        "aircraft.continuity            error    1",
+        ""};
     expected.insert(expected.end(), report.end() - 11, report.end());
-    expected.insert(expected.end(), {"", "infeasible: 1 error, 0 warnings"});
+    expected.insert(expected.end(), {"", "infeasible: 2 errors, 0 warnings"});
     EXPECT_EQ(splitLines(audit.out), expected) << audit.out;
+}
+
+// Flight 901 flies SAL-ORV on 10/05/08 and ORV-SAL on 11/05/08; the costs judge every row of 901
+// by the first. Itinerary 4, booked to ORV, ends at SAL on the second row: priced as arrived.
+TEST(AuditText, DestinationSaysWhatTheCostsPriced) {
+    FaultData data("flight.number-reused");
+    std::ofstream(fs::path(data.path()) / "sol_itineraries.csv")
+        << "1 A 180 40 201 10/05/08 E 302 10/05/08 E\n2 R 120 20 cancelled\n3 A 300 12 101 10/05/08 B\n"
+           "4 A 90 60 901 11/05/08 E\n#\n";
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    std::string message;
+    for (const auto& finding : report.at("findings")) {
+        if (finding.at("rule") == "itinerary.destination") {
+            message = finding.at("message").get<std::string>();
+        }
+    }
+    EXPECT_NE(message.find("ends at SAL"), std::string::npos) << message;
+    EXPECT_NE(message.find("priced as arrived, not misrouted"), std::string::npos) << message;
+    EXPECT_FALSE(report.at("itineraries").at(3).at("cancelled").get<bool>()) << "the costs' view";
 }
 
 TEST(AuditText, CheckerDiagnosticsBecomeFindings) {
