@@ -22,6 +22,8 @@
 #include "output/HtmlReport.h"
 #include "text/InputError.h"
 #include "audit/RuleCatalogue.h"
+#include "PageFile.h"
+#include "run/ProgramGuards.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ std::string helpFooter() {
         "     does not have)\n"
         "  2  bad input or usage: a file that cannot be opened (rule input.missing-file, still reported\n"
         "     in full), a directory that does not exist, a run-ending input error (one line on standard\n"
-        "     error naming file, line and text), a bad option\n"
+        "     error naming file, line and text), a bad option; also output or a page that cannot be\n"
+        "     written, and memory that runs out (one line on standard error)\n"
         "\n"
         "How the data is read:\n"
         "  moments       a date plus a time of day; a time with a day suffix lies on a following day, as\n"
@@ -174,56 +177,9 @@ InputLocation locationOf(const Command& command) {
                          command.solutionDirectory.empty() ? command.dataDirectory : command.solutionDirectory};
 }
 
-// The page file, tried before the audit so that a bad path fails at once, but without truncating:
-// a run that ends in an input error leaves a page already there as it was, and takes away a file
-// it created.
-class PageFile {
-public:
-    explicit PageFile(std::string path) : path(std::move(path)) {}
-
-    bool wanted() const { return !path.empty(); }
-
-    bool tryOpen() {
-        std::error_code ignored;
-        const bool existed = std::filesystem::exists(path, ignored);
-        if (!std::ofstream(path, std::ios::binary | std::ios::app)) {
-            return cannotWrite();
-        }
-        created = !existed;
-        return true;
-    }
-
-    bool write(const AuditRun& run, const InputLocation& location) {
-        std::ofstream html(path, std::ios::binary | std::ios::trunc);
-        writeHtmlReport(html, run.instance, run.result,
-                        HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
-        html.close();
-        if (!html) {
-            removeCreated(); // a page cut short would read as a whole one
-            return cannotWrite();
-        }
-        return true;
-    }
-
-    void removeCreated() const {
-        if (created) {
-            std::remove(path.c_str());
-        }
-    }
-
-private:
-    bool cannotWrite() const {
-        std::cerr << "audit: cannot write " << path << std::endl;
-        return false;
-    }
-
-    std::string path;
-    bool created = false;
-};
-
 // Audits, writes the report and ends the process with the audit's exit status; returns only when
 // the run fails, after saying why.
-void auditAndExit(const Command& command, PageFile& page) {
+void auditAndExit(const Command& command, PageFile* page) {
     const InputLocation location = locationOf(command);
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
@@ -237,14 +193,18 @@ void auditAndExit(const Command& command, PageFile& page) {
         } else {
             writeAuditText(std::cout, run.result, leastSeverity(command.minSeverity));
         }
-        std::cout.flush();
-        if (page.wanted() && !page.write(run, location)) {
-            return;
+        const bool written = standardOutputWritten();
+        if (page != nullptr) {
+            std::string problem;
+            if (!page->write(run, location, problem)) {
+                std::cerr << "audit: cannot write " << command.htmlFile << ": " << problem << std::endl;
+                return;
+            }
         }
         // Ends the process without destroying `kept`: freeing a large instance and its findings
         // object by object costs more than the system's taking back their pages. The standard
         // streams are flushed as on a return from main.
-        std::exit(auditExitStatus(run.result));
+        std::exit(written ? auditExitStatus(run.result) : EXIT_AUDIT_BAD_INPUT);
     } catch (const InputError& error) {
         std::cout.flush();
         std::cerr << "audit: " << error.what() << std::endl;
@@ -255,13 +215,13 @@ void auditAndExit(const Command& command, PageFile& page) {
         std::cout.flush();
         std::cerr << "audit: internal error: " << error.what() << std::endl;
     }
-    page.removeCreated();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    installProgramGuards("audit");
     CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
                  "breaks, with file, line and amounts, then the checker's costs and a verdict.",
                  "audit"};
@@ -273,13 +233,22 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         checkCombination(command);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
+        const int status = app.exit(error);
+        return status == 0 && standardOutputWritten() ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
     }
 
-    PageFile page(command.htmlFile);
-    if (page.wanted() && !page.tryOpen()) {
-        return EXIT_AUDIT_BAD_INPUT;
+    // The page is written beside FILE and put in its place when complete, so that a run that ends
+    // early, or a page cut short, leaves what was at FILE as it was. The path is tried before the
+    // audit, so that a bad one fails at once.
+    std::unique_ptr<PageFile> page;
+    if (!command.htmlFile.empty()) {
+        std::string problem;
+        page = PageFile::open(command.htmlFile, locationOf(command), problem);
+        if (!page) {
+            std::cerr << "audit: cannot write " << command.htmlFile << ": " << problem << std::endl;
+            return EXIT_AUDIT_BAD_INPUT;
+        }
     }
-    auditAndExit(command, page);
+    auditAndExit(command, page.get());
     return EXIT_AUDIT_BAD_INPUT;
 }

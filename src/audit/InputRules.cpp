@@ -17,6 +17,20 @@ std::string nameOfPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The rule of each slip that reads without an error but changes the score.
+Rule slipRule(DiagnosticKind kind) {
+    switch (kind) {
+    case DiagnosticKind::SeparatorInWord:
+        return Rule::InputSeparator;
+    case DiagnosticKind::DateFarFromWindow:
+        return Rule::InputDateOutside;
+    case DiagnosticKind::NoRecord:
+        return Rule::InputEmptyFile;
+    default:
+        return Rule::InputConfigValues;
+    }
+}
+
 void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
     const Instance& instance = context.instance;
     const ListIndex<int> solutionByNumber(instance.solutionItineraries,
@@ -68,6 +82,16 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             break;
         case DiagnosticKind::FilesNotOpened: // each file is its own input.missing-file finding
             break;
+        case DiagnosticKind::SeparatorInWord:
+        case DiagnosticKind::DateFarFromWindow:
+        case DiagnosticKind::ConfigValuesZero:
+        case DiagnosticKind::NoRecord:
+            context.report(slipRule(diagnostic.kind), nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+                           diagnostic.kind == DiagnosticKind::NoRecord
+                               ? diagnostic.key + ": " + diagnostic.detail
+                               : diagnostic.key + " \"" + diagnostic.text + "\": " + diagnostic.detail,
+                           diagnostic.text);
+            break;
         case DiagnosticKind::InputWarning:
             context.report(Rule::InputValueUnread, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
                            diagnostic.key + " \"" + diagnostic.text + "\"", diagnostic.text);
@@ -87,10 +111,18 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
 
 void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
     const Instance& instance = context.instance;
+    std::map<std::string, std::string> reasons; // path: why it cannot be opened, where known
+    for (const Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.kind == DiagnosticKind::FileNotOpened && !diagnostic.detail.empty()) {
+            reasons.emplace(diagnostic.file, diagnostic.detail);
+        }
+    }
     for (const InputFileEntry& entry : kInputFiles) {
         if (!context.opened(entry.file)) {
+            const std::string path = instance.location.pathOf(entry.file);
+            const auto reason = reasons.find(path);
             context.report(Rule::InputMissingFile, entry.file, 0, FindingKeys(),
-                           "cannot open " + instance.location.pathOf(entry.file) +
+                           "cannot open " + path + (reason == reasons.end() ? "" : " (" + reason->second + ")") +
                                "; the rules that compare with it are skipped");
         }
     }

@@ -41,6 +41,10 @@ enum class Rule : std::uint8_t {
     ItineraryOrigin,
     ItineraryRebookedEarlier,
     InputMissingFile,
+    InputSeparator,
+    InputDateOutside,
+    InputEmptyFile,
+    InputConfigValues,
     ItineraryMaxConnection,
     ItineraryDestination,
     FlightBlockTimeChanged,
@@ -71,7 +75,7 @@ struct RuleInfo {
     std::string_view meaning;
 };
 
-inline constexpr std::array<RuleInfo, 47> kAuditRules{{
+inline constexpr std::array<RuleInfo, 51> kAuditRules{{
     {Rule::AircraftUnknown, "aircraft.unknown", Severity::Error, "a flown row names an aircraft that aircraft.csv lacks"},
     {Rule::AirportUnknown, "airport.unknown", Severity::Error, "a flown flight's origin or destination is not in airports.csv"},
     {Rule::FlightDuplicate, "flight.duplicate", Severity::Error,
@@ -111,6 +115,13 @@ inline constexpr std::array<RuleInfo, 47> kAuditRules{{
     {Rule::ItineraryRebookedEarlier, "itinerary.rebooked-earlier", Severity::Error,
      "the first segment departs before the booked first segment: the passengers are not at the airport yet"},
     {Rule::InputMissingFile, "input.missing-file", Severity::Error, "an input file could not be opened (exit status 2)"},
+    {Rule::InputSeparator, "input.separator", Severity::Error,
+     "fields joined by \";\" or \",\" (a spreadsheet's export): each joined word reads as one field"},
+    {Rule::InputDateOutside, "input.date-outside", Severity::Error,
+     "a date more than a year from the recovery window (a four-digit year 2008 reads as 4008)"},
+    {Rule::InputEmptyFile, "input.empty-file", Severity::Error, "a file whose records the score needs holds none"},
+    {Rule::InputConfigValues, "input.config-values", Severity::Error,
+     "config.csv line 6 or 7 stores no group of three numbers: its penalties or weights are 0"},
     {Rule::ItineraryMaxConnection, "itinerary.max-connection", Severity::Warning, "a connection longer than the maximum (--max-connection)"},
     {Rule::ItineraryDestination, "itinerary.destination", Severity::Warning,
      "the trip ends at another airport than the initial itinerary's (the message says whether the "

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
@@ -30,6 +31,18 @@ template <class Read>
 void readInto(const InputLocation& location, std::vector<InputFile>& unopened, InputFile file, Read read) {
     if (!read(location.pathOf(file))) {
         noteUnopened(unopened, file);
+    }
+}
+
+// The same for a file whose records the score needs: one that was opened but gave none is said.
+template <class Records, class Read>
+void readNeeded(const InputLocation& location, std::vector<InputFile>& unopened, DiagnosticSink& sink, InputFile file,
+                const Records& records, Read read) {
+    const std::string path = location.pathOf(file);
+    if (!read(path)) {
+        noteUnopened(unopened, file);
+    } else if (records.empty()) {
+        warnNoRecord(sink, path, file);
     }
 }
 
@@ -148,18 +161,20 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
         return recorded != nullptr ? &(recorded->*collection) : nullptr;
     };
     SideRun itineraries([&instance, &location, &lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
-        readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.initialItineraries,
-                                   lines(&RecordLines::initialItineraries));
-        });
-        readInto(location, unopened, InputFile::SolutionItineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.solutionItineraries,
-                                   lines(&RecordLines::solutionItineraries));
-        });
+        readNeeded(location, unopened, heldSink, InputFile::Itineraries, instance.initialItineraries,
+                   [&](const std::string& path) {
+                       return readItineraries(path, heldSink, instance.initialItineraries,
+                                              lines(&RecordLines::initialItineraries));
+                   });
+        readNeeded(location, unopened, heldSink, InputFile::SolutionItineraries, instance.solutionItineraries,
+                   [&](const std::string& path) {
+                       return readItineraries(path, heldSink, instance.solutionItineraries,
+                                              lines(&RecordLines::solutionItineraries));
+                   });
     });
 
     std::vector<InputFile>& unopened = instance.unopened;
-    readInto(location, unopened, InputFile::Flights, [&](const std::string& path) {
+    readNeeded(location, unopened, sink, InputFile::Flights, instance.flights, [&](const std::string& path) {
         return readFlights(path, sink, instance.flights, lines(&RecordLines::flights));
     });
     readInto(location, unopened, InputFile::Airports,
@@ -169,18 +184,21 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
 
     HeldBack rest;
     rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
-        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
-            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        lines(&RecordLines::initialRotations));
-        });
-        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                lines(&RecordLines::aircraft));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                         lines(&RecordLines::solutionRotations));
-        });
+        readNeeded(location, restUnopened, heldSink, InputFile::Rotations, instance.initialRotations,
+                   [&](const std::string& path) {
+                       return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                                   lines(&RecordLines::initialRotations));
+                   });
+        readNeeded(location, restUnopened, heldSink, InputFile::Aircraft, instance.aircraftList,
+                   [&](const std::string& path) {
+                       return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                           lines(&RecordLines::aircraft));
+                   });
+        readNeeded(location, restUnopened, heldSink, InputFile::SolutionRotations, instance.solutionRotations,
+                   [&](const std::string& path) {
+                       return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                                    lines(&RecordLines::solutionRotations));
+                   });
         readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
             return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
                                           lines(&RecordLines::cancelledRotations));
@@ -197,6 +215,8 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
 
     itineraries.finished().handOn(sink, unopened);
     rest.handOn(sink, unopened);
+    // Needs the window, read last, and every file's dates.
+    warnDatesFarFromWindow(sink, instance, unopened);
     return instance;
 }
 

@@ -1,5 +1,6 @@
 #include "output/AuditText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ostream>
@@ -7,6 +8,7 @@
 
 #include "domain/CostModel.h"
 #include "audit/RuleCatalogue.h"
+#include "text/InputError.h"
 
 namespace ZORLAN {
 
@@ -15,6 +17,12 @@ namespace {
 // " (2 as planned)", or nothing when none is inherited.
 std::string asPlanned(std::size_t inherited) {
     return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
+}
+
+void appendEscaped(std::string& lines, const std::string& text) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    lines += plain ? text : escapeControlBytes(text);
 }
 
 } // namespace
@@ -29,7 +37,8 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
         if (finding.severity > leastSeverity) {
             continue;
         }
-        lines += finding.file;
+        // Data may hold control bytes; they must not drive the reader's terminal.
+        appendEscaped(lines, finding.file);
         if (finding.line > 0) {
             char number[16];
             lines += ':';
@@ -40,7 +49,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
         lines += ' ';
         lines += finding.id();
         lines += ": ";
-        lines += finding.message;
+        appendEscaped(lines, finding.message);
         if (finding.inherited) {
             lines += " (as planned)";
         }
