@@ -91,7 +91,7 @@ TEST(HtmlReport, LongIdentifiersAreCutAndBytesThatAreNotUtf8Replaced) {
     ASSERT_EQ(instance.aircraftList.front().getNumber(), longNumber);
     AuditResult result;
     Finding finding;
-    finding.rule = "aircraft.range";
+    finding.rule = Rule::AircraftRange;
     finding.file = "sol_rotations.csv";
     finding.line = 1;
     finding.aircraft = longNumber;
