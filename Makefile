@@ -12,7 +12,7 @@ deps:
 	@bash scripts/ensure-deps.sh
 
 deps-test:
-	@bash scripts/ensure-deps.sh libgtest-dev chromium parallel pybind11-dev python3-dev python3-pytest
+	@bash scripts/ensure-deps.sh libgtest-dev chromium parallel pybind11-dev python3-dev python3-pytest python3-jsonschema
 
 # Every program of app/ (each folder but common/ is one, named as its target): no tests, no tools,
 # so GoogleTest need not be installed. A build directory that `make test` configured is reused as

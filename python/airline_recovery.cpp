@@ -45,7 +45,7 @@ const std::pair<const char*, double CostReport::*> kAmounts[] = {
     {"location_penalty", &CostReport::penaltiesCost},
 };
 
-py::dict itineraryDict(const ItineraryCost& cost) {
+py::dict itineraryDict(const ItineraryCost& cost, const CostReport& costs) {
     py::dict entry;
     entry["number"] = cost.itinerary;
     entry["passengers"] = cost.passengers;
@@ -57,6 +57,7 @@ py::dict itineraryDict(const ItineraryCost& cost) {
     entry["downgrading"] = cost.downgrading;
     entry["cancellation_compensation"] = cost.cancellationCompensation;
     entry["delay_compensation"] = cost.delayCompensation;
+    entry["weighted_total"] = weightedTotal(cost, costs); // as the audit's JSON gives it
     return entry;
 }
 
@@ -146,7 +147,7 @@ public:
             const AuditResult result =
                 rows ? auditLoadedSolution(*loaded, text, options) : auditLoadedSolution(*loaded, path, options);
             std::ostringstream out;
-            writeAuditJson(out, result);
+            writeAuditJson(out, result, AUDIT_VERSION); // the same document the audit program writes
             json = out.str();
         }
         return py::module_::import("json").attr("loads")(json);
@@ -210,7 +211,7 @@ PYBIND11_MODULE(airline_recovery, m) {
             [](const Report& r) {
                 py::list entries;
                 for (const ItineraryCost& cost : r.run.itineraries) {
-                    entries.append(itineraryDict(cost));
+                    entries.append(itineraryDict(cost, r.run.costs));
                 }
                 return entries;
             },

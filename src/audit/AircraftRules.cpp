@@ -7,130 +7,140 @@
 
 namespace ZORLAN {
 
-void checkAircraftSequences(AuditContext& context) {
-    const Instance& instance = context.instance;
-    const std::vector<Rotation>& rows = instance.solutionRotations;
-    for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
-        const Aircraft& aircraft = instance.aircraftList[index];
-        const std::vector<std::size_t>& legs = context.legsOf(index);
-        const long long range = aircraft.getDurationA().total_seconds();
-        const long long turnRound = aircraft.getDurationB().total_seconds();
-        const long long transit = aircraft.getDurationC().total_seconds();
+namespace {
+
+// One aircraft's flights in departure order, with its three durations.
+class Sequence {
+public:
+    Sequence(AuditContext& context, std::size_t index)
+        : context(context), rows(context.instance.solutionRotations), aircraft(context.instance.aircraftList[index]),
+          legs(context.legsOf(index)), range(aircraft.getDurationA().total_seconds()),
+          turnRound(aircraft.getDurationB().total_seconds()), transit(aircraft.getDurationC().total_seconds()) {}
+
+    void check() {
         for (std::size_t position = 0; position < legs.size(); ++position) {
-            const std::size_t row = legs[position];
-            const Rotation& rotation = rows[row];
-            const Flight& flight = rotation.getRotationFlight();
-            const int line = context.rowLine(row);
-            const Moment departure = context.departureOf(row);
-
-            const long long blockTime = context.arrivalOf(row) - departure;
-            if (blockTime > range) {
-                Finding& finding = context.add("aircraft.range", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.message = aircraft.getNumber() + " flies " + flightLabel(rotation) + " for " +
-                                  formatDuration(blockTime) + ", beyond its range of " + formatDuration(range);
-                finding.observed = formatDuration(blockTime);
-                finding.limit = formatDuration(range);
-            }
-
+            checkRange(legs[position]);
             if (position == 0) {
-                if (flight.getOrigin() != aircraft.getInitialAirportCode()) {
-                    Finding& finding = context.add("aircraft.continuity", InputFile::SolutionRotations, line);
-                    setFlightKeys(finding, rotation);
-                    finding.airport = flight.getOrigin();
-                    finding.message = aircraft.getNumber() + " departs " + flight.getOrigin() + " at " +
-                                      formatMoment(departure) + " but starts at " + aircraft.getInitialAirportCode() +
-                                      " (aircraft.csv, first flight " +
-                                      std::to_string(rotation.getRotationFlightNumber()) + ")";
-                    finding.observed = flight.getOrigin();
-                    finding.limit = aircraft.getInitialAirportCode();
-                }
-                continue;
-            }
-            const std::size_t previousRow = legs[position - 1];
-            const Rotation& previous = rows[previousRow];
-            const std::string& landedAt = previous.getRotationFlight().getDestination();
-            const Moment landing = context.arrivalOf(previousRow);
-            const bool continuous = flight.getOrigin() == landedAt;
-            if (!continuous) {
-                Finding& finding = context.add("aircraft.continuity", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.airport = flight.getOrigin();
-                finding.message = aircraft.getNumber() + " departs " + flight.getOrigin() + " at " +
-                                  formatMoment(departure) + " but is at " + landedAt + " (landed " +
-                                  formatMomentBeside(landing, departure) + ", flight " +
-                                  std::to_string(previous.getRotationFlightNumber()) + ")";
-                finding.observed = flight.getOrigin();
-                finding.limit = landedAt;
-            }
-            const long long ground = departure - landing;
-            if (ground < 0) {
-                Finding& finding = context.add("aircraft.overlap", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.message = aircraft.getNumber() + " departs at " + formatMoment(departure) + " on " +
-                                  flightLabel(rotation) + ", before flight " +
-                                  std::to_string(previous.getRotationFlightNumber()) + " has landed (" +
-                                  formatMoment(landing) + ")";
-                finding.observed = formatMoment(departure);
-                finding.limit = formatMoment(landing);
-                continue;
-            }
-            if (!continuous) {
-                continue; // no turn-round to judge: the aircraft is somewhere else
-            }
-            if (ground < turnRound) {
-                Finding& finding = context.add("aircraft.turnaround", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.airport = landedAt;
-                finding.message =
-                    aircraft.getNumber() + " turns round at " + landedAt + " in " + formatDuration(ground) +
-                    " (flight " + std::to_string(previous.getRotationFlightNumber()) + " lands " +
-                    formatMomentBeside(landing, departure) + ", " + flightLabel(rotation) + " departs " +
-                    formatClock(departure) + "); its minimum turn-round time is " + formatDuration(turnRound);
-                finding.observed = formatDuration(ground);
-                finding.limit = formatDuration(turnRound);
-            }
-            if (ground >= std::min(transit, turnRound) && ground < std::max(transit, turnRound)) {
-                Finding& finding = context.add("transit.short", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.airport = landedAt;
-                finding.message = aircraft.getNumber() + " stays " + formatDuration(ground) + " at " + landedAt +
-                                  " before " + flightLabel(rotation) +
-                                  ": enough for a through-stop only if the "
-                                  "minimum transit time (" +
-                                  formatDuration(transit) + ") applies, not the turn-round time (" +
-                                  formatDuration(turnRound) + ")";
-                finding.observed = formatDuration(ground);
-                finding.limit = formatDuration(std::max(transit, turnRound));
+                checkFirstDeparture(legs[position]);
+            } else {
+                checkAfter(legs[position - 1], legs[position]);
             }
         }
     }
-}
 
-void checkMaintenance(AuditContext& context) {
-    const Instance& instance = context.instance;
-    const std::vector<Rotation>& rows = instance.solutionRotations;
-    for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
-        const Aircraft& aircraft = instance.aircraftList[index];
+private:
+    void checkRange(std::size_t row) {
+        const long long blockTime = context.arrivalOf(row) - context.departureOf(row);
+        if (blockTime > range) {
+            context.report(Rule::AircraftRange, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rows[row]),
+                           aircraft.getNumber() + " flies " + flightLabel(rows[row]) + " for " +
+                               formatDuration(blockTime) + ", beyond its range of " + formatDuration(range),
+                           formatDuration(blockTime), formatDuration(range));
+        }
+    }
+
+    void checkFirstDeparture(std::size_t row) {
+        const Rotation& rotation = rows[row];
+        const std::string& origin = rotation.getRotationFlight().getOrigin();
+        if (origin != aircraft.getInitialAirportCode()) {
+            context.report(Rule::AircraftContinuity, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation).withAirport(origin),
+                           aircraft.getNumber() + " departs " + origin + " at " +
+                               formatMoment(context.departureOf(row)) + " but starts at " +
+                               aircraft.getInitialAirportCode() + " (aircraft.csv, first flight " +
+                               std::to_string(rotation.getRotationFlightNumber()) + ")",
+                           origin, aircraft.getInitialAirportCode());
+        }
+    }
+
+    // Where the flight leaves from and how long the aircraft stood on the ground before it.
+    void checkAfter(std::size_t previousRow, std::size_t row) {
+        const Rotation& rotation = rows[row];
+        const Rotation& previous = rows[previousRow];
+        const std::string& origin = rotation.getRotationFlight().getOrigin();
+        const std::string& landedAt = previous.getRotationFlight().getDestination();
+        const Moment departure = context.departureOf(row);
+        const Moment landing = context.arrivalOf(previousRow);
+        const int line = context.rowLine(row);
+        const bool continuous = origin == landedAt;
+        if (!continuous) {
+            context.report(Rule::AircraftContinuity, InputFile::SolutionRotations, line,
+                           flightKeys(rotation).withAirport(origin),
+                           aircraft.getNumber() + " departs " + origin + " at " + formatMoment(departure) +
+                               " but is at " + landedAt + " (landed " + formatMomentBeside(landing, departure) +
+                               ", flight " + std::to_string(previous.getRotationFlightNumber()) + ")",
+                           origin, landedAt);
+        }
+        const long long ground = departure - landing;
+        if (ground < 0) {
+            context.report(Rule::AircraftOverlap, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           aircraft.getNumber() + " departs at " + formatMoment(departure) + " on " +
+                               flightLabel(rotation) + ", before flight " +
+                               std::to_string(previous.getRotationFlightNumber()) + " has landed (" +
+                               formatMoment(landing) + ")",
+                           formatMoment(departure), formatMoment(landing));
+            return;
+        }
+        if (!continuous) {
+            return; // no turn-round to judge: the aircraft is somewhere else
+        }
+        if (ground < turnRound) {
+            context.report(Rule::AircraftTurnaround, InputFile::SolutionRotations, line,
+                           flightKeys(rotation).withAirport(landedAt),
+                           aircraft.getNumber() + " turns round at " + landedAt + " in " + formatDuration(ground) +
+                               " (flight " + std::to_string(previous.getRotationFlightNumber()) + " lands " +
+                               formatMomentBeside(landing, departure) + ", " + flightLabel(rotation) + " departs " +
+                               formatClock(departure) + "); its minimum turn-round time is " +
+                               formatDuration(turnRound),
+                           formatDuration(ground), formatDuration(turnRound));
+        }
+        if (ground >= std::min(transit, turnRound) && ground < std::max(transit, turnRound)) {
+            context.report(Rule::TransitShort, InputFile::SolutionRotations, line,
+                           flightKeys(rotation).withAirport(landedAt),
+                           aircraft.getNumber() + " stays " + formatDuration(ground) + " at " + landedAt + " before " +
+                               flightLabel(rotation) +
+                               ": enough for a through-stop only if the minimum transit time (" +
+                               formatDuration(transit) + ") applies, not the turn-round time (" +
+                               formatDuration(turnRound) + ")",
+                           formatDuration(ground), formatDuration(std::max(transit, turnRound)));
+        }
+    }
+
+    AuditContext& context;
+    const std::vector<Rotation>& rows;
+    const Aircraft& aircraft;
+    const std::vector<std::size_t>& legs;
+    const long long range;
+    const long long turnRound;
+    const long long transit;
+};
+
+// One aircraft's maintenance slot against its flights.
+class MaintenanceSlot {
+public:
+    MaintenanceSlot(AuditContext& context, std::size_t index)
+        : context(context), rows(context.instance.solutionRotations), aircraft(context.instance.aircraftList[index]),
+          legs(context.legsOf(index)), airport(aircraft.getMaintenance().getMaintenancePosition()),
+          aircraftLine(AuditContext::lineAt(context.instance.lines.aircraft, index)) {}
+
+    // Whether the slot has its airport and dates; reported when not.
+    bool complete() {
         const Maintenance& slot = aircraft.getMaintenance();
-        const std::string& airport = slot.getMaintenancePosition();
-        if (airport == "NULL" || context.aircraftIndex(aircraft.getNumber()) != index) {
-            continue; // no slot, or a repeated aircraft number whose first record holds the flights
+        if (!airport.empty() && !slot.getStartDate().is_special() && !slot.getEndDate().is_special()) {
+            start = momentOf(slot.getStartDate(), slot.getStartTime());
+            end = momentOf(slot.getEndDate(), slot.getEndTime());
+            slotText = "maintenance at " + airport + " from " + formatMoment(start) + " to " + formatMoment(end);
+            return true;
         }
-        const int aircraftLine = AuditContext::lineAt(instance.lines.aircraft, index);
-        if (airport.empty() || slot.getStartDate().is_special() || slot.getEndDate().is_special()) {
-            Finding& finding = context.add("input.warning", InputFile::Aircraft, aircraftLine);
-            finding.aircraft = aircraft.getNumber();
-            finding.message =
-                aircraft.getNumber() + "'s maintenance lacks its airport or dates: no maintenance rule is checked";
-            continue;
-        }
-        const Moment start = momentOf(slot.getStartDate(), slot.getStartTime());
-        const Moment end = momentOf(slot.getEndDate(), slot.getEndTime());
-        const std::string slotText =
-            "maintenance at " + airport + " from " + formatMoment(start) + " to " + formatMoment(end);
-        const std::vector<std::size_t>& legs = context.legsOf(index);
+        context.report(Rule::InputMaintenanceIncomplete, InputFile::Aircraft, aircraftLine, aircraftKeys(aircraft.getNumber()),
+                       aircraft.getNumber() +
+                           "'s maintenance lacks its airport or dates: no maintenance rule is checked");
+        return false;
+    }
 
+    // Flights during the slot; gives the last flight departing before the slot starts.
+    std::size_t checkOverlaps() {
         std::size_t lastBefore = kNotFound;
         for (const std::size_t row : legs) {
             const Moment departure = context.departureOf(row);
@@ -139,48 +149,60 @@ void checkMaintenance(AuditContext& context) {
                 lastBefore = row;
             }
             if (departure < end && arrival > start) {
-                Finding& finding =
-                    context.add("maintenance.overlap", InputFile::SolutionRotations, context.rowLine(row));
-                setFlightKeys(finding, rows[row]);
-                finding.airport = airport;
-                finding.message = aircraft.getNumber() + " flies " + flightLabel(rows[row]) + " from " +
-                                  formatMoment(departure) + " to " + formatMoment(arrival) + " during its " + slotText;
-                finding.observed = formatMoment(departure) + " to " + formatMoment(arrival);
-                finding.limit = "not between " + formatMoment(start) + " and " + formatMoment(end);
+                context.report(Rule::MaintenanceOverlap, InputFile::SolutionRotations, context.rowLine(row),
+                               flightKeys(rows[row]).withAirport(airport),
+                               aircraft.getNumber() + " flies " + flightLabel(rows[row]) + " from " +
+                                   formatMoment(departure) + " to " + formatMoment(arrival) + " during its " +
+                                   slotText,
+                               formatMoment(departure) + " to " + formatMoment(arrival),
+                               "not between " + formatMoment(start) + " and " + formatMoment(end));
             }
         }
+        return lastBefore;
+    }
 
-        // Where it stands when the slot starts: where its last flight before then landed, or where
-        // it started. Still in the air is the overlap above.
+    // Where it stands when the slot starts: where its last flight before then landed, or where
+    // it started. Still in the air is the overlap, and only that when the flight leaves from or
+    // lands at the slot's airport; otherwise retiming it would not bring the aircraft there.
+    void checkPosition(std::size_t lastBefore) {
         if (lastBefore == kNotFound) {
             if (aircraft.getInitialAirportCode() != airport) {
-                Finding& finding = context.add("maintenance.position", InputFile::Aircraft, aircraftLine);
-                finding.aircraft = aircraft.getNumber();
-                finding.date = isoDate(slot.getStartDate());
-                finding.airport = airport;
-                finding.message = aircraft.getNumber() + " starts at " + aircraft.getInitialAirportCode() +
-                                  " and flies nowhere before its " + slotText;
-                finding.observed = aircraft.getInitialAirportCode();
-                finding.limit = airport;
+                FindingKeys keys = aircraftKeys(aircraft.getNumber()).withAirport(airport);
+                keys.date = isoDate(aircraft.getMaintenance().getStartDate());
+                context.report(Rule::MaintenancePosition, InputFile::Aircraft, aircraftLine, std::move(keys),
+                               aircraft.getNumber() + " starts at " + aircraft.getInitialAirportCode() +
+                                   " and flies nowhere before its " + slotText,
+                               aircraft.getInitialAirportCode(), airport);
             }
-        } else if (context.arrivalOf(lastBefore) <= start) {
-            const Rotation& last = rows[lastBefore];
-            const std::string& standsAt = last.getRotationFlight().getDestination();
-            if (standsAt != airport) {
-                Finding& finding =
-                    context.add("maintenance.position", InputFile::SolutionRotations, context.rowLine(lastBefore));
-                setFlightKeys(finding, last);
-                finding.airport = airport;
-                finding.message = aircraft.getNumber() + " is at " + standsAt + " (" + flightLabel(last) + " lands " +
-                                  formatMoment(context.arrivalOf(lastBefore)) + ") when its " + slotText + " starts";
-                finding.observed = standsAt;
-                finding.limit = airport;
-            }
+            return;
         }
+        const Rotation& last = rows[lastBefore];
+        if (context.arrivalOf(lastBefore) > start) {
+            const Flight& flight = last.getRotationFlight();
+            if (flight.getOrigin() != airport && flight.getDestination() != airport) {
+                context.report(Rule::MaintenancePosition, InputFile::SolutionRotations, context.rowLine(lastBefore),
+                               flightKeys(last).withAirport(airport),
+                               aircraft.getNumber() + " is in the air on " + flightLabel(last) + " from " +
+                                   flight.getOrigin() + " to " + flight.getDestination() + " when its " + slotText +
+                                   " starts",
+                               flight.getOrigin() + "-" + flight.getDestination(), airport);
+            }
+            return;
+        }
+        const std::string& standsAt = last.getRotationFlight().getDestination();
+        if (standsAt != airport) {
+            context.report(Rule::MaintenancePosition, InputFile::SolutionRotations, context.rowLine(lastBefore),
+                           flightKeys(last).withAirport(airport),
+                           aircraft.getNumber() + " is at " + standsAt + " (" + flightLabel(last) + " lands " +
+                               formatMoment(context.arrivalOf(lastBefore)) + ") when its " + slotText + " starts",
+                           standsAt, airport);
+        }
+    }
 
-        // Flying minutes from the window's start (or the first flight) to the slot's start; the
-        // finding names the flight that went over the limit.
-        const long long limit = slot.getMaxFlowTime().total_seconds();
+    // Flying minutes from the window's start (or the first flight) to the slot's start; the
+    // finding names the flight that went over the limit.
+    void checkFlightTime() {
+        const long long limit = aircraft.getMaintenance().getMaxFlowTime().total_seconds();
         long long flown = 0;
         std::size_t overTheLimit = kNotFound;
         for (const std::size_t row : legs) {
@@ -195,15 +217,46 @@ void checkMaintenance(AuditContext& context) {
             }
         }
         if (overTheLimit != kNotFound) {
-            Finding& finding =
-                context.add("maintenance.flight-time", InputFile::SolutionRotations, context.rowLine(overTheLimit));
-            setFlightKeys(finding, rows[overTheLimit]);
-            finding.airport = airport;
-            finding.message = aircraft.getNumber() + " flies " + formatDuration(flown) + " before its " + slotText +
-                              ", above its limit of " + formatDuration(limit) + " (passed on " +
-                              flightLabel(rows[overTheLimit]) + ")";
-            finding.observed = formatDuration(flown);
-            finding.limit = formatDuration(limit);
+            context.report(Rule::MaintenanceFlightTime, InputFile::SolutionRotations, context.rowLine(overTheLimit),
+                           flightKeys(rows[overTheLimit]).withAirport(airport),
+                           aircraft.getNumber() + " flies " + formatDuration(flown) + " before its " + slotText +
+                               ", above its limit of " + formatDuration(limit) + " (passed on " +
+                               flightLabel(rows[overTheLimit]) + ")",
+                           formatDuration(flown), formatDuration(limit));
+        }
+    }
+
+private:
+    AuditContext& context;
+    const std::vector<Rotation>& rows;
+    const Aircraft& aircraft;
+    const std::vector<std::size_t>& legs;
+    const std::string& airport;
+    const int aircraftLine;
+    Moment start = 0;
+    Moment end = 0;
+    std::string slotText;
+};
+
+} // namespace
+
+void checkAircraftSequences(AuditContext& context) {
+    for (std::size_t index = 0; index < context.instance.aircraftList.size(); ++index) {
+        Sequence(context, index).check();
+    }
+}
+
+void checkMaintenance(AuditContext& context) {
+    const std::vector<Aircraft>& fleet = context.instance.aircraftList;
+    for (std::size_t index = 0; index < fleet.size(); ++index) {
+        if (fleet[index].getMaintenance().getMaintenancePosition() == "NULL" ||
+            context.aircraftIndex(fleet[index].getNumber()) != index) {
+            continue; // no slot, or a repeated aircraft number whose first record holds the flights
+        }
+        MaintenanceSlot slot(context, index);
+        if (slot.complete()) {
+            slot.checkPosition(slot.checkOverlaps());
+            slot.checkFlightTime();
         }
     }
 }

@@ -1,12 +1,14 @@
 #include "audit/Audit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "audit/AuditContext.h"
 
@@ -33,6 +35,42 @@ std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector
     return unopened;
 }
 
+bool isSolutionFile(InputFile file) { return file == InputFile::SolutionRotations || file == InputFile::SolutionItineraries; }
+
+// The plan before the disruption as a solution of its own: rotations.csv flown as planned,
+// itineraries.csv as booked, alt_flights.csv not applied.
+Instance planAsSolution(const Instance& instance) {
+    Instance plan;
+    plan.location = instance.location;
+    plan.flights = instance.flights;
+    plan.airports = instance.airports;
+    plan.initialItineraries = instance.initialItineraries;
+    plan.solutionItineraries = instance.initialItineraries;
+    plan.initialRotations = instance.initialRotations;
+    plan.solutionRotations = instance.initialRotations;
+    plan.aircraftList = instance.aircraftList;
+    // Where the fleet ends the window is the solution's (the aircraft carry its rotations): the plan
+    // is not judged on it.
+    plan.config = instance.config;
+    plan.lines = instance.lines;
+    plan.lines.solutionRotations = instance.lines.initialRotations;
+    plan.lines.solutionItineraries = instance.lines.initialItineraries;
+    plan.lines.cancelledRotations.clear();
+    plan.lines.altFlights.clear();
+    for (const InputFile file : instance.unopened) {
+        if (!isSolutionFile(file)) {
+            plan.unopened.push_back(file);
+        }
+        if (file == InputFile::Rotations) {
+            plan.unopened.push_back(InputFile::SolutionRotations);
+        }
+        if (file == InputFile::Itineraries) {
+            plan.unopened.push_back(InputFile::SolutionItineraries);
+        }
+    }
+    return plan;
+}
+
 // The rule families that read the instance alone.
 void checkInstance(AuditContext& context) {
     checkSolutionRows(context);
@@ -46,10 +84,121 @@ void checkInstance(AuditContext& context) {
     }
 }
 
+// The rules that --ignore leaves out, by id or family; an unknown name leaves nothing out.
+std::array<bool, kRuleCount> ignoredRules(const AuditOptions& options) {
+    std::array<bool, kRuleCount> ignored{};
+    for (const std::string& name : options.ignoredRules) {
+        for (const RuleInfo& rule : kAuditRules) {
+            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
+        }
+    }
+    return ignored;
+}
+
+void dropIgnored(std::deque<Finding>& findings, const AuditOptions& options) {
+    const std::array<bool, kRuleCount> ignored = ignoredRules(options);
+    if (std::find(ignored.begin(), ignored.end(), true) == ignored.end()) {
+        return;
+    }
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&](const Finding& finding) { return ignored[static_cast<std::size_t>(finding.rule)]; }),
+                   findings.end());
+}
+
+// By file name, then line; ties keep the order found. The findings are moved once, in the order
+// a stable sort of their places gives.
+void sortByPlace(std::deque<Finding>& findings) {
+    struct Place {
+        std::string_view file;
+        int line;
+        std::uint32_t index;
+        bool operator<(const Place& other) const {
+            const int files = file.compare(other.file);
+            return files != 0 ? files < 0 : line < other.line;
+        }
+    };
+    std::vector<Place> order;
+    order.reserve(findings.size());
+    for (const Finding& finding : findings) {
+        order.push_back(Place{finding.file, finding.line, static_cast<std::uint32_t>(order.size())});
+    }
+    std::stable_sort(order.begin(), order.end());
+    std::deque<Finding> sorted;
+    for (const Place& place : order) {
+        sorted.push_back(std::move(findings[place.index]));
+    }
+    findings.swap(sorted);
+}
+
+void count(AuditResult& result, const AuditOptions& options) {
+    for (const Finding& finding : result.findings) {
+        ++result.perRule[static_cast<std::size_t>(finding.rule)];
+        result.inheritedPerRule[static_cast<std::size_t>(finding.rule)] += finding.inherited ? 1 : 0;
+        switch (finding.severity) {
+        case Severity::Error:
+            ++result.errors;
+            result.inheritedErrors += finding.inherited ? 1 : 0;
+            break;
+        case Severity::Warning:
+            ++result.warnings;
+            result.inheritedWarnings += finding.inherited ? 1 : 0;
+            break;
+        case Severity::Info:
+            ++result.infos;
+            result.inheritedInfos += finding.inherited ? 1 : 0;
+            break;
+        }
+    }
+    const std::size_t errors = result.errors - (options.newOnly ? result.inheritedErrors : 0);
+    const std::size_t warnings = result.warnings - (options.newOnly ? result.inheritedWarnings : 0);
+    result.feasible = errors == 0 && (!options.strict || warnings == 0);
+}
+
+// What a finding is about, as one text: its rule and keys.
+std::string subjectOf(const Finding& finding) {
+    std::string subject(finding.id());
+    for (const std::string* key : {&finding.aircraft, &finding.flight, &finding.date, &finding.itinerary,
+                                   &finding.cabin, &finding.airport}) {
+        subject += '\x1f';
+        subject += *key;
+    }
+    return subject;
+}
+
+using Subjects = std::unordered_set<std::string>;
+
+// The subjects of the plan's own findings: the plan audited as a solution, with every rule.
+Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) {
+    Subjects planned;
+    if (!options.markInherited) {
+        return planned;
+    }
+    const Instance plan = planAsSolution(instance);
+    AuditOptions planOptions = options;
+    planOptions.ignoredRules.clear();
+    AuditContext context(plan, planOptions, plan.unopened);
+    checkInstance(context);
+    checkInputs(context, {});
+    planned.reserve(context.findings.size());
+    for (const Finding& finding : context.findings) {
+        planned.insert(subjectOf(finding));
+    }
+    return planned;
+}
+
+void markInherited(std::deque<Finding>& findings, const Subjects& planned) {
+    if (planned.empty()) {
+        return;
+    }
+    for (Finding& finding : findings) {
+        finding.inherited = planned.count(subjectOf(finding)) != 0;
+    }
+}
+
 // The findings of the inputs and the diagnostics, then those checkInstance() left in the context
 // (the order found, which breaks ties of file and line), sorted, with the verdict.
 AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options) {
+                        const AuditOptions& options, const Subjects& planned) {
     AuditResult result;
     result.findings = std::move(context.findings);
     context.findings.clear();
@@ -57,95 +206,10 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
     for (; !context.findings.empty(); context.findings.pop_back()) {
         result.findings.push_front(std::move(context.findings.back()));
     }
-
-    // Sorted where the rules left them: (file, line, order found) keys are sorted, then the
-    // findings follow the permutation's cycles, so that they are never held twice.
-    std::deque<Finding>& findings = result.findings;
-    const std::vector<std::string>& ignored = options.ignoredRules;
-    if (!ignored.empty()) {
-        findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                      [&](const Finding& finding) {
-                                          return std::find(ignored.begin(), ignored.end(), finding.rule) !=
-                                                 ignored.end();
-                                      }),
-                       findings.end());
-    }
-    std::vector<std::string_view> files; // distinct, as first met
-    std::vector<std::uint32_t> fileOf;   // per finding, its place in `files`
-    fileOf.reserve(findings.size());
-    std::uint32_t lastFile = 0;
-    for (const Finding& finding : findings) {
-        const std::string_view file = finding.file;
-        if (files.empty() || files[lastFile] != file) {
-            lastFile = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
-            if (lastFile == files.size()) {
-                files.push_back(file);
-            }
-        }
-        fileOf.push_back(lastFile);
-    }
-    std::vector<std::uint32_t> rankOf(files.size());
-    {
-        std::vector<std::uint32_t> byName(files.size());
-        for (std::uint32_t index = 0; index < byName.size(); ++index) {
-            byName[index] = index;
-        }
-        std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
-        for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
-            rankOf[byName[rank]] = rank;
-        }
-    }
-    struct SortKey {
-        std::uint32_t file;
-        int line;
-        std::uint32_t position;
-        bool operator<(const SortKey& other) const {
-            if (file != other.file) {
-                return file < other.file;
-            }
-            return line != other.line ? line < other.line : position < other.position;
-        }
-    };
-    std::vector<SortKey> keys;
-    keys.reserve(findings.size());
-    for (std::size_t position = 0; position < findings.size(); ++position) {
-        keys.push_back(
-            SortKey{rankOf[fileOf[position]], findings[position].line, static_cast<std::uint32_t>(position)});
-    }
-    std::vector<std::uint32_t>().swap(fileOf);
-    std::sort(keys.begin(), keys.end());
-    // keys[k].position is the finding that belongs at k; a place done points at itself.
-    for (std::size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start].position == start) {
-            continue;
-        }
-        Finding held = std::move(findings[start]);
-        std::size_t to = start;
-        for (;;) {
-            const std::size_t from = keys[to].position;
-            keys[to].position = static_cast<std::uint32_t>(to);
-            if (from == start) {
-                findings[to] = std::move(held);
-                break;
-            }
-            findings[to] = std::move(findings[from]);
-            to = from;
-        }
-    }
-    for (const Finding& finding : result.findings) {
-        switch (finding.severity) {
-        case Severity::Error:
-            ++result.errors;
-            break;
-        case Severity::Warning:
-            ++result.warnings;
-            break;
-        case Severity::Info:
-            ++result.infos;
-            break;
-        }
-    }
-    result.feasible = result.errors == 0 && (!options.strict || result.warnings == 0);
+    dropIgnored(result.findings, options);
+    sortByPlace(result.findings);
+    markInherited(result.findings, planned);
+    count(result, options);
     return result;
 }
 
@@ -155,7 +219,7 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
                      const AuditOptions& options) {
     AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
     checkInstance(context);
-    return finishAudit(context, diagnostics, options);
+    return finishAudit(context, diagnostics, options, plannedSubjects(instance, options));
 }
 
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
@@ -176,11 +240,13 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance, sink.records);
     std::optional<AuditContext> context;
+    Subjects planned;
     std::exception_ptr rulesFailure;
     std::thread rules([&] {
         try {
             context.emplace(instance, options, unopened);
             checkInstance(*context);
+            planned = plannedSubjects(instance, options);
         } catch (...) {
             rulesFailure = std::current_exception();
         }
@@ -198,7 +264,7 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
         std::rethrow_exception(rulesFailure);
     }
     if (unopenedFiles(instance, sink.records) == unopened) {
-        result = finishAudit(*context, sink.records, options);
+        result = finishAudit(*context, sink.records, options, planned);
     } else {
         result = runAudit(instance, sink.records, options);
     }
@@ -208,10 +274,41 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     return result;
 }
 
+AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
+    CollectingDiagnosticSink sink;
+    const Instance instance = loadInstance(location, sink);
+    AuditRun run{planAsSolution(instance), AuditResult()};
+    std::vector<Diagnostic> diagnostics; // the readers' own, without the solution files' absence
+    for (const Diagnostic& diagnostic : sink.records) {
+        const auto names = [&](InputFile file) {
+            const std::string_view path = diagnostic.file;
+            const std::string_view name = inputFileEntry(file).name;
+            return path.size() >= name.size() && path.substr(path.size() - name.size()) == name;
+        };
+        if (diagnostic.kind != DiagnosticKind::FileNotOpened ||
+            !(names(InputFile::SolutionRotations) || names(InputFile::SolutionItineraries))) {
+            diagnostics.push_back(diagnostic);
+        }
+    }
+    AuditOptions planOptions = options;
+    planOptions.markInherited = false;
+    planOptions.newOnly = false;
+    run.result = runAudit(run.instance, diagnostics, planOptions);
+    // The plan's rows are those of rotations.csv and itineraries.csv.
+    for (Finding& finding : run.result.findings) {
+        if (finding.file == fileName(InputFile::SolutionRotations)) {
+            finding.file = fileName(InputFile::Rotations);
+        } else if (finding.file == fileName(InputFile::SolutionItineraries)) {
+            finding.file = fileName(InputFile::Itineraries);
+        }
+    }
+    sortByPlace(run.result.findings);
+    run.result.priced = false;
+    return run;
+}
+
 int auditExitStatus(const AuditResult& result) {
-    const bool missingFile = std::any_of(result.findings.begin(), result.findings.end(),
-                                         [](const Finding& finding) { return finding.rule == "input.missing-file"; });
-    if (missingFile) {
+    if (result.perRule[static_cast<std::size_t>(Rule::InputMissingFile)] != 0) {
         return EXIT_AUDIT_BAD_INPUT;
     }
     return result.feasible ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_INFEASIBLE;

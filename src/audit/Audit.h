@@ -30,6 +30,11 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
 // what reading them said. A run-ending input error in pricing is thrown as InputError.
 AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options);
 
+// The plan's own audit: rotations.csv flown as planned, itineraries.csv as booked, no
+// disruption; the solution files are not needed. Findings name rotations.csv and
+// itineraries.csv; there are no costs.
+AuditRun auditPlan(const InputLocation& location, const AuditOptions& options);
+
 // Exit statuses of the audit.
 constexpr int EXIT_AUDIT_FEASIBLE = 0;
 constexpr int EXIT_AUDIT_INFEASIBLE = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
 
 #include "audit/RuleCatalogue.h"
 
@@ -119,13 +118,26 @@ std::string flightLabel(const Rotation& rotation) {
     return joined({"flight ", rotation.getRotationFlightNumber(), " on ", formatDate(rotation.getRotationDate())});
 }
 
-void setFlightKeys(Finding& finding, const Rotation& rotation) {
-    finding.flight.clear();
-    appendNumber(finding.flight, rotation.getRotationFlightNumber());
-    finding.date = isoDate(rotation.getRotationDate());
+FindingKeys flightKeys(const Rotation& rotation) {
+    FindingKeys keys;
+    appendNumber(keys.flight, rotation.getRotationFlightNumber());
+    keys.date = isoDate(rotation.getRotationDate());
     if (rotation.getAircraftNumber() != "cancelled") {
-        finding.aircraft = rotation.getAircraftNumber();
+        keys.aircraft = rotation.getAircraftNumber();
     }
+    return keys;
+}
+
+FindingKeys aircraftKeys(const std::string& number) {
+    FindingKeys keys;
+    keys.aircraft = number;
+    return keys;
+}
+
+FindingKeys itineraryKeys(int number) {
+    FindingKeys keys;
+    appendNumber(keys.itinerary, number);
+    return keys;
 }
 
 std::string isoDate(const boost::gregorian::date& day) {
@@ -277,21 +289,17 @@ std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
     return position < 0 ? kNotFound : static_cast<std::size_t>(position);
 }
 
-Finding& AuditContext::add(std::string_view rule, std::string file, int line) {
+void AuditContext::report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+                          std::string observed, std::string limit) {
     Finding& finding = findings.emplace_back();
-    finding.rule = std::string(rule);
-    static const std::unordered_map<std::string_view, Severity> severities = [] {
-        std::unordered_map<std::string_view, Severity> byId;
-        for (const RuleInfo& known : kAuditRules) {
-            byId.emplace(known.id, known.severity);
-        }
-        return byId;
-    }();
-    const auto known = severities.find(rule);
-    finding.severity = known != severities.end() ? known->second : Severity::Error;
+    static_cast<FindingKeys&>(finding) = std::move(keys);
+    finding.rule = rule;
+    finding.severity = ruleInfo(rule).severity;
     finding.file = std::move(file);
     finding.line = line;
-    return finding;
+    finding.message = std::move(message);
+    finding.observed = std::move(observed);
+    finding.limit = std::move(limit);
 }
 
 } // namespace ZORLAN

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -76,7 +77,9 @@ std::string formatDate(const boost::gregorian::date& day);
 // "flight 101 on 10/05/08"
 std::string flightLabel(const Rotation& rotation);
 // The flight, date and (unless "cancelled") aircraft keys of a finding about this rotation.
-void setFlightKeys(Finding& finding, const Rotation& rotation);
+FindingKeys flightKeys(const Rotation& rotation);
+FindingKeys aircraftKeys(const std::string& number);
+FindingKeys itineraryKeys(int number);
 // "2008-05-10"; empty for a date that is not set.
 std::string isoDate(const boost::gregorian::date& day);
 // "25 min" (whole minutes), "90 s" otherwise.
@@ -132,10 +135,14 @@ public:
     Moment windowStart() const { return windowBegin; }
     Moment windowEnd() const { return windowFinish; }
 
-    // A new finding of `rule` (severity from the rule catalogue); fill its keys at once, before
-    // adding the next one.
-    Finding& add(std::string_view rule, InputFile file, int line) { return add(rule, fileName(file), line); }
-    Finding& add(std::string_view rule, std::string file, int line);
+    // A finding of `rule` (severity from the rule catalogue) at a line of a file.
+    void report(Rule rule, InputFile file, int line, FindingKeys keys, std::string message,
+                std::string observed = std::string(), std::string limit = std::string()) {
+        report(rule, fileName(file), line, std::move(keys), std::move(message), std::move(observed),
+               std::move(limit));
+    }
+    void report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+                std::string observed = std::string(), std::string limit = std::string());
     std::deque<Finding> findings; // grows without moving what it holds
 
 private:

@@ -18,16 +18,16 @@ std::string nameOfPath(const std::string& path) {
 }
 
 // The rule of each slip that reads without an error but changes the score.
-const char* slipRule(DiagnosticKind kind) {
+Rule slipRule(DiagnosticKind kind) {
     switch (kind) {
     case DiagnosticKind::SeparatorInWord:
-        return "input.separator";
+        return Rule::InputSeparator;
     case DiagnosticKind::DateFarFromWindow:
-        return "input.date-outside";
+        return Rule::InputDateOutside;
     case DiagnosticKind::NoRecord:
-        return "input.empty-file";
+        return Rule::InputEmptyFile;
     default:
-        return "input.config-values";
+        return Rule::InputConfigValues;
     }
 }
 
@@ -46,10 +46,10 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             break;
         case DiagnosticKind::DistanceTypeNotFound:
             if (context.opened(InputFile::Distances)) {
-                Finding& finding = context.add("input.warning", InputFile::Distances, 0);
-                finding.message = "no distance type for the airport pair " + diagnostic.key +
-                                  " (origin and destination joined): the passenger costs use none there";
-                finding.observed = diagnostic.key;
+                context.report(Rule::InputDistanceMissing, InputFile::Distances, 0, FindingKeys(),
+                               "no distance type for the airport pair " + diagnostic.key +
+                                   " (origin and destination joined): the passenger costs use none there",
+                               diagnostic.key);
             }
             break;
         case DiagnosticKind::DistanceTypeUndefined:
@@ -58,56 +58,52 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
         case DiagnosticKind::DelayTrace: {
             const DelayTraceValues& trace = diagnostic.trace;
             const long long position = solutionByNumber.first(trace.itinerary);
-            Finding& finding = context.add("itinerary.delay", InputFile::SolutionItineraries,
-                                           position < 0 ? 0
-                                                        : AuditContext::lineAt(instance.lines.solutionItineraries,
-                                                                               static_cast<std::size_t>(position)));
-            finding.itinerary = std::to_string(trace.itinerary);
             // As the checker writes it: a stream's default notation, which is printf's %g.
             char coefficient[32];
             *std::to_chars(coefficient, coefficient + sizeof coefficient - 1, trace.coefficient,
                            std::chars_format::general, 6)
                  .ptr = '\0';
-            finding.message = joined({"itinerary ", finding.itinerary, ": ", trace.passengers, " passengers arrive ",
-                                      trace.delayMinutes, " min late (cost key ", trace.costKey, ", delay coefficient ",
-                                      coefficient, ")"});
-            finding.observed = joined({trace.delayMinutes, " min"});
+            context.report(Rule::ItineraryDelay, InputFile::SolutionItineraries,
+                           position < 0 ? 0
+                                        : AuditContext::lineAt(instance.lines.solutionItineraries,
+                                                               static_cast<std::size_t>(position)),
+                           itineraryKeys(trace.itinerary),
+                           joined({"itinerary ", trace.itinerary, ": ", trace.passengers, " passengers arrive ",
+                                   trace.delayMinutes, " min late (cost key ", trace.costKey, ", delay coefficient ",
+                                   coefficient, ")"}),
+                           joined({trace.delayMinutes, " min"}));
             break;
         }
-        case DiagnosticKind::TextAfterMarker: {
-            Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
-            finding.message = "end-of-data marker; " + std::to_string(diagnostic.count) +
-                              (diagnostic.count == 1 ? " line after it is" : " lines after it are") + " not read";
-            finding.observed = std::to_string(diagnostic.count) + " lines";
+        case DiagnosticKind::TextAfterMarker:
+            context.report(Rule::InputAfterMarker, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+                           "end-of-data marker; " + std::to_string(diagnostic.count) +
+                               (diagnostic.count == 1 ? " line after it is" : " lines after it are") + " not read",
+                           std::to_string(diagnostic.count) + " lines");
             break;
-        }
         case DiagnosticKind::FilesNotOpened: // each file is its own input.missing-file finding
             break;
         case DiagnosticKind::SeparatorInWord:
         case DiagnosticKind::DateFarFromWindow:
         case DiagnosticKind::ConfigValuesZero:
-        case DiagnosticKind::NoRecord: {
-            Finding& finding = context.add(slipRule(diagnostic.kind), nameOfPath(diagnostic.file), diagnostic.line);
-            finding.message = diagnostic.kind == DiagnosticKind::NoRecord
-                                  ? diagnostic.key + ": " + diagnostic.detail
-                                  : diagnostic.key + " \"" + diagnostic.text + "\": " + diagnostic.detail;
-            finding.observed = diagnostic.text;
+        case DiagnosticKind::NoRecord:
+            context.report(slipRule(diagnostic.kind), nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+                           diagnostic.kind == DiagnosticKind::NoRecord
+                               ? diagnostic.key + ": " + diagnostic.detail
+                               : diagnostic.key + " \"" + diagnostic.text + "\": " + diagnostic.detail,
+                           diagnostic.text);
             break;
-        }
-        case DiagnosticKind::InputWarning: {
-            Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
-            finding.message = diagnostic.key + " \"" + diagnostic.text + "\"";
-            finding.observed = diagnostic.text;
+        case DiagnosticKind::InputWarning:
+            context.report(Rule::InputValueUnread, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+                           diagnostic.key + " \"" + diagnostic.text + "\"", diagnostic.text);
             break;
-        }
         }
     }
     if (undefinedDistanceTypes != 0 && context.opened(InputFile::Distances)) {
-        Finding& finding = context.add("input.warning", InputFile::Distances, 0);
-        finding.message = std::to_string(undefinedDistanceTypes) +
-                          " downgraded segment(s) fly an airport pair without a distance type: priced with the "
-                          "two-letter key";
-        finding.observed = std::to_string(undefinedDistanceTypes) + " segments";
+        context.report(Rule::InputDistanceUndefined, InputFile::Distances, 0, FindingKeys(),
+                       std::to_string(undefinedDistanceTypes) +
+                           " downgraded segment(s) fly an airport pair without a distance type: priced with the "
+                           "two-letter key",
+                       std::to_string(undefinedDistanceTypes) + " segments");
     }
 }
 
@@ -125,9 +121,9 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
         if (!context.opened(entry.file)) {
             const std::string path = instance.location.pathOf(entry.file);
             const auto reason = reasons.find(path);
-            Finding& finding = context.add("input.missing-file", entry.file, 0);
-            finding.message = "cannot open " + path + (reason == reasons.end() ? "" : " (" + reason->second + ")") +
-                              "; the rules that compare with it are skipped";
+            context.report(Rule::InputMissingFile, entry.file, 0, FindingKeys(),
+                           "cannot open " + path + (reason == reasons.end() ? "" : " (" + reason->second + ")") +
+                               "; the rules that compare with it are skipped");
         }
     }
     reportDiagnostics(context, diagnostics);
@@ -143,48 +139,48 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
         }
         for (const auto& unknown : unknownPlanned) {
             const Rotation& first = instance.initialRotations[unknown.second.first];
-            Finding& finding = context.add("input.warning", InputFile::Rotations,
-                                           AuditContext::lineAt(instance.lines.initialRotations, unknown.second.first));
-            setFlightKeys(finding, first);
-            finding.message = "rotations.csv plans " + std::to_string(unknown.second.second) + " flight(s) on " +
-                              unknown.first + ", which aircraft.csv lacks: their operating cost is not priced";
-            finding.observed = unknown.first;
+            context.report(Rule::InputPlannedAircraftUnknown, InputFile::Rotations,
+                           AuditContext::lineAt(instance.lines.initialRotations, unknown.second.first),
+                           flightKeys(first),
+                           "rotations.csv plans " + std::to_string(unknown.second.second) + " flight(s) on " +
+                               unknown.first + ", which aircraft.csv lacks: their operating cost is not priced",
+                           unknown.first);
         }
     }
     for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
         const Aircraft& aircraft = instance.aircraftList[index];
         const std::size_t first = context.aircraftIndex(aircraft.getNumber());
         if (first != index) {
-            Finding& finding =
-                context.add("input.warning", InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index));
-            finding.aircraft = aircraft.getNumber();
-            finding.message = "aircraft " + aircraft.getNumber() + " is listed again (first at " +
-                              placeText(InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, first)) +
-                              "); the first record counts";
+            context.report(Rule::InputAircraftRepeated, InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index),
+                           aircraftKeys(aircraft.getNumber()),
+                           "aircraft " + aircraft.getNumber() + " is listed again (first at " +
+                               placeText(InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, first)) +
+                               "); the first record counts");
         }
     }
     for (std::size_t index = 0; index < instance.altFlights.size(); ++index) {
         const AltFlight& alt = instance.altFlights[index];
         if (alt.getAltFlightDelay() < -1) {
-            Finding& finding = context.add("input.warning", InputFile::AltFlights,
-                                           AuditContext::lineAt(instance.lines.altFlights, index));
-            finding.flight = std::to_string(alt.getAltFlightNumber());
-            finding.date = isoDate(alt.getAltFlightDate());
-            finding.message = "flight " + finding.flight + " on " + formatDate(alt.getAltFlightDate()) +
-                              " has the delay " + std::to_string(alt.getAltFlightDelay()) +
-                              ", neither a delay nor a cancellation (-1): it is ignored";
-            finding.observed = std::to_string(alt.getAltFlightDelay());
+            FindingKeys keys;
+            keys.flight = std::to_string(alt.getAltFlightNumber());
+            keys.date = isoDate(alt.getAltFlightDate());
+            std::string message = "flight " + keys.flight + " on " + formatDate(alt.getAltFlightDate()) +
+                                  " has the delay " + std::to_string(alt.getAltFlightDelay()) +
+                                  ", neither a delay nor a cancellation (-1): it is ignored";
+            context.report(Rule::InputDelayInvalid, InputFile::AltFlights,
+                           AuditContext::lineAt(instance.lines.altFlights, index), std::move(keys), std::move(message),
+                           std::to_string(alt.getAltFlightDelay()));
         }
     }
     for (std::size_t row = 0; row < instance.solutionRotations.size(); ++row) {
         if (!context.isCancelled(row) && context.arrivalOf(row) < context.departureOf(row)) {
             const Rotation& rotation = instance.solutionRotations[row];
-            Finding& finding = context.add("input.warning", InputFile::SolutionRotations, context.rowLine(row));
-            setFlightKeys(finding, rotation);
-            finding.message = flightLabel(rotation) + " lands (" + formatMoment(context.arrivalOf(row)) +
-                              ") before it departs (" + formatMoment(context.departureOf(row)) +
-                              "): a day suffix such as +1 may be missing";
-            finding.observed = formatDuration(context.arrivalOf(row) - context.departureOf(row));
+            context.report(Rule::InputArrivalBeforeDeparture, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation),
+                           flightLabel(rotation) + " lands (" + formatMoment(context.arrivalOf(row)) +
+                               ") before it departs (" + formatMoment(context.departureOf(row)) +
+                               "): a day suffix such as +1 may be missing",
+                           formatDuration(context.arrivalOf(row) - context.departureOf(row)));
         }
     }
 }

@@ -2,6 +2,8 @@
 // solution itinerary a trip that can be travelled: flown flights, legs that chain up, connections
 // within the limits, from the booked origin to the booked destination.
 
+#include <charconv>
+
 #include "audit/AuditContext.h"
 
 namespace ZORLAN {
@@ -20,11 +22,72 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
     return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
 }
 
-void setSegmentKeys(Finding& finding, const Itinerary& itinerary, const Segment& segment) {
-    finding.itinerary = std::to_string(itinerary.getItineraryNumber());
-    finding.flight = std::to_string(segment.getSegmentFlightNumber());
-    finding.date = isoDate(segment.getSegmentDate());
-    finding.cabin = segment.getSegmentCabin();
+// When the passengers of a booked segment are at the airport: the planned departure of its dated
+// flight, else the schedule's on that date. -1 when neither knows it.
+Moment bookedDeparture(const AuditContext& context, const Segment& segment) {
+    const std::size_t planned =
+        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    if (planned != kNotFound) {
+        const Rotation& rotation = context.instance.initialRotations[planned];
+        return momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
+    }
+    const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
+    return scheduled != kNotFound ? momentOf(segment.getSegmentDate(), context.instance.flights[scheduled].getDepTime())
+                                  : -1;
+}
+
+// Where the costs take a trip to end: the first row of its last flight number, whatever the date
+// (sol_rotations.csv for the trip, rotations.csv for the booking).
+class PricedEnds {
+public:
+    explicit PricedEnds(const Instance& instance)
+        : solutionRows(instance.solutionRotations), plannedRows(instance.initialRotations),
+          solutionByNumber(solutionRows, numberOf), plannedByNumber(plannedRows, numberOf) {}
+
+    // The row the costs take for the trip's end, or nullptr.
+    const Rotation* solutionEnd(const Segment& last) const { return rowOf(solutionRows, solutionByNumber, last); }
+    const Rotation* bookedEnd(const Segment& last) const { return rowOf(plannedRows, plannedByNumber, last); }
+
+private:
+    static int numberOf(const Rotation& rotation) { return rotation.getRotationFlightNumber(); }
+    static const Rotation* rowOf(const std::vector<Rotation>& rows, const ListIndex<int>& index, const Segment& last) {
+        const long long position = index.first(last.getSegmentFlightNumber());
+        return position < 0 ? nullptr : &rows[static_cast<std::size_t>(position)];
+    }
+
+    const std::vector<Rotation>& solutionRows;
+    const std::vector<Rotation>& plannedRows;
+    const ListIndex<int> solutionByNumber;
+    const ListIndex<int> plannedByNumber;
+};
+
+const std::string& destinationOf(const Rotation* row) {
+    static const std::string none;
+    return row == nullptr ? none : row->getRotationFlight().getDestination();
+}
+
+// What the costs made of a trip that ends elsewhere than booked.
+std::string pricedAs(const PricedEnds& priced, const Segment& travelled, const Segment& booked) {
+    const Rotation* end = priced.solutionEnd(travelled);
+    if (destinationOf(end) != destinationOf(priced.bookedEnd(booked))) {
+        return ": priced as misrouted";
+    }
+    return joined({": priced as arrived, not misrouted (the costs take flight ", travelled.getSegmentFlightNumber(),
+                   " from ", flightLabel(*end), ", which lands at ", destinationOf(end), ")"});
+}
+
+// A price as the shortest text that reads back as the same number.
+std::string priceText(double price) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, price).ptr);
+}
+
+FindingKeys segmentKeys(const Itinerary& itinerary, const Segment& segment) {
+    FindingKeys keys = itineraryKeys(itinerary.getItineraryNumber());
+    keys.flight = std::to_string(segment.getSegmentFlightNumber());
+    keys.date = isoDate(segment.getSegmentDate());
+    keys.cabin = segment.getSegmentCabin();
+    return keys;
 }
 
 std::string segmentLabel(const Segment& segment) {
@@ -44,11 +107,11 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
         const std::size_t row = flying[position];
         if (row == kNotFound) {
             if (context.opened(InputFile::SolutionRotations)) {
-                Finding& finding = context.add("itinerary.flight-not-flown", InputFile::SolutionItineraries, line);
-                setSegmentKeys(finding, itinerary, segment);
-                finding.message = "itinerary " + finding.itinerary + " travels on " + segmentLabel(segment) +
-                                  ", which the solution does not fly";
-                finding.observed = "not flown";
+                context.report(Rule::ItineraryFlightNotFlown, InputFile::SolutionItineraries, line,
+                               segmentKeys(itinerary, segment),
+                               joined({"itinerary ", itinerary.getItineraryNumber(), " travels on ",
+                                       segmentLabel(segment), ", which the solution does not fly"}),
+                               "not flown");
             }
             previousRow = kNotFound; // no connection to judge across a leg that does not exist
             previous = nullptr;
@@ -58,30 +121,30 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
             const std::string& landedAt = rows[previousRow].getRotationFlight().getDestination();
             const std::string& leavesFrom = rows[row].getRotationFlight().getOrigin();
             if (leavesFrom != landedAt) {
-                Finding& finding = context.add("itinerary.chain", InputFile::SolutionItineraries, line);
-                setSegmentKeys(finding, itinerary, segment);
-                finding.airport = leavesFrom;
-                finding.message = "itinerary " + finding.itinerary + ": " + segmentLabel(segment) + " leaves from " +
-                                  leavesFrom + " but " + segmentLabel(*previous) + " lands at " + landedAt;
-                finding.observed = leavesFrom;
-                finding.limit = landedAt;
+                context.report(Rule::ItineraryChain, InputFile::SolutionItineraries, line,
+                               segmentKeys(itinerary, segment).withAirport(leavesFrom),
+                               joined({"itinerary ", itinerary.getItineraryNumber(), ": ", segmentLabel(segment),
+                                       " leaves from ", leavesFrom, " but ", segmentLabel(*previous), " lands at ",
+                                       landedAt}),
+                               leavesFrom, landedAt);
             } else {
                 const long long connection = context.departureOf(row) - context.arrivalOf(previousRow);
                 const bool tooShort = connection < minimum;
                 if (tooShort || connection > maximum) {
-                    Finding& finding = context.add(tooShort ? "itinerary.min-connection" : "itinerary.max-connection",
-                                                   InputFile::SolutionItineraries, line);
-                    setSegmentKeys(finding, itinerary, segment);
-                    finding.airport = landedAt;
                     const Moment landing = context.arrivalOf(previousRow);
-                    finding.observed = formatDuration(connection);
-                    finding.limit = formatDuration(tooShort ? minimum : maximum);
-                    finding.message = joined({"itinerary ", finding.itinerary, " connects at ", landedAt, " in ",
-                                              finding.observed, " (", segmentLabel(*previous), " lands ",
-                                              formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})),
-                                              ", flight ", segment.getSegmentFlightNumber(), " departs ",
-                                              formatMomentBeside(context.departureOf(row), landing), "); the ",
-                                              tooShort ? "minimum" : "maximum", " is ", finding.limit});
+                    std::string observed = formatDuration(connection);
+                    std::string limit = formatDuration(tooShort ? minimum : maximum);
+                    std::string message = joined(
+                        {"itinerary ", itinerary.getItineraryNumber(), " connects at ", landedAt, " in ", observed,
+                         " (", segmentLabel(*previous), " lands ",
+                         formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})), ", flight ",
+                         segment.getSegmentFlightNumber(), " departs ",
+                         formatMomentBeside(context.departureOf(row), landing), "); the ",
+                         tooShort ? "minimum" : "maximum", " is ", limit});
+                    context.report(tooShort ? Rule::ItineraryMinConnection : Rule::ItineraryMaxConnection,
+                                   InputFile::SolutionItineraries, line,
+                                   segmentKeys(itinerary, segment).withAirport(landedAt), std::move(message),
+                                   std::move(observed), std::move(limit));
                 }
             }
         }
@@ -91,7 +154,7 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
 }
 
 // The trip's two ends against the booking's.
-void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary& initial,
+void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary& solution, const Itinerary& initial,
                const std::vector<std::size_t>& flying, int line) {
     const std::vector<Segment>& travelled = solution.getItinerarySegmentList();
     const std::vector<Segment>& booked = initial.getItinerarySegmentList();
@@ -105,13 +168,25 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     if (bookedFirst != nullptr && firstRow != kNotFound &&
         rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
         const std::string& origin = rows[firstRow].getRotationFlight().getOrigin();
-        Finding& finding = context.add("itinerary.origin", InputFile::SolutionItineraries, line);
-        setSegmentKeys(finding, solution, travelled.front());
-        finding.airport = origin;
-        finding.message = "itinerary " + finding.itinerary + " starts at " + origin + " (" +
-                          segmentLabel(travelled.front()) + ") but was booked from " + bookedFirst->getOrigin();
-        finding.observed = origin;
-        finding.limit = bookedFirst->getOrigin();
+        context.report(Rule::ItineraryOrigin, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.front()).withAirport(origin),
+                       joined({"itinerary ", solution.getItineraryNumber(), " starts at ", origin, " (",
+                               segmentLabel(travelled.front()), ") but was booked from ", bookedFirst->getOrigin()}),
+                       origin, bookedFirst->getOrigin());
+    }
+
+    const Moment bookedFrom = bookedDeparture(context, booked.front());
+    const bool sameFirstFlight = travelled.front().getSegmentFlightNumber() == booked.front().getSegmentFlightNumber() &&
+                                 travelled.front().getSegmentDate() == booked.front().getSegmentDate();
+    if (firstRow != kNotFound && bookedFrom >= 0 && !sameFirstFlight && context.departureOf(firstRow) < bookedFrom) {
+        // A flight retimed earlier is flight.early-departure; this is a passenger put on another one.
+        context.report(Rule::ItineraryRebookedEarlier, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.front()),
+                       joined({"itinerary ", solution.getItineraryNumber(), " starts on ",
+                               segmentLabel(travelled.front()), " at ", formatMoment(context.departureOf(firstRow)),
+                               ", before its booked ", segmentLabel(booked.front()), " departs (",
+                               formatMoment(bookedFrom), "): the passengers are not at the airport yet"}),
+                       formatMoment(context.departureOf(firstRow)), formatMoment(bookedFrom));
     }
 
     const Flight* bookedLast = plannedFlight(context, booked.back());
@@ -119,14 +194,51 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
     if (bookedLast != nullptr && lastRow != kNotFound &&
         rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {
         const std::string& destination = rows[lastRow].getRotationFlight().getDestination();
-        Finding& finding = context.add("itinerary.destination", InputFile::SolutionItineraries, line);
-        setSegmentKeys(finding, solution, travelled.back());
-        finding.airport = destination;
-        finding.message = "itinerary " + finding.itinerary + " ends at " + destination + " (" +
-                          segmentLabel(travelled.back()) + ") but was booked to " + bookedLast->getDestination() +
-                          ": priced as misrouted";
-        finding.observed = destination;
-        finding.limit = bookedLast->getDestination();
+        context.report(Rule::ItineraryDestination, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.back()).withAirport(destination),
+                       joined({"itinerary ", solution.getItineraryNumber(), " ends at ", destination, " (",
+                               segmentLabel(travelled.back()), ") but was booked to ", bookedLast->getDestination(),
+                               pricedAs(priced, travelled.back(), booked.back())}),
+                       destination, bookedLast->getDestination());
+    }
+}
+
+// The type and the price are the booking's: the costs take them from the solution's line.
+void checkBooking(AuditContext& context, const Itinerary& solution, const Itinerary& initial, std::size_t bookedIndex,
+                  int line) {
+    const bool sameType = solution.getItineraryType() == initial.getItineraryType();
+    if (sameType && solution.getItineraryPrice() == initial.getItineraryPrice()) {
+        return;
+    }
+    const std::string written = sameType ? "price " + priceText(solution.getItineraryPrice())
+                                         : "type " + solution.getItineraryType();
+    const std::string bookedAs = sameType ? "price " + priceText(initial.getItineraryPrice())
+                                          : "type " + initial.getItineraryType();
+    context.report(Rule::ItineraryBookingChanged, InputFile::SolutionItineraries, line,
+                   itineraryKeys(solution.getItineraryNumber()),
+                   joined({"itinerary ", solution.getItineraryNumber(), " is written with ", written, " but ",
+                           placeText(InputFile::Itineraries,
+                                     AuditContext::lineAt(context.instance.lines.initialItineraries, bookedIndex)),
+                           " booked it with ", bookedAs, ": the costs take the solution's"}),
+                   written, bookedAs);
+}
+
+// Passengers of each booking that the solution carries fewer of than were booked.
+void checkMissingPassengers(AuditContext& context, const std::vector<long long>& passengers,
+                            const std::vector<bool>& accounted) {
+    const std::vector<Itinerary>& booked = context.instance.initialItineraries;
+    for (std::size_t index = 0; index < booked.size(); ++index) {
+        const int bookedSize = booked[index].getItinerarySize();
+        if (!accounted[index] || passengers[index] >= bookedSize) {
+            continue;
+        }
+        context.report(Rule::ItineraryPassengersMissing, InputFile::Itineraries,
+                       AuditContext::lineAt(context.instance.lines.initialItineraries, index),
+                       itineraryKeys(booked[index].getItineraryNumber()),
+                       joined({"itinerary ", booked[index].getItineraryNumber(), " booked ", bookedSize,
+                               " passengers but the solution carries ", passengers[index], ": ",
+                               bookedSize - passengers[index], " vanish unpriced"}),
+                       joined({passengers[index], " passengers"}), joined({bookedSize, " passengers"}));
     }
 }
 
@@ -136,6 +248,7 @@ void checkItineraries(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Itinerary>& booked = instance.initialItineraries;
     const ListIndex<int> bookedByNumber(booked, [](const Itinerary& i) { return i.getItineraryNumber(); });
+    const PricedEnds priced(instance);
     // Per booking (its first line in itineraries.csv): the solution's passengers so far.
     std::vector<long long> passengers(booked.size(), 0);
     std::vector<bool> accounted(booked.size(), false);
@@ -151,20 +264,17 @@ void checkItineraries(AuditContext& context) {
         const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
         const int number = itinerary.getItineraryNumber();
         if (itinerary.getItinerarySize() < 0) {
-            Finding& finding = context.add("input.warning", InputFile::SolutionItineraries, line);
-            finding.itinerary = std::to_string(number);
-            finding.message = "itinerary " + finding.itinerary + " has a negative passenger count, " +
-                              std::to_string(itinerary.getItinerarySize()) + ": every cost it adds is negative";
-            finding.observed = std::to_string(itinerary.getItinerarySize()) + " passengers";
+            context.report(Rule::InputPassengersNegative, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                           joined({"itinerary ", number, " has a negative passenger count, ",
+                                   itinerary.getItinerarySize(), ": every cost it adds is negative"}),
+                           joined({itinerary.getItinerarySize(), " passengers"}));
         }
 
         const long long position = bookedByNumber.first(number);
         if (position < 0) {
             if (context.opened(InputFile::Itineraries)) {
-                Finding& finding = context.add("itinerary.unknown", InputFile::SolutionItineraries, line);
-                finding.itinerary = std::to_string(number);
-                finding.message = "itinerary " + finding.itinerary + " is not in itineraries.csv";
-                finding.observed = finding.itinerary;
+                context.report(Rule::ItineraryUnknown, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                               joined({"itinerary ", number, " is not in itineraries.csv"}), std::to_string(number));
             }
         } else {
             const auto first = static_cast<std::size_t>(position);
@@ -173,18 +283,18 @@ void checkItineraries(AuditContext& context) {
             passengers[first] += itinerary.getItinerarySize();
             accounted[first] = true;
             if (within && passengers[first] > booking.getItinerarySize()) {
-                Finding& finding = context.add("itinerary.passengers", InputFile::SolutionItineraries, line);
-                finding.itinerary = std::to_string(number);
-                finding.message =
-                    "itinerary " + finding.itinerary + " carries " + std::to_string(passengers[first]) +
-                    " passengers in the solution (up to this line) but " + std::to_string(booking.getItinerarySize()) +
-                    " were booked (" +
-                    placeText(InputFile::Itineraries, AuditContext::lineAt(instance.lines.initialItineraries, first)) +
-                    ")";
-                finding.observed = std::to_string(passengers[first]) + " passengers";
-                finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
+                context.report(Rule::ItineraryPassengers, InputFile::SolutionItineraries, line, itineraryKeys(number),
+                               joined({"itinerary ", number, " carries ", passengers[first],
+                                       " passengers in the solution (up to this line) but ",
+                                       booking.getItinerarySize(), " were booked (",
+                                       placeText(InputFile::Itineraries,
+                                                 AuditContext::lineAt(instance.lines.initialItineraries, first)),
+                                       ")"}),
+                               joined({passengers[first], " passengers"}),
+                               joined({booking.getItinerarySize(), " passengers"}));
             }
-            checkEnds(context, itinerary, booking, flying, line);
+            checkBooking(context, itinerary, booking, first, line);
+            checkEnds(context, priced, itinerary, booking, flying, line);
         }
         checkLegs(context, itinerary, flying, line);
     }
@@ -192,18 +302,18 @@ void checkItineraries(AuditContext& context) {
     if (!context.opened(InputFile::SolutionItineraries)) {
         return; // the missing file is the finding
     }
+    checkMissingPassengers(context, passengers, accounted);
     for (std::size_t index = 0; index < booked.size(); ++index) {
         const Itinerary& booking = booked[index];
         if (accounted[index] || bookedByNumber.first(booking.getItineraryNumber()) != static_cast<long long>(index)) {
             continue; // re-accommodated, or a repeated number whose first line stands for it
         }
-        Finding& finding = context.add("itinerary.unaccounted", InputFile::Itineraries,
-                                       AuditContext::lineAt(instance.lines.initialItineraries, index));
-        finding.itinerary = std::to_string(booking.getItineraryNumber());
-        finding.message = "itinerary " + finding.itinerary + " (" + std::to_string(booking.getItinerarySize()) +
-                          " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced";
-        finding.observed = "absent";
-        finding.limit = std::to_string(booking.getItinerarySize()) + " passengers";
+        context.report(Rule::ItineraryUnaccounted, InputFile::Itineraries,
+                       AuditContext::lineAt(instance.lines.initialItineraries, index),
+                       itineraryKeys(booking.getItineraryNumber()),
+                       joined({"itinerary ", booking.getItineraryNumber(), " (", booking.getItinerarySize(),
+                               " passengers) has no line in sol_itineraries.csv: its passengers vanish unpriced"}),
+                       "absent", joined({booking.getItinerarySize(), " passengers"}));
     }
 }
 

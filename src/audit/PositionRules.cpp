@@ -72,13 +72,11 @@ void checkPositions(AuditContext& context) {
             if (found >= type.second) {
                 continue;
             }
-            Finding& finding = context.add("position.mismatch", InputFile::Positions, 0);
-            finding.airport = code;
-            finding.message = code + " expects " + std::to_string(type.second) + " " + type.first +
-                              " at the end of the window (" + formatMoment(context.windowEnd()) + ") and has " +
-                              std::to_string(found) + ": priced as a location penalty";
-            finding.observed = std::to_string(found) + " aircraft";
-            finding.limit = std::to_string(type.second) + " aircraft";
+            context.report(Rule::PositionMismatch, InputFile::Positions, 0, FindingKeys().withAirport(code),
+                           code + " expects " + std::to_string(type.second) + " " + type.first +
+                               " at the end of the window (" + formatMoment(context.windowEnd()) + ") and has " +
+                               std::to_string(found) + ": priced as a location penalty",
+                           std::to_string(found) + " aircraft", std::to_string(type.second) + " aircraft");
         }
     }
 }

@@ -52,144 +52,186 @@ bool outsideWindow(const AuditContext& context, Moment departure) {
     return context.hasWindow() && (departure < context.windowStart() || departure > context.windowEnd());
 }
 
-} // namespace
+DatedFlight keyOf(const Rotation& rotation) {
+    return datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
+}
 
-void checkSolutionRows(AuditContext& context) {
-    const Instance& instance = context.instance;
-    const std::vector<Rotation>& rows = instance.solutionRotations;
-    const Disruptions disruptions(instance.altFlights);
-    const ListIndex<DatedFlight> firstRow(
-        rows, [](const Rotation& r) { return datedFlightKey(r.getRotationFlightNumber(), r.getRotationDate()); });
-    std::vector<int> rowCount(rows.size(), 0); // rows so far of the dated flight whose first row this is
+std::string routeOf(const Flight& flight) { return flight.getOrigin() + "-" + flight.getDestination(); }
 
-    for (std::size_t row = 0; row < rows.size(); ++row) {
+std::string flownOrCancelled(const std::string& aircraft) {
+    return aircraft == "cancelled" ? std::string("cancelled") : "flown by " + aircraft;
+}
+
+// What the rules on single rows share: the rows, the disruption, and the first row of each dated
+// flight.
+struct RowRules {
+    explicit RowRules(AuditContext& context)
+        : context(context), instance(context.instance), rows(instance.solutionRotations),
+          disruptions(instance.altFlights), firstRow(rows, keyOf),
+          firstByNumber(rows, [](const Rotation& r) { return r.getRotationFlightNumber(); }), rowCount(rows.size(), 0) {}
+
+    AuditContext& context;
+    const Instance& instance;
+    const std::vector<Rotation>& rows;
+    const Disruptions disruptions;
+    const ListIndex<DatedFlight> firstRow;
+    const ListIndex<int> firstByNumber; // the row the costs take for every row of a flight number
+    std::vector<int> rowCount; // rows so far of the dated flight whose first row this is
+
+    // A row of a dated flight that an earlier row already names.
+    void checkRepeated(std::size_t row) {
         const Rotation& rotation = rows[row];
-        const Flight& flight = rotation.getRotationFlight();
-        const DatedFlight key = datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
-        const int line = context.rowLine(row);
-        const long long firstOfFlight = firstRow.first(key);
+        const long long firstOfFlight = firstRow.first(keyOf(rotation));
         const std::size_t earlier = firstOfFlight < 0 ? row : static_cast<std::size_t>(firstOfFlight);
         const int occurrence = ++rowCount[earlier];
-        if (earlier != row) {
-            const std::string& earlierBy = rows[earlier].getAircraftNumber();
-            Finding& finding = context.add("flight.duplicate", InputFile::SolutionRotations, line);
-            setFlightKeys(finding, rotation);
-            finding.message =
-                flightLabel(rotation) + " appears again (" +
-                (rotation.getAircraftNumber() == "cancelled" ? std::string("cancelled")
-                                                             : "flown by " + rotation.getAircraftNumber()) +
-                "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
-                (earlierBy == "cancelled" ? std::string("cancelled") : "flown by " + earlierBy);
-            finding.observed = std::to_string(occurrence) + " rows";
-            finding.limit = "1 row";
+        if (earlier == row) {
+            return;
         }
-        if (context.isCancelled(row)) {
-            continue;
+        context.report(Rule::FlightDuplicate, InputFile::SolutionRotations, context.rowLine(row), flightKeys(rotation),
+                       flightLabel(rotation) + " appears again (" + flownOrCancelled(rotation.getAircraftNumber()) +
+                           "); " + placeText(InputFile::SolutionRotations, context.rowLine(earlier)) + " has it " +
+                           flownOrCancelled(rows[earlier].getAircraftNumber()),
+                       std::to_string(occurrence) + " rows", "1 row");
+    }
+
+    // The aircraft and the airports a flown row names.
+    void checkKnown(std::size_t row) {
+        const Rotation& rotation = rows[row];
+        const Flight& flight = rotation.getRotationFlight();
+        const int line = context.rowLine(row);
+        if (context.opened(InputFile::Aircraft) && context.aircraftIndex(rotation.getAircraftNumber()) == kNotFound) {
+            context.report(Rule::AircraftUnknown, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
+                               ", which aircraft.csv lacks",
+                           rotation.getAircraftNumber());
+        }
+        if (!context.opened(InputFile::Airports)) {
+            return;
+        }
+        for (const std::string* airport : {&flight.getOrigin(), &flight.getDestination()}) {
+            if (!context.knownAirport(*airport)) {
+                context.report(Rule::AirportUnknown, InputFile::SolutionRotations, line,
+                               flightKeys(rotation).withAirport(*airport),
+                               flightLabel(rotation) +
+                                   (airport == &flight.getOrigin() ? " leaves from " : " lands at ") + *airport +
+                                   ", which airports.csv lacks",
+                               *airport);
+            }
+        }
+    }
+
+    // A flown row of a scheduled flight: its departure and block time against the schedule and
+    // the delay.
+    void checkAgainstSchedule(std::size_t row, const Flight& scheduled) {
+        const Rotation& rotation = rows[row];
+        const Flight& flight = rotation.getRotationFlight();
+        const int line = context.rowLine(row);
+        const Moment departure = context.departureOf(row);
+        const Moment scheduledDeparture = momentOf(rotation.getRotationDate(), scheduled.getDepTime());
+        if (departure < scheduledDeparture) {
+            context.report(Rule::FlightEarlyDeparture, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " departs " + formatMoment(departure) + ", before its scheduled " +
+                               formatMoment(scheduledDeparture),
+                           formatMoment(departure), formatMoment(scheduledDeparture));
+        }
+        if (flight.getOrigin() != scheduled.getOrigin() || flight.getDestination() != scheduled.getDestination()) {
+            context.report(Rule::FlightRouteChanged, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " flies " + routeOf(flight) + ", but flights.csv gives flight " +
+                               std::to_string(rotation.getRotationFlightNumber()) + " the route " +
+                               routeOf(scheduled) + " (another route is a new flight under a new number)",
+                           routeOf(flight), routeOf(scheduled));
+        }
+        const long long blockTime = (flight.getArrTime() - flight.getDepTime()).total_seconds();
+        const long long scheduledBlockTime = scheduled.getDuration().total_seconds();
+        if (blockTime != scheduledBlockTime) {
+            context.report(Rule::FlightBlockTimeChanged, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " is flown in " + formatDuration(blockTime) +
+                               "; the schedule says " + formatDuration(scheduledBlockTime),
+                           formatDuration(blockTime), formatDuration(scheduledBlockTime));
+        }
+        const std::size_t delayed = disruptions.delay(keyOf(rotation));
+        if (delayed == kNotFound) {
+            return;
+        }
+        const int delayMinutes = instance.altFlights[delayed].getAltFlightDelay();
+        const Moment earliest = scheduledDeparture + static_cast<Moment>(delayMinutes) * 60;
+        if (departure < earliest) {
+            context.report(Rule::DisruptionDelayNotApplied, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " departs " + formatMoment(departure) + ", but " +
+                               placeText(InputFile::AltFlights,
+                                         AuditContext::lineAt(instance.lines.altFlights, delayed)) +
+                               " delays it by " + std::to_string(delayMinutes) + " min: not before " +
+                               formatMoment(earliest),
+                           formatMoment(departure), formatMoment(earliest));
+        }
+    }
+
+    void checkNotCancelled(std::size_t row) {
+        const Rotation& rotation = rows[row];
+        const std::size_t cancelled = disruptions.cancellation(keyOf(rotation));
+        if (cancelled != kNotFound) {
+            context.report(Rule::DisruptionCancelledFlown, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation),
+                           flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", but " +
+                               placeText(InputFile::AltFlights,
+                                         AuditContext::lineAt(instance.lines.altFlights, cancelled)) +
+                               " cancels it",
+                           "flown", "cancelled");
+        }
+    }
+
+    // A flight outside the plan: outside the window, and under a number the schedule lacks.
+    void checkNewFlight(std::size_t row) {
+        const Rotation& rotation = rows[row];
+        if (context.plannedRotation(keyOf(rotation)) != kNotFound) {
+            return;
         }
         const Moment departure = context.departureOf(row);
-
-        if (context.opened(InputFile::Aircraft) && context.aircraftIndex(rotation.getAircraftNumber()) == kNotFound) {
-            Finding& finding = context.add("aircraft.unknown", InputFile::SolutionRotations, line);
-            setFlightKeys(finding, rotation);
-            finding.message =
-                flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", which aircraft.csv lacks";
-            finding.observed = rotation.getAircraftNumber();
+        if (outsideWindow(context, departure)) {
+            const std::string window =
+                formatMoment(context.windowStart()) + " to " + formatMoment(context.windowEnd());
+            context.report(Rule::WindowNewFlightOutside, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation),
+                           flightLabel(rotation) + ", which rotations.csv does not plan, departs " +
+                               formatMoment(departure) + ", outside the recovery window " + window,
+                           formatMoment(departure), window);
         }
-        if (context.opened(InputFile::Airports)) {
-            for (const std::string* airport : {&flight.getOrigin(), &flight.getDestination()}) {
-                if (context.knownAirport(*airport)) {
-                    continue;
-                }
-                Finding& finding = context.add("airport.unknown", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.airport = *airport;
-                finding.message = flightLabel(rotation) +
-                                  (airport == &flight.getOrigin() ? " leaves from " : " lands at ") + *airport +
-                                  ", which airports.csv lacks";
-                finding.observed = *airport;
-            }
+        if (context.scheduledFlight(rotation.getRotationFlightNumber()) != kNotFound) {
+            return;
         }
-
-        const std::size_t scheduled = context.scheduledFlight(rotation.getRotationFlightNumber());
-        if (scheduled != kNotFound) {
-            const Flight& planned = instance.flights[scheduled];
-            const Moment scheduledDeparture = momentOf(rotation.getRotationDate(), planned.getDepTime());
-            if (departure < scheduledDeparture) {
-                Finding& finding = context.add("flight.early-departure", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) +
-                                  ", before its scheduled " + formatMoment(scheduledDeparture);
-                finding.observed = formatMoment(departure);
-                finding.limit = formatMoment(scheduledDeparture);
-            }
-            const long long blockTime = (flight.getArrTime() - flight.getDepTime()).total_seconds();
-            const long long scheduledBlockTime = planned.getDuration().total_seconds();
-            if (blockTime != scheduledBlockTime) {
-                Finding& finding = context.add("flight.block-time-changed", InputFile::SolutionRotations, line);
-                setFlightKeys(finding, rotation);
-                finding.message = flightLabel(rotation) + " is flown in " + formatDuration(blockTime) +
-                                  "; the schedule says " + formatDuration(scheduledBlockTime);
-                finding.observed = formatDuration(blockTime);
-                finding.limit = formatDuration(scheduledBlockTime);
-            }
-            const std::size_t delayed = disruptions.delay(key);
-            if (delayed != kNotFound) {
-                const int delayMinutes = instance.altFlights[delayed].getAltFlightDelay();
-                const Moment earliest = scheduledDeparture + static_cast<Moment>(delayMinutes) * 60;
-                if (departure < earliest) {
-                    Finding& finding = context.add("disruption.delay-not-applied", InputFile::SolutionRotations, line);
-                    setFlightKeys(finding, rotation);
-                    finding.message = flightLabel(rotation) + " departs " + formatMoment(departure) + ", but " +
-                                      placeText(InputFile::AltFlights,
-                                                AuditContext::lineAt(instance.lines.altFlights, delayed)) +
-                                      " delays it by " + std::to_string(delayMinutes) + " min: not before " +
-                                      formatMoment(earliest);
-                    finding.observed = formatMoment(departure);
-                    finding.limit = formatMoment(earliest);
-                }
-            }
+        const auto first = static_cast<std::size_t>(firstByNumber.first(rotation.getRotationFlightNumber()));
+        const Rotation& priced = rows[first];
+        if (first == row || priced.getRotationDate() == rotation.getRotationDate() ||
+            routeOf(priced.getRotationFlight()) == routeOf(rotation.getRotationFlight())) {
+            return;
         }
-        const std::size_t cancelled = disruptions.cancellation(key);
-        if (cancelled != kNotFound) {
-            Finding& finding = context.add("disruption.cancelled-flown", InputFile::SolutionRotations, line);
-            setFlightKeys(finding, rotation);
-            finding.message =
-                flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", but " +
-                placeText(InputFile::AltFlights, AuditContext::lineAt(instance.lines.altFlights, cancelled)) +
-                " cancels it";
-            finding.observed = "flown";
-            finding.limit = "cancelled";
-        }
+        context.report(Rule::FlightNumberReused, InputFile::SolutionRotations, context.rowLine(row),
+                       flightKeys(rotation),
+                       flightLabel(rotation) + " flies " + routeOf(rotation.getRotationFlight()) + ", but " +
+                           flightLabel(priced) + " (" +
+                           placeText(InputFile::SolutionRotations, context.rowLine(first)) + ") flies " +
+                           routeOf(priced.getRotationFlight()) + " under the same number: the costs price every row "
+                           "of flight " + std::to_string(rotation.getRotationFlightNumber()) +
+                           " from that first one, so a trip ending on this flight is judged as landing at " +
+                           priced.getRotationFlight().getDestination(),
+                       routeOf(rotation.getRotationFlight()), routeOf(priced.getRotationFlight()));
     }
 
-    // The plan against the solution: every planned dated flight must have a row, and outside the
-    // window the plan stands unless the disruption changes it.
-    if (!context.opened(InputFile::SolutionRotations)) {
-        return; // the missing file is the finding
-    }
-    for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
+    // A planned dated flight without a row in the solution.
+    void reportUnaccounted(std::size_t index) {
         const Rotation& planned = instance.initialRotations[index];
-        const DatedFlight key = datedFlightKey(planned.getRotationFlightNumber(), planned.getRotationDate());
-        if (context.plannedRotation(key) != index) {
-            continue; // planned twice: judged once
-        }
-        const long long found = firstRow.first(key);
-        if (found < 0) {
-            Finding& finding = context.add("flight.unaccounted", InputFile::Rotations,
-                                           AuditContext::lineAt(instance.lines.initialRotations, index));
-            setFlightKeys(finding, planned);
-            finding.message = flightLabel(planned) + " (planned on " + planned.getAircraftNumber() +
+        std::string message = flightLabel(planned) + " (planned on " + planned.getAircraftNumber() +
                               ") is neither flown nor cancelled in sol_rotations.csv";
-            if (disruptions.cancellation(key) != kNotFound) {
-                finding.message += " (alt_flights.csv cancels it: list it as cancelled)";
-            }
-            finding.observed = "absent";
-            continue;
+        if (disruptions.cancellation(keyOf(planned)) != kNotFound) {
+            message += " (alt_flights.csv cancels it: list it as cancelled)";
         }
-        if (disruptions.names(key)) {
-            continue; // a disrupted flight has to change, wherever it lies
-        }
-        const auto row = static_cast<std::size_t>(found);
+        context.report(Rule::FlightUnaccounted, InputFile::Rotations,
+                       AuditContext::lineAt(instance.lines.initialRotations, index), flightKeys(planned),
+                       std::move(message), "absent");
+    }
+
+    // Outside the window the plan stands unless the disruption changes it.
+    void checkOutsideWindow(const Rotation& planned, std::size_t row) {
         const Moment plannedDeparture = momentOf(planned.getRotationDate(), planned.getRotationFlight().getDepTime());
         std::string change;
         if (context.isCancelled(row)) {
@@ -201,15 +243,52 @@ void checkSolutionRows(AuditContext& context) {
         }
         const bool retimedOutside = !context.isCancelled(row) && outsideWindow(context, context.departureOf(row));
         if (change.empty() || !(outsideWindow(context, plannedDeparture) || retimedOutside)) {
+            return;
+        }
+        const std::string window = formatMoment(context.windowStart()) + " to " + formatMoment(context.windowEnd());
+        context.report(Rule::WindowOutsideChange, InputFile::SolutionRotations, context.rowLine(row),
+                       flightKeys(rows[row]),
+                       flightLabel(planned) + ", planned at " + formatMoment(plannedDeparture) + ", is " + change +
+                           ", outside the recovery window " + window,
+                       change, window);
+    }
+};
+
+} // namespace
+
+void checkSolutionRows(AuditContext& context) {
+    RowRules rules(context);
+    const Instance& instance = context.instance;
+    for (std::size_t row = 0; row < rules.rows.size(); ++row) {
+        rules.checkRepeated(row);
+        if (context.isCancelled(row)) {
             continue;
         }
-        Finding& finding = context.add("window.outside-change", InputFile::SolutionRotations, context.rowLine(row));
-        setFlightKeys(finding, rows[row]);
-        finding.message = flightLabel(planned) + ", planned at " + formatMoment(plannedDeparture) + ", is " + change +
-                          ", outside the recovery window " + formatMoment(context.windowStart()) + " to " +
-                          formatMoment(context.windowEnd());
-        finding.observed = change;
-        finding.limit = formatMoment(context.windowStart()) + " to " + formatMoment(context.windowEnd());
+        rules.checkKnown(row);
+        const std::size_t scheduled = context.scheduledFlight(rules.rows[row].getRotationFlightNumber());
+        if (scheduled != kNotFound) {
+            rules.checkAgainstSchedule(row, instance.flights[scheduled]);
+        }
+        rules.checkNotCancelled(row);
+        rules.checkNewFlight(row);
+    }
+
+    // The plan against the solution: every planned dated flight must have a row.
+    if (!context.opened(InputFile::SolutionRotations)) {
+        return; // the missing file is the finding
+    }
+    for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
+        const Rotation& planned = instance.initialRotations[index];
+        const DatedFlight key = keyOf(planned);
+        if (context.plannedRotation(key) != index) {
+            continue; // planned twice: judged once
+        }
+        const long long found = rules.firstRow.first(key);
+        if (found < 0) {
+            rules.reportUnaccounted(index);
+        } else if (!rules.disruptions.names(key)) { // a disrupted flight has to change, wherever it lies
+            rules.checkOutsideWindow(planned, static_cast<std::size_t>(found));
+        }
     }
 }
 

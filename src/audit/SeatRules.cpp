@@ -70,12 +70,12 @@ void checkSeats(AuditContext& context) {
             loaded = true;
         }
         if (odd) {
-            Finding& finding = context.add("input.warning", InputFile::SolutionItineraries,
-                                           AuditContext::lineAt(instance.lines.solutionItineraries, index));
-            finding.itinerary = std::to_string(itinerary.getItineraryNumber());
-            finding.message = "itinerary " + finding.itinerary +
-                              " has a segment in a cabin other than F, B or E: it takes no seat, and the costs "
-                              "rank it below E";
+            context.report(Rule::InputCabinUnknown, InputFile::SolutionItineraries,
+                           AuditContext::lineAt(instance.lines.solutionItineraries, index),
+                           itineraryKeys(itinerary.getItineraryNumber()),
+                           joined({"itinerary ", itinerary.getItineraryNumber(),
+                                   " has a segment in a cabin other than F, B or E: it takes no seat, and the costs "
+                                   "rank it below E"}));
         }
     }
     if (!loaded) {
@@ -96,15 +96,13 @@ void checkSeats(AuditContext& context) {
             if (load.itineraries[cabin] == 0 || passengers <= seats) {
                 continue;
             }
-            Finding& finding = context.add("seats.capacity", InputFile::SolutionRotations, context.rowLine(row));
-            setFlightKeys(finding, rotation);
-            finding.cabin = kCabins[cabin];
-            finding.message = joined({flightLabel(rotation), " carries ", passengers, " passengers in cabin ",
-                                      kCabins[cabin], " (from ", load.itineraries[cabin],
-                                      load.itineraries[cabin] == 1 ? " itinerary" : " itineraries", ") but ",
-                                      aircraft.getNumber(), " has ", seats, " seats there"});
-            finding.observed = joined({passengers, " passengers"});
-            finding.limit = joined({seats, " seats"});
+            context.report(Rule::SeatsCapacity, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation).withCabin(kCabins[cabin]),
+                           joined({flightLabel(rotation), " carries ", passengers, " passengers in cabin ",
+                                   kCabins[cabin], " (from ", load.itineraries[cabin],
+                                   load.itineraries[cabin] == 1 ? " itinerary" : " itineraries", ") but ",
+                                   aircraft.getNumber(), " has ", seats, " seats there"}),
+                           joined({passengers, " passengers"}), joined({seats, " passengers"}));
         }
     }
 }

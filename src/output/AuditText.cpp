@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <ostream>
 #include <string>
 
@@ -15,6 +14,11 @@ namespace ZORLAN {
 
 namespace {
 
+// " (2 as planned)", or nothing when none is inherited.
+std::string asPlanned(std::size_t inherited) {
+    return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
+}
+
 void appendEscaped(std::string& lines, const std::string& text) {
     const bool plain = std::none_of(text.begin(), text.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
@@ -23,16 +27,16 @@ void appendEscaped(std::string& lines, const std::string& text) {
 
 } // namespace
 
-void writeAuditText(std::ostream& out, const AuditResult& result) {
-    std::map<std::string, std::size_t> perRule;
+void writeAuditText(std::ostream& out, const AuditResult& result, Severity leastSeverity) {
     // The finding lines are formed in a buffer that goes out a block at a time: a large instance has
     // tens of thousands, and a stream insertion per piece costs more than forming them.
     constexpr std::size_t kFlushAt = 1 << 16;
     std::string lines;
     lines.reserve(kFlushAt + 1024);
-    const std::string* lastRule = nullptr;
-    std::size_t* lastCount = nullptr;
     for (const Finding& finding : result.findings) {
+        if (finding.severity > leastSeverity) {
+            continue;
+        }
         // Data may hold control bytes; they must not drive the reader's terminal.
         appendEscaped(lines, finding.file);
         if (finding.line > 0) {
@@ -43,20 +47,17 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
         lines += ": ";
         lines += severityName(finding.severity);
         lines += ' ';
-        lines += finding.rule;
+        lines += finding.id();
         lines += ": ";
         appendEscaped(lines, finding.message);
+        if (finding.inherited) {
+            lines += " (as planned)";
+        }
         lines += '\n';
         if (lines.size() >= kFlushAt) {
             out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
             lines.clear();
         }
-        // Findings come in runs of one rule.
-        if (lastRule == nullptr || *lastRule != finding.rule) {
-            lastRule = &finding.rule;
-            lastCount = &perRule[finding.rule];
-        }
-        ++*lastCount;
     }
     out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     if (result.findings.empty()) {
@@ -64,24 +65,27 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
     } else {
         out << "\nFindings per rule:\n";
         for (const RuleInfo& rule : kAuditRules) {
-            const auto count = perRule.find(std::string(rule.id));
-            if (count == perRule.end()) {
+            const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
+            if (count == 0) {
                 continue;
             }
             char line[128];
-            std::snprintf(line, sizeof line, "%-30s %-8s %zu\n", std::string(rule.id).c_str(),
-                          std::string(severityName(rule.severity)).c_str(), count->second);
-            out << line;
+            std::snprintf(line, sizeof line, "%-30s %-8s %zu", std::string(rule.id).c_str(),
+                          std::string(severityName(rule.severity)).c_str(), count);
+            out << line << asPlanned(result.inheritedPerRule[static_cast<std::size_t>(rule.rule)]) << '\n';
         }
     }
     out << '\n';
-    writeCostReport(out, result.costs);
-    out << '\n';
+    if (result.priced) {
+        writeCostReport(out, result.costs);
+        out << '\n';
+    }
     if (result.feasible) {
         out << "feasible\n";
     } else {
-        out << "infeasible: " << result.errors << (result.errors == 1 ? " error, " : " errors, ") << result.warnings
-            << (result.warnings == 1 ? " warning" : " warnings") << '\n';
+        out << "infeasible: " << result.errors << (result.errors == 1 ? " error" : " errors")
+            << asPlanned(result.inheritedErrors) << ", " << result.warnings
+            << (result.warnings == 1 ? " warning" : " warnings") << asPlanned(result.inheritedWarnings) << '\n';
     }
 }
 

@@ -1,5 +1,7 @@
 #include "output/HtmlReport.h"
 
+#include "output/AuditJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -84,6 +86,7 @@ text.date{font:bold 11px system-ui,"DejaVu Sans",sans-serif;fill:var(--ink)}
 .fl.unch text{stroke:#D3DCE5}.fl.ret text{stroke:#E69F00}.fl.mov text{fill:#fff;stroke:#0072B2}.fl.new text{stroke:#009E73}
 .fl:hover rect,.pl:hover rect{stroke-width:2}
 g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:none}
+g.err.asp>rect.ring{stroke:#8a8a8a}
 .dis{fill:#000}
 .mx rect{fill:url(#pt-mx);stroke:#666;stroke-width:1}
 .mx text{font:bold 8px ui-monospace,"DejaVu Sans Mono",monospace;text-anchor:middle;fill:#000;paint-order:stroke;stroke:#eee;stroke-width:3px}
@@ -135,11 +138,15 @@ std::string money(double value) {
     return text.str();
 }
 
+std::string asPlanned(std::size_t inherited) {
+    return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
+}
+
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-const char* severityName(Severity severity) {
+const char* severityWord(Severity severity) {
     return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
 }
 
@@ -189,8 +196,10 @@ public:
 private:
     std::string verdictText() const {
         return result.feasible ? std::string("feasible")
-                               : "infeasible: " + counted(result.errors, "error", "errors") + ", " +
-                                     counted(result.warnings, "warning", "warnings");
+                               : "infeasible: " + counted(result.errors, "error", "errors") +
+                                     asPlanned(result.inheritedErrors) + ", " +
+                                     counted(result.warnings, "warning", "warnings") +
+                                     asPlanned(result.inheritedWarnings);
     }
 
     void writeHeader() {
@@ -324,10 +333,10 @@ private:
             html.raw("<p>No findings: every rule holds.</p></section>\n");
             return;
         }
-        std::map<std::pair<int, std::string>, std::vector<std::size_t>> groups;
+        std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> groups;
         for (std::size_t f = 0; f < result.findings.size(); ++f) {
             const Finding& finding = result.findings[f];
-            groups[{static_cast<int>(finding.severity), finding.rule}].push_back(f);
+            groups[{static_cast<int>(finding.severity), finding.id()}].push_back(f);
         }
         html.raw("<p class=\"note\">")
             .text(counted(result.findings.size(), "finding", "findings") + " under " +
@@ -346,8 +355,8 @@ private:
             html.raw("<tbody id=\"rule-")
                 .num(static_cast<long long>(index++))
                 .raw("\"><tr class=\"group\"><th colspan=\"5\">");
-            html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityName(severity)).raw("\">");
-            html.raw(severityName(severity)).raw("</span> \u00b7 ");
+            html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityWord(severity)).raw("\">");
+            html.raw(severityWord(severity)).raw("</span> \u00b7 ");
             html.text(counted(group.second.size(), "finding", "findings")).raw("</th></tr>\n");
             for (std::size_t i = 0; i < group.second.size() && i < kFindingsPerRule; ++i) {
                 writeFinding(group.second[i]);
@@ -364,8 +373,8 @@ private:
 
     void writeFinding(std::size_t f) {
         const Finding& finding = result.findings[f];
-        const char* severity = severityName(finding.severity);
-        html.raw("<tr><td><code>").text(finding.rule).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
+        const char* severity = severityWord(finding.severity);
+        html.raw("<tr><td><code>").text(finding.id()).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
         html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity).raw("</td><td class=\"mono\">");
         html.text(whereOf(finding)).raw("</td><td>");
         const int row = chart.findingRow[f];
@@ -373,16 +382,11 @@ private:
             html.raw("<a href=\"#").raw(chartRowId(static_cast<std::size_t>(row))).raw("\">");
             html.identifier(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
         }
-        html.raw("</td><td class=\"msg\">").text(finding.message).raw("</td></tr>\n");
+        html.raw("</td><td class=\"msg\">").text(finding.message).raw(finding.inherited ? " (as planned)" : "");
+        html.raw("</td></tr>\n");
     }
 
-    // What each itinerary adds to the total: Beta times its passenger lines plus Alpha times
-    // its compensations.
-    double weightedCost(const ItineraryCost& cost) const {
-        return result.costs.Beta *
-                   (((cost.delay + cost.outboundCancellation) + cost.inboundCancellation) + cost.downgrading) +
-               result.costs.Alpha * (cost.cancellationCompensation + cost.delayCompensation);
-    }
+    double weightedCost(const ItineraryCost& cost) const { return weightedTotal(cost, result.costs); }
 
     void writePassengers() {
         html.raw("<section id=\"passengers\"><h2>Passengers: the costliest itineraries</h2>\n");

@@ -28,7 +28,7 @@ Diagnostic diagnostic(DiagnosticKind kind, const std::string& file, int line, co
 std::vector<std::string> described(const ZORLAN::AuditResult& result) {
     std::vector<std::string> lines;
     for (const ZORLAN::Finding& finding : result.findings) {
-        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + finding.rule + ": " +
+        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + std::string(finding.id()) + ": " +
                         finding.message);
     }
     return lines;
@@ -57,10 +57,10 @@ TEST(DiagnosticFindings, OneFindingPerFact) {
     const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
     EXPECT_EQ(described(result),
               (std::vector<std::string>{
-                  "aircraft.csv:3 input.warning: capacity piece is not a number \"1x\"",
-                  "dist.csv:0 input.warning: no distance type for the airport pair ORVXYZ (origin and destination "
+                  "aircraft.csv:3 input.value-unread: capacity piece is not a number \"1x\"",
+                  "dist.csv:0 input.distance-missing: no distance type for the airport pair ORVXYZ (origin and destination "
                   "joined): the passenger costs use none there",
-                  "dist.csv:0 input.warning: 2 downgraded segment(s) fly an airport pair without a distance type: "
+                  "dist.csv:0 input.distance-undefined: 2 downgraded segment(s) fly an airport pair without a distance type: "
                   "priced with the two-letter key",
                   "flights.csv:0 input.missing-file: cannot open inst/flights.csv (not a regular file (a FIFO)); the "
                   "rules that compare with it are skipped",
@@ -84,7 +84,7 @@ TEST(DiagnosticFindings, MissingDistanceFileIsTheOneFinding) {
     };
     const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
     ASSERT_EQ(result.findings.size(), 1u);
-    EXPECT_EQ(result.findings[0].rule, "input.missing-file");
+    EXPECT_EQ(result.findings[0].rule, ZORLAN::Rule::InputMissingFile);
     EXPECT_EQ(result.findings[0].file, "dist.csv");
 }
 

@@ -98,7 +98,7 @@ Finding finding(Severity severity, const std::string& rule, const std::string& f
                 const std::string& aircraft, const std::string& flight, const std::string& date) {
     Finding f;
     f.severity = severity;
-    f.rule = rule;
+    f.rule = findRule(rule)->rule;
     f.file = file;
     f.line = line;
     f.aircraft = aircraft;

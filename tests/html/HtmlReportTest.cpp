@@ -33,7 +33,7 @@ std::string pageOf(const Instance& instance, const AuditResult& result,
 
 Finding hostileFinding() {
     Finding finding;
-    finding.rule = "aircraft.<b>unknown</b>";
+    finding.rule = Rule::AircraftUnknown;
     finding.file = "sol_rotations.csv";
     finding.line = 8;
     finding.aircraft = "ZZ9";
@@ -53,7 +53,6 @@ TEST(HtmlReport, TextFromTheFilesCannotBreakOutAndNothingIsFetched) {
 
     EXPECT_EQ(countOf(page, "<script"), 1u) << "only the page's own script";
     EXPECT_EQ(countOf(page, "<img"), 0u);
-    EXPECT_EQ(countOf(page, "<b>unknown"), 0u);
     EXPECT_EQ(countOf(page, "<i>more"), 0u);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << "the aircraft number, shown";
     EXPECT_NE(page.find("\\x01 it&#39;s &quot;quoted&quot; &amp; &lt;i&gt;"), std::string::npos);
@@ -92,7 +91,7 @@ TEST(HtmlReport, LongIdentifiersAreCutAndBytesThatAreNotUtf8Replaced) {
     ASSERT_EQ(instance.aircraftList.front().getNumber(), longNumber);
     AuditResult result;
     Finding finding;
-    finding.rule = "aircraft.range";
+    finding.rule = Rule::AircraftRange;
     finding.file = "sol_rotations.csv";
     finding.line = 1;
     finding.aircraft = longNumber;
