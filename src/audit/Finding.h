@@ -45,6 +45,7 @@ struct Finding : FindingKeys {
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;
+    bool inherited = false; // the plan's own audit has a finding of this rule with these keys
 
     std::string_view id() const { return ruleId(rule); }
 };
