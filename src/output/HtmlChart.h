@@ -134,7 +134,7 @@ constexpr std::size_t kEagerRows = 40;
 // large fleet would otherwise make a page too big to open) and says so. Returns how many of
 // chart.drawnRows it wrote. `listed` tells, per finding, whether the page lists it under
 // findingId(), so that the chart may link to it.
-constexpr std::size_t kChartBytes = 30'000'000;
+constexpr std::size_t kChartBytes = 5'000'000;
 std::size_t writeRotationChart(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result,
                                std::size_t budgetBytes = kChartBytes, std::size_t eagerRows = kEagerRows,
                                const std::vector<bool>& listed = {});

@@ -30,7 +30,7 @@ constexpr int kPlannedTop = 9; // planned lane
 constexpr int kPlannedHeight = 8;
 constexpr int kFlownTop = 20; // flown lane
 constexpr int kFlownHeight = 24;
-constexpr int kLoadTop = kFlownTop + kFlownHeight - 7; // three 2 px load lines at the bar's foot
+constexpr int kLoadTop = kFlownTop + kFlownHeight - 4; // the load line at the bar's foot
 constexpr int kAxisHeight = 34;
 constexpr int kNumberFont = 10; // px, monospace: a character is 0.6 em wide
 constexpr int kAirportFont = 8;
@@ -52,7 +52,7 @@ public:
     // Returns how many of chart.drawnRows it wrote: it stops at the byte budget.
     std::size_t write(std::size_t eagerRows) {
         page.raw("<div class=\"chart ").raw(zoomClasses(kFitLanePixels)).raw("\" id=\"chart-rows\" data-hours=\"");
-        page.num((chart.end - chart.start) / 60).raw("\">\n");
+        page.num((chart.end - chart.start) / 60).raw("\" style=\"--shade:").raw(background()).raw("\">\n");
         writeAxis();
         std::size_t rows = 0;
         for (const std::size_t r : chart.drawnRows) {
@@ -159,16 +159,33 @@ private:
         html->raw("<svg class=\"").raw(cssClass).raw("\" height=\"").num(height).raw("\">");
     }
 
-    // The window shade and the midnight lines behind every row.
-    void writeBackground(int height) {
-        if (chart.hasWindow && chart.windowEnd > chart.start && chart.windowStart < chart.end) {
-            rect("win", at(chart.windowStart), at(chart.windowEnd), 0, height);
-            vertical("edge", at(chart.windowStart), 0, height);
-            vertical("edge", at(chart.windowEnd), 0, height);
-        }
+    // The window shade and the midnight lines behind every lane: one background the style gives
+    // every lane, rather than shapes repeated in each row.
+    std::string background() {
+        std::string layers;
+        const auto place = [](long long thousandths) {
+            std::string text = std::to_string(thousandths / 1000) + "." + std::to_string(thousandths % 1000 / 100) +
+                               std::to_string(thousandths % 100 / 10) + std::to_string(thousandths % 10) + "%";
+            return text;
+        };
+        const auto line = [&](long long where, const char* colour) {
+            const std::string p = place(where);
+            layers += std::string(layers.empty() ? "" : ",") + "linear-gradient(to right,transparent calc(" + p +
+                      " - .5px)," + colour + " calc(" + p + " - .5px)," + colour + " calc(" + p + " + .5px),transparent calc(" +
+                      p + " + .5px))";
+        };
         for (long long m = ceilTo(chart.start, kMinutesPerDay); m <= chart.end; m += kMinutesPerDay) {
-            vertical("day", at(m), 0, height);
+            line(at(m), "#8d96a0");
         }
+        if (chart.hasWindow && chart.windowEnd > chart.start && chart.windowStart < chart.end) {
+            line(at(chart.windowStart), "#B8860B");
+            line(at(chart.windowEnd), "#B8860B");
+            const std::string from = place(at(chart.windowStart));
+            const std::string to = place(at(chart.windowEnd));
+            layers += std::string(layers.empty() ? "" : ",") + "linear-gradient(to right,transparent " + from +
+                      ",#FFF8E0 " + from + ",#FFF8E0 " + to + ",transparent " + to + ")";
+        }
+        return layers.empty() ? "none" : layers;
     }
 
     static std::string clock(long long minute) {
@@ -211,7 +228,6 @@ private:
     void writeAxis() {
         html->raw("<div class=\"row axis\"><div class=\"head\">aircraft</div>");
         svgOpen("lane", kAxisHeight);
-        writeBackground(kAxisHeight);
         for (long long m = ceilTo(chart.start, 60); m < chart.end; m += 60) {
             const long long hour = (m - floorTo(m, kMinutesPerDay)) / 60;
             if (hour == 0) {
@@ -427,38 +443,35 @@ private:
         html->raw("</g>");
     }
 
-    // Each cabin's passengers against its seats as a thin line at the foot of the bar; a full
-    // line in the error colour where a cabin holds more than its seats.
+    // The passengers against the seats as a thin line at the foot of the bar (the hover has them
+    // per cabin); a full line in the error colour where a cabin holds more than its seats.
     void writeLoad(const ChartBar& bar, long long from, long long to) {
         if (!bar.loaded || bar.seats[0] < 0) {
             return;
         }
-        const int level = levelFor(12.0, to - from);
+        const int level = levelFor(16.0, to - from);
         if (level > kTopZoomLevel) {
             return;
         }
-        html->raw("<g class=\"load");
-        html->raw(level > 0 ? " q" : "");
-        if (level > 0) {
-            html->num(level);
-        }
-        html->raw("\">");
+        long long passengers = 0;
+        long long seats = 0;
+        bool over = false;
         for (std::size_t c = 0; c < 3; ++c) {
-            const long long seats = bar.seats[c];
-            const long long passengers = bar.passengers[c];
-            if (seats <= 0 && passengers == 0) {
-                continue;
-            }
-            const bool over = passengers > seats;
-            const long long width = over ? to - from : (to - from) * passengers / seats;
-            if (width <= 0) {
-                continue;
-            }
-            html->raw("<rect class=\"").raw(over ? "over" : "seat").raw("\" x=\"");
-            pct(from).raw("\" y=\"").num(kLoadTop + 2 * static_cast<int>(c)).raw("\" width=\"");
-            pct(width).raw("\" height=\"2\"/>");
+            passengers += bar.passengers[c];
+            seats += std::max(bar.seats[c], 0);
+            over = over || bar.passengers[c] > bar.seats[c];
         }
-        html->raw("</g>");
+        const long long width = over ? to - from : (to - from) * passengers / std::max(seats, 1LL);
+        if (width <= 0) {
+            return;
+        }
+        html->raw("<rect class=\"").raw(over ? "over" : "seat");
+        if (level > 0) {
+            html->raw(" q").num(level);
+        }
+        html->raw("\" x=\"");
+        pct(from).raw("\" y=\"").num(kLoadTop).raw("\" width=\"");
+        pct(width).raw("\" height=\"3\"/>");
     }
 
     // Flight number and airports on two lines where they fit, the number alone where only it does.
@@ -587,7 +600,6 @@ private:
 
     void writeLane(const ChartRow& row) {
         svgOpen("lane", kRowHeight);
-        writeBackground(kRowHeight);
         writeMaintenance(row);
         for (const ChartBar& bar : row.planned) {
             if (bar.drawn && spent() < budgetEnd) {
@@ -684,8 +696,8 @@ void writeChartLegend(HtmlBuffer& html) {
         {R"(<g class="fl unch inh"><rect class="ring" x="2" y="1" width="40" height="18"/><rect x="5" y="4" width="34" height="12"/><use href="#bang-inh" x="39" y="5"/></g>)",
          "error the plan has too (grey ring)"},
         {R"(<use href="#warn" x="27" y="5"/>)", "warning finding"},
-        {R"(<g class="fl unch"><rect x="2" y="1" width="40" height="18"/><g class="load"><rect class="seat" x="2" y="13" width="30" height="2"/><rect class="over" x="2" y="15" width="40" height="2"/></g></g>)",
-         "passengers against seats per cabin (F, B, E; full and red: over)"},
+        {R"(<g class="fl unch"><rect x="2" y="1" width="40" height="18"/><rect class="seat" x="2" y="15" width="28" height="3"/></g>)",
+         "passengers against seats (a full red line: a cabin over its seats)"},
         {R"(<use href="#flag" x="6" y="-2"/>)", "ends at another airport than planned (position.mismatch)"},
         {R"(<rect class="win" x="0" y="0" width="44" height="20"/><path class="edge" d="M1 0V20M43 0V20"/>)",
          "recovery window (shaded, dashed edges)"},

@@ -63,7 +63,7 @@ td.share span{display:block;height:13px;min-width:1px}
 .row:target{outline:2px solid #000;outline-offset:-2px}
 .n{display:inline-block;margin:2px 4px 0 0;padding:0 4px;border-radius:3px;font-size:11px;font-weight:700}
 .n.e{background:var(--err);color:#fff}.n.i{background:var(--old);color:#fff}.n.w{background:#F0E442;color:#000}.n.r{border:1px solid var(--err);color:var(--err)}
-svg.lane{display:block;flex:none;width:var(--lane);overflow:visible}
+svg.lane{display:block;flex:none;width:var(--lane);overflow:visible;background:var(--shade)}
 .wait{flex:none;width:var(--lane);height:46px}
 .defs{position:absolute;width:0;height:0}
 .win{fill:#FFF8E0}
@@ -86,7 +86,7 @@ text.date{font:bold 11px system-ui,"DejaVu Sans",sans-serif;fill:var(--ink)}
 .fl:hover rect,.pl:hover rect{stroke-width:2}
 g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:none}
 g.inh>rect.ring{fill:none;stroke:var(--old);stroke-width:2px;stroke-dasharray:none}
-.fl .load rect{stroke:none}.fl .load rect.seat{fill:#1a1a1a}.fl .load rect.over{fill:var(--err)}
+.fl rect.seat{stroke:none;fill:#1a1a1a}.fl rect.over{stroke:none;fill:var(--err)}
 .end text{font:bold 9px ui-monospace,"DejaVu Sans Mono",monospace;fill:#00507d;paint-order:stroke;stroke:#fff;stroke-width:3px}
 a .end:hover text{text-decoration:underline}
 .mx rect{fill:url(#pt-mx);stroke:#666;stroke-width:1}

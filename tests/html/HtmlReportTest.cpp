@@ -211,7 +211,7 @@ TEST(HtmlReport, OutcomesNameWhatHappenedToThePassengers) {
 }
 
 // A fleet over the drawing limit: rows without change or finding are counted and listed, not
-// drawn, and the page stays small per flight (size 100 must stay under 40 MB).
+// drawn, rows past the first screen wait as inert text, and the page stays small per flight.
 TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
     checker_run::TempDir directory;
     ASSERT_TRUE(directory.ok());
@@ -234,6 +234,8 @@ TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
                         " aircraft without any change or finding are not drawn"),
               std::string::npos);
     EXPECT_EQ(countOf(page, "data-aircraft=\""), chart.drawnRows.size());
+    ASSERT_GT(chart.drawnRows.size(), kEagerRows);
+    EXPECT_EQ(countOf(page, "<script type=\"text/x-lane\"><svg class=\"lane\""), chart.drawnRows.size() - kEagerRows);
     EXPECT_LT(page.size(), 600 * instance.solutionRotations.size());
 
     // Past its byte budget the chart stops between rows, says so and lists who is missing.
