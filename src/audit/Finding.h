@@ -45,7 +45,8 @@ struct Finding : FindingKeys {
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;
-    bool inherited = false; // the plan's own audit has a finding of this rule with these keys
+    // The plan before the disruption breaks the rule with the same keys: the solution kept it.
+    bool inherited = false;
 
     std::string_view id() const { return ruleId(rule); }
 };
@@ -55,6 +56,8 @@ struct AuditOptions {
     int maxConnectionMinutes = 240;
     std::vector<std::string> ignoredRules;
     bool strict = false; // warnings count as errors for the verdict
+    bool newOnly = false; // inherited findings stay out of the verdict
+    bool markInherited = true; // audit the plan too, to tell the findings it has already
 };
 
 struct AuditResult {
@@ -62,10 +65,15 @@ struct AuditResult {
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
     CostReport costs;
     std::vector<ItineraryCost> itineraries;
-    std::size_t errors = 0;
+    std::array<std::size_t, kRuleCount> inheritedPerRule{};
+    std::size_t errors = 0; // inherited ones included
     std::size_t warnings = 0;
     std::size_t infos = 0;
-    bool feasible = true; // no error (and, when strict, no warning)
+    std::size_t inheritedErrors = 0;
+    std::size_t inheritedWarnings = 0;
+    std::size_t inheritedInfos = 0;
+    bool feasible = true; // no error (and, when strict, no warning), inherited ones left out with newOnly
+    bool priced = true;   // false for the plan's own audit, which has no costs
 };
 
 } // namespace ZORLAN

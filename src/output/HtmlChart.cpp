@@ -10,6 +10,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
+#include "output/AuditJson.h"
 #include "output/HtmlChartTime.h"
 
 namespace ZORLAN {
@@ -388,7 +389,7 @@ private:
         std::vector<std::size_t> rows;
         for (std::size_t i = 0; i < result.itineraries.size(); ++i) {
             const ItineraryCost& cost = result.itineraries[i];
-            const double amount = weightedCost(result.costs, cost);
+            const double amount = weightedTotal(cost, result.costs);
             if (amount == 0.0 || !std::isfinite(amount)) {
                 continue;
             }
@@ -626,11 +627,6 @@ private:
 };
 
 } // namespace
-
-double weightedCost(const CostReport& costs, const ItineraryCost& cost) {
-    return costs.Beta * (((cost.delay + cost.outboundCancellation) + cost.inboundCancellation) + cost.downgrading) +
-           costs.Alpha * (cost.cancellationCompensation + cost.delayCompensation);
-}
 
 std::vector<std::size_t> rankRows(const std::vector<ChartRow>& rows) {
     const auto group = [](const ChartRow& row) {

@@ -118,10 +118,6 @@ constexpr long long kMaxChartDays = 31;
 RotationChart buildRotationChart(const Instance& instance, const AuditResult& result,
                                  std::size_t fullChartAircraft = kFullChartAircraft);
 
-// What one itinerary adds to the total: Beta times its passenger lines plus Alpha times its
-// compensations.
-double weightedCost(const CostReport& costs, const ItineraryCost& cost);
-
 // The order rows are drawn in: aircraft with new errors first (most first), then by the cost
 // they add (most first), then the rest; ties in file order.
 std::vector<std::size_t> rankRows(const std::vector<ChartRow>& rows);

@@ -281,7 +281,7 @@ private:
             title += severityName(finding.severity);
             title += ' ';
             title += finding.id();
-            title += finding.inherited ? " (the plan has it too)" : "";
+            title += finding.inherited ? " (as planned)" : "";
             if (chart.wholeFleet || finding.observed.empty()) {
                 title += ": " + finding.message;
             } else {

@@ -1,5 +1,7 @@
 #include "output/HtmlReport.h"
 
+#include "output/AuditJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -98,7 +100,7 @@ table.findings{width:100%}
 table.findings td{border-bottom:1px solid #e8ebee;overflow-wrap:anywhere}
 table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);padding-top:4px}
 td.sev{white-space:nowrap;font-weight:600}
-tr.inherited td{color:var(--muted)}tr.inherited .sev-error{color:var(--old)}.was{font-weight:normal;font-size:11.5px}
+tr.inherited td{color:var(--muted)}tr.inherited .sev-error{color:var(--old)}
 tr:target td{background:#fff1a8}
 .sev-error{color:var(--err)}.sev-warning{color:#7a5a00}.sev-info{color:var(--muted)}
 table.passengers td{border-bottom:1px solid #e8ebee}
@@ -194,6 +196,10 @@ std::string money(double value) {
     return text.str();
 }
 
+std::string asPlanned(std::size_t inherited) {
+    return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
+}
+
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -255,8 +261,10 @@ public:
 private:
     std::string verdictText() const {
         return result.feasible ? std::string("feasible")
-                               : "infeasible: " + counted(result.errors, "error", "errors") + ", " +
-                                     counted(result.warnings, "warning", "warnings");
+                               : "infeasible: " + counted(result.errors, "error", "errors") +
+                                     asPlanned(result.inheritedErrors) + ", " +
+                                     counted(result.warnings, "warning", "warnings") +
+                                     asPlanned(result.inheritedWarnings);
     }
 
     void writeHeader() {
@@ -444,9 +452,6 @@ private:
         html.raw("<tr id=\"").raw(findingId(f)).raw(finding.inherited ? "\" class=\"inherited" : "").raw("\"><td><code>");
         html.text(finding.id()).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
         html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity);
-        if (finding.inherited) {
-            html.raw("<br><span class=\"was\" title=\"the plan's own audit has this finding\">in the plan too</span>");
-        }
         html.raw("</td><td class=\"mono\">").text(whereOf(finding)).raw("</td><td>");
         const auto involved = std::find_if(chart.positionRows.begin(), chart.positionRows.end(),
                                            [f](const auto& entry) { return entry.first == f; });
@@ -455,7 +460,8 @@ private:
         } else if (chart.findingRow[f] >= 0) {
             writeRowLinks({static_cast<std::size_t>(chart.findingRow[f])});
         }
-        html.raw("</td><td class=\"msg\">").text(finding.message).raw("</td></tr>\n");
+        html.raw("</td><td class=\"msg\">").text(finding.message).raw(finding.inherited ? " (as planned)" : "");
+        html.raw("</td></tr>\n");
     }
 
     // Links to the drawn rows among `rows`, a few of them.
@@ -507,7 +513,7 @@ private:
         }
         std::vector<double> weighted(result.itineraries.size());
         for (const std::size_t i : costly) {
-            weighted[i] = weightedCost(result.costs, result.itineraries[i]);
+            weighted[i] = weightedTotal(result.itineraries[i], result.costs);
         }
         const std::size_t shown = std::min(costly.size(), kCostliestItineraries);
         std::partial_sort(costly.begin(), costly.begin() + static_cast<std::ptrdiff_t>(shown), costly.end(),

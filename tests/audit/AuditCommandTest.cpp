@@ -170,6 +170,93 @@ TEST(AuditVerdict, IgnoredRulesLeaveTheFindingsAndTheVerdict) {
     EXPECT_EQ(runAudit({"--ignore", "inp", negative.path()}).status, 2);
 }
 
+// The plan books 60 passengers on A3's 50 economy seats (flight 301), and the solution keeps them:
+// the plan's own fault. With 35 seats, the solution's rebooking onto 302 (40 passengers) is new.
+class InheritedData {
+public:
+    explicit InheritedData(const std::string& seats) {
+        EXPECT_TRUE(data_.ok());
+        assembleInstance(kAuditData / "inherited", data_.path());
+        for (const char* name : {"aircraft.csv", "position.csv"}) {
+            std::string text = readFile(data_.path() / name);
+            text.replace(text.find("0/0/50"), 6, "0/0/" + seats);
+            std::ofstream(data_.path() / name) << text;
+        }
+    }
+    std::string path() const { return data_.path().string(); }
+
+private:
+    TempDir data_;
+};
+
+TEST(AuditInherited, FindingsThePlanHasTooAreMarkedAndCountedApart) {
+    InheritedData data("35");
+    const RunResult text = runAudit({data.path()});
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> lines = splitLines(text.out);
+    EXPECT_NE(text.out.find("flight 301 on 10/05/08 carries 60 passengers in cabin E (from 1 itinerary) but A3 has 35 "
+                            "seats there (as planned)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("A3 has 35 seats there\n"), std::string::npos) << "302's load is the solution's";
+    EXPECT_NE(text.out.find("seats.capacity                 error    2 (1 as planned)\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "infeasible: 2 errors (1 as planned), 0 warnings");
+
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    std::vector<bool> inherited;
+    for (const auto& finding : report.at("findings")) {
+        inherited.push_back(finding.at("inherited").get<bool>());
+    }
+    EXPECT_EQ(inherited, (std::vector<bool>{true, false}));
+    EXPECT_EQ(report.at("summary").at("inherited").at("errors"), 1);
+    EXPECT_EQ(report.at("summary").at("rules").at("seats.capacity").at("inherited"), 1);
+
+    // --new-only: the new error still fails the solution.
+    EXPECT_EQ(splitLines(runAudit({"--new-only", data.path()}).out).back(),
+              "infeasible: 2 errors (1 as planned), 0 warnings");
+}
+
+TEST(AuditInherited, NewOnlyLeavesThePlansFaultsOutOfTheVerdict) {
+    InheritedData data("50");
+    EXPECT_EQ(runAudit({data.path()}).status, 1);
+    const RunResult newOnly = runAudit({"--new-only", data.path()});
+    EXPECT_EQ(newOnly.status, 0);
+    EXPECT_EQ(splitLines(newOnly.out).back(), "feasible");
+    EXPECT_NE(newOnly.out.find("(as planned)"), std::string::npos) << "still listed";
+
+    // The page rings the plan's own error in grey, not red.
+    TempDir out;
+    ASSERT_TRUE(out.ok());
+    runAudit({"--html", (out.path() / "page.html").string(), data.path()});
+    const std::string page = readFile(out.path() / "page.html");
+    EXPECT_NE(page.find("err asp"), std::string::npos);
+}
+
+// The plan's own audit needs no solution files and names the plan's files.
+TEST(AuditInherited, PlanAuditsRotationsAndItinerariesAsBooked) {
+    InheritedData data("50");
+    fs::remove(fs::path(data.path()) / "sol_rotations.csv");
+    fs::remove(fs::path(data.path()) / "sol_itineraries.csv");
+    const RunResult plan = runAudit({"--plan", data.path()});
+    EXPECT_EQ(plan.status, 1) << plan.err;
+    EXPECT_EQ(splitLines(plan.out).front(),
+              "rotations.csv:11: error seats.capacity: flight 301 on 10/05/08 carries 60 passengers in cabin E (from 1 "
+              "itinerary) but A3 has 50 seats there");
+    EXPECT_EQ(plan.out.find("Total Cost"), std::string::npos) << "the plan has no costs";
+    EXPECT_EQ(splitLines(plan.out).back(), "infeasible: 1 error, 0 warnings");
+}
+
+// --min-severity leaves finding lines out, not counts.
+TEST(AuditText, MinSeverityLeavesLinesOut) {
+    FaultData data("itinerary.delay");
+    const RunResult all = runAudit({data.path()});
+    const RunResult warnings = runAudit({"--min-severity", "warning", data.path()});
+    EXPECT_NE(all.out.find(": info itinerary.delay:"), std::string::npos);
+    EXPECT_EQ(warnings.out.find(": info "), std::string::npos) << warnings.out;
+    EXPECT_NE(warnings.out.find("itinerary.delay                info     1"), std::string::npos) << warnings.out;
+    EXPECT_EQ(runAudit({"--min-severity", "notice", data.path()}).status, 2);
+}
+
 TEST(AuditVerdict, StrictCountsWarnings) {
     FaultData data("itinerary.destination");
     const RunResult lenient = runAudit({data.path()});
@@ -257,7 +344,10 @@ TEST(AuditJson, ShapeAndValues) {
     for (const auto& item : inFileOrder.items()) {
         keys.push_back(item.key());
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"feasible", "findings", "summary", "costs", "itineraries"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "tool", "feasible", "findings", "summary", "weights",
+                                              "costs", "itineraries"}));
+    EXPECT_EQ(report.at("tool").at("name"), "audit");
+    EXPECT_EQ(report.at("weights"), nlohmann::json::parse(R"({"alpha":1.0,"beta":1.0,"gamma":1.0})"));
     EXPECT_TRUE(report.at("feasible").get<bool>());
 
     const nlohmann::json expectedFinding = {{"rule", "itinerary.delay"},
@@ -267,10 +357,13 @@ TEST(AuditJson, ShapeAndValues) {
                                             {"message", "itinerary 4: 60 passengers arrive 30 min late (cost key ED, "
                                                         "delay coefficient 0.5)"},
                                             {"itinerary", 4},
-                                            {"observed", "30 min"}};
+                                            {"observed", 30},
+                                            {"unit", "min"},
+                                            {"inherited", false}};
     EXPECT_EQ(report.at("findings"), nlohmann::json::array({expectedFinding}));
     EXPECT_EQ(report.at("summary"), nlohmann::json::parse(R"({"errors":0,"warnings":0,"infos":1,
-                                      "rules":{"itinerary.delay":{"severity":"info","count":1}}})"));
+                                      "inherited":{"errors":0,"warnings":0,"infos":0},
+                                      "rules":{"itinerary.delay":{"severity":"info","count":1,"inherited":0}}})"));
 
     // The checker's figures: 900 = 60 x 30 x 0.5 delay, the base's 4000, 7400, 8000; total 4300.
     EXPECT_EQ(report.at("costs"), nlohmann::json::parse(R"({"delay":900.0,"outboundCancellation":0.0,
@@ -281,7 +374,7 @@ TEST(AuditJson, ShapeAndValues) {
     ASSERT_EQ(itineraries.size(), 4u);
     EXPECT_EQ(itineraries[3], nlohmann::json::parse(R"({"number":4,"passengers":60,"cancelled":false,
       "delayMinutes":30,"delay":900.0,"outboundCancellation":0.0,"inboundCancellation":0.0,"downgrading":0.0,
-      "cancellationCompensation":0.0,"delayCompensation":0.0})"));
+      "cancellationCompensation":0.0,"delayCompensation":0.0,"weightedTotal":900.0})"));
     EXPECT_EQ(itineraries[1].at("inboundCancellation"), 4000.0);
     EXPECT_EQ(itineraries[1].at("cancellationCompensation"), 7400.0);
     EXPECT_TRUE(itineraries[1].at("cancelled").get<bool>());

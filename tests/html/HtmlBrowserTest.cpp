@@ -221,7 +221,7 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
         const bool inherited = finding.value("inherited", false);
         const std::string rule = std::regex_replace(finding.at("rule").get<std::string>(), std::regex("\\."), "\\.");
         const std::regex bar("<g class=\"(fl|pl) [a-z]+ (err|inh)\" data-flight=\"" + flight + "\" data-date=\"" +
-                             date + "\"><title>[^<]*\nerror " + rule + (inherited ? " \\(the plan has it too\\)" : "") +
+                             date + "\"><title>[^<]*\nerror " + rule + (inherited ? " \\(as planned\\)" : "") +
                              ": ");
         EXPECT_TRUE(std::regex_search(chart, bar)) << "no outline for " << finding.dump();
     }
