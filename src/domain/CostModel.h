@@ -55,6 +55,7 @@ struct ItineraryCost {
     int itinerary = 0;
     int passengers = 0;
     bool cancelled = false;     // booked as a cancellation (cancelled or misrouted)
+    bool misrouted = false;     // of those, the ones that land at another airport
     long long delayMinutes = 0; // the last delay priced, 0 when none
     double delay = 0.0;
     double outboundCancellation = 0.0;

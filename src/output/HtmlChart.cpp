@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
+#include "output/AuditJson.h"
 #include "output/HtmlChartTime.h"
 
 namespace ZORLAN {
@@ -91,6 +93,9 @@ public:
         placeMaintenance();
         markDisruptions();
         classify();
+        placeLoads();
+        placeCosts();
+        placeEnds();
         attachFindings();
         chooseAxis();
         orderRows(fullChartAircraft);
@@ -347,6 +352,112 @@ private:
         }
     }
 
+    // The passengers of each dated flight sit on its first flown bar, as the seat rule counts them.
+    void placeLoads() {
+        for (std::size_t r = 0; r < chart.rows.size() && r < instance.aircraftList.size(); ++r) {
+            const Aircraft& aircraft = instance.aircraftList[r];
+            for (ChartBar& bar : chart.rows[r].flown) {
+                bar.seats = {aircraft.getFirstCabinCapacity(), aircraft.getBusinessCabinCapacity(),
+                             aircraft.getEcoCabinCapacity()};
+            }
+        }
+        for (const Itinerary& itinerary : instance.solutionItineraries) {
+            if (itinerary.isCanselled()) {
+                continue;
+            }
+            for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+                const std::string& cabin = segment.getSegmentCabin();
+                const int index = cabin == "F" ? 0 : cabin == "B" ? 1 : cabin == "E" ? 2 : -1;
+                const auto flown = flownByKey.find(flightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+                if (index < 0 || flown.empty()) {
+                    continue;
+                }
+                ChartBar& bar = barAt(flown.front());
+                bar.passengers[static_cast<std::size_t>(index)] += itinerary.getItinerarySize();
+                bar.loaded = true;
+            }
+        }
+    }
+
+    // Each costly itinerary's weighted cost, split between the aircraft that were to fly it (those
+    // that fly it now when the plan's flights are not drawn).
+    void placeCosts() {
+        std::unordered_map<int, const Itinerary*> planned;
+        for (const Itinerary& itinerary : instance.initialItineraries) {
+            planned.emplace(itinerary.getItineraryNumber(), &itinerary);
+        }
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < result.itineraries.size(); ++i) {
+            const ItineraryCost& cost = result.itineraries[i];
+            const double amount = weightedTotal(cost, result.costs);
+            if (amount == 0.0 || !std::isfinite(amount)) {
+                continue;
+            }
+            rows.clear();
+            const auto addRows = [&](const Itinerary& itinerary, const KeyedList<BarRef>& bars) {
+                for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+                    for (const auto& entry :
+                         bars.find(flightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()))) {
+                        if (std::find(rows.begin(), rows.end(), entry.second.row) == rows.end()) {
+                            rows.push_back(entry.second.row);
+                        }
+                    }
+                }
+            };
+            const auto plan = planned.find(cost.itinerary);
+            if (plan != planned.end()) {
+                addRows(*plan->second, plannedByKey);
+            }
+            if (rows.empty() && i < instance.solutionItineraries.size()) {
+                addRows(instance.solutionItineraries[i], flownByKey);
+            }
+            for (const std::size_t r : rows) {
+                chart.rows[r].cost += amount / static_cast<double>(rows.size());
+            }
+        }
+    }
+
+    void placeEnds() {
+        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
+            ChartRow& row = chart.rows[r];
+            if (!row.flown.empty()) {
+                row.flownEnd = row.flown.back().destination;
+                row.endsLate = chart.hasWindow && row.flown.back().arrival > chart.windowEnd;
+            } else if (r < instance.aircraftList.size()) {
+                row.flownEnd = instance.aircraftList[r].getFinalAirportCode();
+            }
+            row.plannedEnd = row.planned.empty() ? row.flownEnd : row.planned.back().destination;
+        }
+    }
+
+    // As position.mismatch names an aircraft type in its message: the model and the three cabins.
+    static std::string typeKey(const Aircraft& aircraft) {
+        return aircraft.getModel() + " " + std::to_string(aircraft.getFirstCabinCapacity()) + "/" +
+               std::to_string(aircraft.getBusinessCabinCapacity()) + "/" +
+               std::to_string(aircraft.getEcoCabinCapacity());
+    }
+
+    // The aircraft a position.mismatch is about: the one it names, or else those of its type
+    // that the plan left at its airport and that end elsewhere or after the window.
+    std::vector<std::size_t> rowsOfPositionFinding(const Finding& finding) const {
+        std::vector<std::size_t> rows;
+        if (!finding.aircraft.empty()) {
+            const auto found = rowOf.find(finding.aircraft);
+            if (found != rowOf.end()) {
+                rows.push_back(found->second);
+            }
+            return rows;
+        }
+        for (std::size_t r = 0; r < chart.rows.size() && r < instance.aircraftList.size(); ++r) {
+            const ChartRow& row = chart.rows[r];
+            if (row.plannedEnd == finding.airport && (row.flownEnd != finding.airport || row.endsLate) &&
+                finding.message.find(" " + typeKey(instance.aircraftList[r]) + " at ") != std::string::npos) {
+                rows.push_back(r);
+            }
+        }
+        return rows;
+    }
+
     static bool parseFlight(const std::string& text, int& flight) {
         const char* end = text.data() + text.size();
         const auto parsed = std::from_chars(text.data(), end, flight);
@@ -407,17 +518,25 @@ private:
         for (std::size_t f = 0; f < result.findings.size(); ++f) {
             const Finding& finding = result.findings[f];
             std::vector<std::size_t> rows;
+            if (finding.rule == Rule::PositionMismatch) {
+                rows = rowsOfPositionFinding(finding);
+                for (const std::size_t r : rows) {
+                    chart.rows[r].positionFindings.push_back(f);
+                }
+                chart.positionRows.emplace_back(f, rows);
+            }
             for (const BarRef& ref : barsOfFinding(finding)) {
                 ChartBar& bar = barAt(ref);
                 bar.findings.push_back(f);
-                bar.error = bar.error || finding.severity == Severity::Error;
-                bar.newError = bar.newError || (finding.severity == Severity::Error && !finding.inherited);
+                const bool error = finding.severity == Severity::Error;
+                bar.error = bar.error || (error && !finding.inherited);
+                bar.inheritedError = bar.inheritedError || (error && finding.inherited);
                 bar.warning = bar.warning || finding.severity == Severity::Warning;
                 if (std::find(rows.begin(), rows.end(), ref.row) == rows.end()) {
                     rows.push_back(ref.row);
                 }
             }
-            if (rows.empty() && !finding.aircraft.empty()) {
+            if (rows.empty() && !finding.aircraft.empty() && finding.rule != Rule::PositionMismatch) {
                 const auto found = rowOf.find(finding.aircraft);
                 if (found != rowOf.end()) {
                     chart.rows[found->second].rowFindings.push_back(f);
@@ -429,6 +548,7 @@ private:
                 ++(finding.severity == Severity::Error     ? row.errors
                    : finding.severity == Severity::Warning ? row.warnings
                                                            : row.infos);
+                row.inheritedErrors += finding.severity == Severity::Error && finding.inherited ? 1 : 0;
             }
             if (!rows.empty()) {
                 chart.findingRow[f] = static_cast<int>(rows.front());
@@ -484,19 +604,14 @@ private:
         }
     }
 
-    // Rows with errors first, then rows with other findings or changes, then the rest, each
-    // group in file order. Large fleets leave the rest out of the drawing.
+    // Ranked rows; large fleets leave the rows without change, finding or cost out of the drawing.
     void orderRows(std::size_t fullChartAircraft) {
-        std::vector<std::size_t> groups[3];
-        for (std::size_t r = 0; r < chart.rows.size(); ++r) {
-            const ChartRow& row = chart.rows[r];
-            groups[row.errors > 0 ? 0 : row.changed || row.hasFindings() || !row.known ? 1 : 2].push_back(r);
-        }
         const bool whole = chart.rows.size() <= fullChartAircraft;
         chart.wholeFleet = whole;
-        for (int g = 0; g < 3; ++g) {
-            auto& target = g < 2 || whole ? chart.drawnRows : chart.summarisedRows;
-            target.insert(target.end(), groups[g].begin(), groups[g].end());
+        for (const std::size_t r : rankRows(chart.rows)) {
+            const ChartRow& row = chart.rows[r];
+            const bool quiet = !row.changed && !row.hasFindings() && row.known && row.cost == 0.0;
+            (whole || !quiet ? chart.drawnRows : chart.summarisedRows).push_back(r);
         }
     }
 
@@ -512,6 +627,47 @@ private:
 };
 
 } // namespace
+
+std::vector<std::size_t> rankRows(const std::vector<ChartRow>& rows) {
+    const auto group = [](const ChartRow& row) {
+        return row.newErrors() > 0 ? 0 : row.cost > 0.0 ? 1 : row.changed || row.hasFindings() || !row.known ? 2 : 3;
+    };
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        order[r] = r;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const ChartRow& x = rows[a];
+        const ChartRow& y = rows[b];
+        const int gx = group(x);
+        const int gy = group(y);
+        if (gx != gy) {
+            return gx < gy;
+        }
+        if (x.cost != y.cost) {
+            return x.cost > y.cost;
+        }
+        return x.newErrors() > y.newErrors();
+    });
+    return order;
+}
+
+std::string findingId(std::size_t finding) { return "f-" + std::to_string(finding); }
+
+std::string pageDate(const boost::gregorian::date& day) {
+    if (day.is_special()) {
+        return "not a date";
+    }
+    const boost::gregorian::date::ymd_type ymd = day.year_month_day();
+    const int parts[] = {ymd.day, ymd.month, ymd.year % 100};
+    std::string text;
+    for (const int part : parts) {
+        text += text.empty() ? "" : "/";
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
+}
 
 RotationChart buildRotationChart(const Instance& instance, const AuditResult& result, std::size_t fullChartAircraft) {
     return ChartBuilder(instance, result).build(fullChartAircraft);

@@ -22,7 +22,7 @@ constexpr std::size_t kFindingsPerRule = 500;
 constexpr std::size_t kCostliestItineraries = 20;
 
 const char* const kStyle = R"css(
-:root{--ink:#1a1a1a;--muted:#59626d;--line:#d0d5db;--err:#D00000}
+:root{--ink:#1a1a1a;--muted:#59626d;--line:#d0d5db;--err:#D00000;--old:#8A8A8A}
 *{box-sizing:border-box}
 body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"DejaVu Sans",sans-serif;color:var(--ink);background:#fff;margin:0;padding:16px 24px}
 h1{font-size:22px;margin:0 0 6px}
@@ -53,10 +53,10 @@ td.share span{display:block;height:13px;min-width:1px}
 .legend li{display:flex;align-items:center;gap:6px;font-size:12.5px}
 .controls{margin:6px 0;font-size:13px}
 .controls input[type=search]{font:inherit;padding:1px 4px;width:14em}
-.chart{overflow:auto;max-height:85vh;border:1px solid var(--line)}
+.chart{overflow:auto;max-height:85vh;border:1px solid var(--line);--lane:max(600px,calc(100vw - 200px))}
 .row{display:flex;width:max-content;min-width:100%;border-bottom:1px solid #e8ebee;content-visibility:auto;contain-intrinsic-size:auto 47px}
 .row[hidden]{display:none}
-.row .head{position:sticky;left:0;z-index:1;flex:none;width:120px;padding:3px 6px;background:#fff;border-right:1px solid var(--line);font-size:12px;line-height:1.35;overflow:hidden}
+.row .head{position:sticky;left:0;z-index:1;flex:none;width:130px;padding:3px 6px;background:#fff;border-right:1px solid var(--line);font-size:12px;line-height:1.35;overflow:hidden}
 .row .head b{overflow-wrap:anywhere;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;font-size:13px}
 .row .model{color:var(--muted)}
 .row.axis{position:sticky;top:0;z-index:2;background:#fff;border-bottom:1px solid var(--ink);content-visibility:visible}
@@ -64,8 +64,9 @@ td.share span{display:block;height:13px;min-width:1px}
 .row:target .head{background:#fff1a8}
 .row:target{outline:2px solid #000;outline-offset:-2px}
 .n{display:inline-block;margin:2px 4px 0 0;padding:0 4px;border-radius:3px;font-size:11px;font-weight:700}
-.n.e{background:var(--err);color:#fff}.n.w{background:#F0E442;color:#000}.n.r{border:1px solid var(--err);color:var(--err)}
-svg.lane{display:block;flex:none}
+.n.e{background:var(--err);color:#fff}.n.i{background:var(--old);color:#fff}.n.w{background:#F0E442;color:#000}.n.r{border:1px solid var(--err);color:var(--err)}
+svg.lane{display:block;flex:none;width:var(--lane);overflow:visible;background:var(--shade)}
+.wait{flex:none;width:var(--lane);height:46px}
 .defs{position:absolute;width:0;height:0}
 .win{fill:#FFF8E0}
 .edge{stroke:#B8860B;stroke-width:1.2;stroke-dasharray:4 3}
@@ -86,15 +87,21 @@ text.date{font:bold 11px system-ui,"DejaVu Sans",sans-serif;fill:var(--ink)}
 .fl.unch text{stroke:#D3DCE5}.fl.ret text{stroke:#E69F00}.fl.mov text{fill:#fff;stroke:#0072B2}.fl.new text{stroke:#009E73}
 .fl:hover rect,.pl:hover rect{stroke-width:2}
 g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:none}
-g.err.asp>rect.ring{stroke:#8a8a8a}
-.dis{fill:#000}
+g.inh>rect.ring{fill:none;stroke:var(--old);stroke-width:2px;stroke-dasharray:none}
+.fl rect.seat{stroke:none;fill:#1a1a1a}.fl rect.over{stroke:none;fill:var(--err)}
+.end text{font:bold 9px ui-monospace,"DejaVu Sans Mono",monospace;fill:#00507d;paint-order:stroke;stroke:#fff;stroke-width:3px}
+a .end:hover text{text-decoration:underline}
 .mx rect{fill:url(#pt-mx);stroke:#666;stroke-width:1}
 .mx text{font:bold 8px ui-monospace,"DejaVu Sans Mono",monospace;text-anchor:middle;fill:#000;paint-order:stroke;stroke:#eee;stroke-width:3px}
+.s2 .h1,.s6 .h1,.s6 .h2,.s12 .h1,.s12 .h2,.s12 .h6,.s24 .h1,.s24 .h2,.s24 .h6,.s24 .h12{display:none}
+.controls button{font:inherit;min-width:2.2em;padding:0 6px}
 .summary-list{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:12px;max-height:12em;overflow:auto}
 table.findings{width:100%}
 table.findings td{border-bottom:1px solid #e8ebee;overflow-wrap:anywhere}
 table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);padding-top:4px}
 td.sev{white-space:nowrap;font-weight:600}
+tr.inherited td{color:var(--muted)}tr.inherited .sev-error{color:var(--old)}
+tr:target td{background:#fff1a8}
 .sev-error{color:var(--err)}.sev-warning{color:#7a5a00}.sev-info{color:var(--muted)}
 table.passengers td{border-bottom:1px solid #e8ebee}
 .wide{overflow-x:auto}
@@ -109,7 +116,7 @@ h2{break-after:avoid}
 .chart{max-height:none;overflow:visible;border:0}
 .row{width:100%;content-visibility:visible;break-inside:avoid}
 .row .head,.row.axis{position:static}
-svg.lane{flex:1 1 0;min-width:0;height:auto}
+.chart{--lane:calc(100vw - 150px)}
 .summary-list{max-height:none;overflow:visible}
 tr{break-inside:avoid}
 .wide{overflow:visible}
@@ -118,19 +125,70 @@ table.passengers th{font-size:9.5px}
 }
 )css";
 
-// Filtering the chart by aircraft and to the rows that changed; the page works without it.
+// The chart's controls: filter, order, zoom and fit; rows past the first screen drawn as they
+// come near the view. The page reads without it, at the width the style gives the chart.
 const char* const kScript = R"js(
 (function(){
-var q=document.getElementById('chart-filter'),only=document.getElementById('chart-changed');
-if(!q||!only)return;
+var chart=document.getElementById('chart-rows');
+if(!chart)return;
+var q=document.getElementById('chart-filter'),only=document.getElementById('chart-changed'),order=document.getElementById('chart-order');
+var hours=+chart.getAttribute('data-hours')||24,zoom=1;
+function draw(row){var s=row.querySelector('script[type="text/x-lane"]');if(!s)return;
+s.insertAdjacentHTML('afterend',s.textContent);var w=row.querySelector('.wait');if(w)w.parentNode.removeChild(w);s.parentNode.removeChild(s);}
+function laneFit(){var head=chart.querySelector('.row .head');return Math.max(300,chart.clientWidth-(head?head.offsetWidth:0)-1);}
+function layout(){var lane=Math.round(laneFit()*zoom),pph=lane/hours,step=24,steps=[1,2,6,12];
+for(var i=0;i<steps.length;i++){if(steps[i]*pph>=24){step=steps[i];break;}}
+var level=Math.max(0,Math.min(9,Math.floor(Math.log(lane/600)/Math.LN2)));
+chart.style.setProperty('--lane',lane+'px');
+chart.className=chart.className.replace(/\b[zs]\d+\b/g,' ').replace(/\s+/g,' ').trim()+' z'+level+' s'+step;}
+function setZoom(z){var mid=(chart.scrollLeft+chart.clientWidth/2)/Math.max(chart.scrollWidth,1);
+zoom=Math.max(1,Math.min(64,z));layout();chart.scrollLeft=mid*chart.scrollWidth-chart.clientWidth/2;}
+document.getElementById('zoom-in').addEventListener('click',function(){setZoom(zoom*1.5);});
+document.getElementById('zoom-out').addEventListener('click',function(){setZoom(zoom/1.5);});
+document.getElementById('zoom-fit').addEventListener('click',function(){setZoom(1);});
+window.addEventListener('resize',layout);
+layout();
+var lazy=chart.querySelectorAll('script[type="text/x-lane"]');
+if(lazy.length){
+if('IntersectionObserver' in window){var seen=new IntersectionObserver(function(entries){
+for(var i=0;i<entries.length;i++){if(entries[i].isIntersecting){seen.unobserve(entries[i].target);draw(entries[i].target);}}
+},{root:chart,rootMargin:'600px 0px'});
+for(var i=0;i<lazy.length;i++)seen.observe(lazy[i].parentNode);}
+else{for(var i=0;i<lazy.length;i++)draw(lazy[i].parentNode);}
+window.addEventListener('beforeprint',function(){var rest=chart.querySelectorAll('script[type="text/x-lane"]');for(var i=0;i<rest.length;i++)draw(rest[i].parentNode);});}
+function showTarget(){var id=decodeURIComponent(location.hash.slice(1)),el=id&&document.getElementById(id);if(el&&el.parentNode===chart)draw(el);}
+window.addEventListener('hashchange',showTarget);showTarget();
 function apply(){
-var t=q.value.trim().toLowerCase(),rows=document.querySelectorAll('#chart-rows .row[data-aircraft]');
+var t=q.value.trim().toLowerCase(),rows=chart.querySelectorAll('.row[data-aircraft]');
 for(var i=0;i<rows.length;i++){var r=rows[i];
 r.hidden=(t!==''&&r.getAttribute('data-aircraft').toLowerCase().indexOf(t)<0)||(only.checked&&!r.classList.contains('chg')&&!r.classList.contains('fnd'));}
 }
 q.addEventListener('input',apply);only.addEventListener('change',apply);
+order.addEventListener('change',function(){
+var rows=Array.prototype.slice.call(chart.querySelectorAll('.row[data-k]')),byNumber=order.value==='aircraft';
+rows.sort(function(a,b){return byNumber?a.getAttribute('data-aircraft').localeCompare(b.getAttribute('data-aircraft'),undefined,{numeric:true})||a.getAttribute('data-n')-b.getAttribute('data-n'):a.getAttribute('data-k')-b.getAttribute('data-k');});
+for(var i=0;i<rows.length;i++)chart.appendChild(rows[i]);});
 })();
 )js";
+
+// Labels carry the zoom level from which they fit (q1..q9, see the chart's drawing); a level-k
+// chart hides the labels of higher levels, and the short forms (u) of labels that fit whole.
+std::string zoomStyle() {
+    std::string css;
+    for (int label = 1; label <= 9; ++label) {
+        for (int level = 0; level < label; ++level) {
+            css += (level == 0 ? "" : ",") + std::string(".z") + std::to_string(level) + " .q" + std::to_string(label);
+        }
+        css += "{display:none}\n";
+    }
+    css += ".u0";
+    for (int label = 1; label <= 9; ++label) {
+        for (int level = label; level <= 9; ++level) {
+            css += ",.z" + std::to_string(level) + " .u" + std::to_string(label);
+        }
+    }
+    return css + "{display:none}\n";
+}
 
 std::string money(double value) {
     std::ostringstream text;
@@ -175,13 +233,20 @@ class ReportWriter {
 public:
     ReportWriter(std::ostream& out, const Instance& instance, const AuditResult& result, const HtmlReportInfo& info)
         : html(out), result(result), info(info), chart(buildRotationChart(instance, result)),
-          rowDrawn(chart.rows.size(), false) {}
+          rowDrawn(chart.rows.size(), false), listed(result.findings.size(), false) {
+        std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> groups = findingGroups();
+        for (const auto& group : groups) {
+            for (std::size_t i = 0; i < group.second.size() && i < kFindingsPerRule; ++i) {
+                listed[group.second[i]] = true;
+            }
+        }
+    }
 
     void write() {
         html.raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
         html.raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
         html.text("Recovery audit: " + verdictText() + " \u2013 " + info.solutionPath).raw("</title>\n<style>");
-        html.raw(kStyle).raw("</style>\n</head>\n<body>\n");
+        html.raw(kStyle).raw(zoomStyle()).raw("</style>\n</head>\n<body>\n");
         writeChartDefinitions(html);
         writeHeader();
         writeChartSection();
@@ -286,8 +351,9 @@ private:
             counted(chart.rows.size(), "aircraft", "aircraft") + ", " + counted(flown, "flight", "flights") +
             " flown; " + counted(changed, "aircraft", "aircraft") +
             " with changed rotations. One row per aircraft: planned flights as thin outlines above the flown ones. "
-            "Rows with errors come first, then rows with changes or other findings. Hover a flight for its "
-            "times, its line and its findings.");
+            "Aircraft with new errors come first, then those whose passengers add most to the total, then the "
+            "rest. Red marks an error the solution brings; grey one the plan already has. Hover a flight for its "
+            "times, its passengers per cabin against seats, its line and its findings.");
         html.raw("</p>\n");
         if (!chart.summarisedRows.empty()) {
             html.raw("<p class=\"note\"><strong>");
@@ -310,8 +376,12 @@ private:
         writeChartLegend(html);
         html.raw("<p class=\"controls\"><label>Aircraft <input type=\"search\" id=\"chart-filter\" "
                  "placeholder=\"filter by number\"></label> <label><input type=\"checkbox\" id=\"chart-changed\"> only "
-                 "rows with changes or findings</label></p>\n");
-        const std::size_t rowsDrawn = writeRotationChart(html, chart, result);
+                 "rows with changes or findings</label> <label>Order <select id=\"chart-order\"><option value=\"rank\">"
+                 "new errors, then cost</option><option value=\"aircraft\">aircraft number</option></select></label> "
+                 "Zoom <button type=\"button\" id=\"zoom-out\" title=\"zoom out\">\u2212</button><button "
+                 "type=\"button\" id=\"zoom-in\" title=\"zoom in\">+</button><button type=\"button\" id=\"zoom-fit\" "
+                 "title=\"the whole axis in the width of the window\">fit</button></p>\n");
+        const std::size_t rowsDrawn = writeRotationChart(html, chart, result, kChartBytes, kEagerRows, listed);
         std::fill(rowDrawn.begin(), rowDrawn.end(), false);
         for (std::size_t i = 0; i < rowsDrawn; ++i) {
             rowDrawn[chart.drawnRows[i]] = true;
@@ -327,17 +397,22 @@ private:
     }
 
     // One group per rule: errors first, then warnings, then information; each in file order.
+    std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> findingGroups() const {
+        std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> groups;
+        for (std::size_t f = 0; f < result.findings.size(); ++f) {
+            const Finding& finding = result.findings[f];
+            groups[{static_cast<int>(finding.severity), finding.id()}].push_back(f);
+        }
+        return groups;
+    }
+
     void writeFindings() {
         html.raw("<section id=\"findings\"><h2>Findings</h2>\n");
         if (result.findings.empty()) {
             html.raw("<p>No findings: every rule holds.</p></section>\n");
             return;
         }
-        std::map<std::pair<int, std::string_view>, std::vector<std::size_t>> groups;
-        for (std::size_t f = 0; f < result.findings.size(); ++f) {
-            const Finding& finding = result.findings[f];
-            groups[{static_cast<int>(finding.severity), finding.id()}].push_back(f);
-        }
+        const auto groups = findingGroups();
         html.raw("<p class=\"note\">")
             .text(counted(result.findings.size(), "finding", "findings") + " under " +
                   counted(groups.size(), "rule", "rules") + ":");
@@ -374,19 +449,48 @@ private:
     void writeFinding(std::size_t f) {
         const Finding& finding = result.findings[f];
         const char* severity = severityWord(finding.severity);
-        html.raw("<tr><td><code>").text(finding.id()).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
-        html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity).raw("</td><td class=\"mono\">");
-        html.text(whereOf(finding)).raw("</td><td>");
-        const int row = chart.findingRow[f];
-        if (row >= 0 && rowDrawn[static_cast<std::size_t>(row)]) {
-            html.raw("<a href=\"#").raw(chartRowId(static_cast<std::size_t>(row))).raw("\">");
-            html.identifier(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
+        html.raw("<tr id=\"").raw(findingId(f)).raw(finding.inherited ? "\" class=\"inherited" : "").raw("\"><td><code>");
+        html.text(finding.id()).raw("</code></td><td class=\"sev sev-").raw(severity).raw("\">");
+        html.raw(severitySymbol(finding.severity)).raw(" ").raw(severity);
+        html.raw("</td><td class=\"mono\">").text(whereOf(finding)).raw("</td><td>");
+        const auto involved = std::find_if(chart.positionRows.begin(), chart.positionRows.end(),
+                                           [f](const auto& entry) { return entry.first == f; });
+        if (involved != chart.positionRows.end()) {
+            writeRowLinks(involved->second);
+        } else if (chart.findingRow[f] >= 0) {
+            writeRowLinks({static_cast<std::size_t>(chart.findingRow[f])});
         }
         html.raw("</td><td class=\"msg\">").text(finding.message).raw(finding.inherited ? " (as planned)" : "");
         html.raw("</td></tr>\n");
     }
 
-    double weightedCost(const ItineraryCost& cost) const { return weightedTotal(cost, result.costs); }
+    // Links to the drawn rows among `rows`, a few of them.
+    void writeRowLinks(const std::vector<std::size_t>& rows) {
+        constexpr std::size_t kShown = 12;
+        std::size_t shown = 0;
+        for (const std::size_t row : rows) {
+            if (!rowDrawn[row]) {
+                continue;
+            }
+            if (shown == kShown) {
+                html.raw(" \u2026");
+                break;
+            }
+            html.raw(shown++ == 0 ? "<a href=\"#" : " <a href=\"#").raw(chartRowId(row)).raw("\">");
+            html.identifier(chart.rows[row].aircraft).raw("</a>");
+        }
+    }
+
+    static std::string outcomeOf(const ItineraryCost& cost) {
+        std::string outcome = cost.misrouted   ? "misrouted"
+                              : cost.cancelled ? "cancelled"
+                              : cost.delayMinutes > 0 ? "delayed by " + std::to_string(cost.delayMinutes) + " min"
+                                                      : "";
+        if (cost.downgrading != 0.0) {
+            outcome += outcome.empty() ? "downgraded" : ", downgraded";
+        }
+        return outcome;
+    }
 
     void writePassengers() {
         html.raw("<section id=\"passengers\"><h2>Passengers: the costliest itineraries</h2>\n");
@@ -409,7 +513,7 @@ private:
         }
         std::vector<double> weighted(result.itineraries.size());
         for (const std::size_t i : costly) {
-            weighted[i] = weightedCost(result.itineraries[i]);
+            weighted[i] = weightedTotal(result.itineraries[i], result.costs);
         }
         const std::size_t shown = std::min(costly.size(), kCostliestItineraries);
         std::partial_sort(costly.begin(), costly.begin() + static_cast<std::ptrdiff_t>(shown), costly.end(),
@@ -428,10 +532,7 @@ private:
                  "<th class=\"num\">Delay compensation</th><th class=\"num\">In the total</th></tr></thead><tbody>\n");
         for (std::size_t k = 0; k < shown; ++k) {
             const ItineraryCost& cost = result.itineraries[costly[k]];
-            std::string outcome = cost.cancelled ? "cancelled or misrouted" : cost.delayMinutes > 0 ? "delayed" : "";
-            if (cost.downgrading != 0.0) {
-                outcome += outcome.empty() ? "downgraded" : ", downgraded";
-            }
+            const std::string outcome = outcomeOf(cost);
             html.raw("<tr><td class=\"num\">").num(cost.itinerary).raw("</td><td class=\"num\">").num(cost.passengers);
             html.raw("</td><td>").text(outcome).raw("</td><td class=\"num\">");
             if (!cost.cancelled) {
@@ -452,6 +553,7 @@ private:
     const HtmlReportInfo& info;
     RotationChart chart;
     std::vector<bool> rowDrawn;
+    std::vector<bool> listed; // per finding: it has a row in the findings table
 };
 
 } // namespace

@@ -329,6 +329,7 @@ void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, 
     const double price = solution.getItineraryPrice();
     if (share != nullptr) {
         share->cancelled = true;
+        share->misrouted = misrouted;
     }
     if (solution.getItineraryType() == IN_BOUND || misrouted) {
         const double amount = passengers * inboundCancellationCoefficients.at(key);

@@ -238,7 +238,8 @@ TEST(AuditInherited, NewOnlyLeavesThePlansFaultsOutOfTheVerdict) {
     ASSERT_TRUE(out.ok());
     runAudit({"--html", (out.path() / "page.html").string(), data.path()});
     const std::string page = readFile(out.path() / "page.html");
-    EXPECT_NE(page.find("err asp"), std::string::npos);
+    EXPECT_NE(page.find(" inh\" data-flight="), std::string::npos);
+    EXPECT_EQ(page.find(" err\" data-flight="), std::string::npos);
 }
 
 // The plan's own audit needs no solution files and names the plan's files.

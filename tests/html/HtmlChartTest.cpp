@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "output/HtmlChart.h"
@@ -122,7 +123,10 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
         // a flight that does not exist on that date, an aircraft nobody knows
         finding(Severity::Error, "itinerary.flight-not-flown", "sol_itineraries.csv", 3, "", "10", "2008-03-02"),
         finding(Severity::Info, "position.mismatch", "position.csv", 1, "", "", ""),
+        // the plan has it too: grey, not red
+        finding(Severity::Error, "aircraft.range", "sol_rotations.csv", 1, "A1", "10", "2008-03-01"),
     };
+    result.findings.back().inherited = true;
     const RotationChart chart = buildRotationChart(fatesInstance(), result);
 
     const ChartBar* range = barOf(rowOf(chart, "A2").flown, 99);
@@ -141,8 +145,14 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
                                            static_cast<int>(rowIndex(chart, "A1")),
                                            static_cast<int>(rowIndex(chart, kHostile)),
                                            -1,
-                                           -1};
+                                           -1,
+                                           static_cast<int>(rowIndex(chart, "A1"))};
     EXPECT_EQ(chart.findingRow, expectedRows);
+    const ChartBar* inherited = barOf(rowOf(chart, "A1").flown, 10);
+    EXPECT_FALSE(inherited->error);
+    EXPECT_TRUE(inherited->inheritedError);
+    EXPECT_EQ(rowOf(chart, "A1").errors, 1u);
+    EXPECT_EQ(rowOf(chart, "A1").newErrors(), 0u);
     EXPECT_EQ(rowOf(chart, kHostile).errors, 2u);
     EXPECT_EQ(rowOf(chart, "A1").warnings, 1u);
     std::size_t outlined = 0;
@@ -153,6 +163,67 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
         }
     }
     EXPECT_EQ(outlined, 2u);
+}
+
+// position.csv wants an A320 at BBB: A2 was to end there (its last planned flight, 21, lands
+// there) and ends at AAA; the other A320s were never to end at BBB.
+TEST(RotationChart, TiesAPositionMismatchToTheAircraftThatEndedElsewhere) {
+    AuditResult result;
+    Finding mismatch = finding(Severity::Info, "position.mismatch", "position.csv", 0, "", "", "");
+    mismatch.airport = "BBB";
+    mismatch.message = "BBB expects 1 A320 0/12/150 at the end of the window (01/03/08 22:00) and has 0: priced as a "
+                       "location penalty";
+    result.findings = {mismatch};
+    const RotationChart chart = buildRotationChart(fatesInstance(), result);
+    ASSERT_EQ(chart.positionRows.size(), 1u);
+    EXPECT_EQ(chart.positionRows[0].second, std::vector<std::size_t>{rowIndex(chart, "A2")});
+    EXPECT_EQ(rowOf(chart, "A2").plannedEnd, "BBB");
+    EXPECT_EQ(rowOf(chart, "A2").flownEnd, "AAA");
+    EXPECT_EQ(rowOf(chart, "A2").positionFindings, std::vector<std::size_t>{0});
+    EXPECT_EQ(chart.findingRow[0], static_cast<int>(rowIndex(chart, "A2")));
+}
+
+TEST(RotationChart, CountsPassengersPerCabinAgainstTheSeatsOfTheAircraftFlyingIt) {
+    const RotationChart chart = buildRotationChart(fatesInstance(), AuditResult{});
+    const ChartBar* ten = barOf(rowOf(chart, "A1").flown, 10);
+    EXPECT_TRUE(ten->loaded);
+    EXPECT_EQ(ten->passengers, (std::array<long long, 3>{0, 0, 20}));
+    EXPECT_EQ(ten->seats, (std::array<int, 3>{0, 12, 150}));
+    EXPECT_FALSE(barOf(rowOf(chart, "A2").flown, 99)->loaded);  // nobody books it
+    EXPECT_EQ(barOf(rowOf(chart, "ZZ9").flown, 55)->seats[2], -1); // not in aircraft.csv
+}
+
+// New errors first, then what the passengers cost, then rows with anything to show, then the
+// quiet ones; an aircraft whose errors the plan has too ranks by its cost alone.
+TEST(RotationChart, RanksNewErrorsThenCostThenTheRest) {
+    struct Case {
+        const char* aircraft;
+        std::size_t errors;
+        std::size_t inherited;
+        double cost;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"quiet", 0, 0, 0.0, false},      {"changed", 0, 0, 0.0, true},  {"cheap", 0, 0, 10.0, true},
+        {"inherited", 3, 3, 5.0, false},  {"costly", 0, 0, 900.0, true}, {"error", 1, 0, 0.0, true},
+        {"costly error", 2, 0, 50.0, true},
+    };
+    std::vector<ChartRow> rows;
+    for (const Case& c : cases) {
+        ChartRow row;
+        row.aircraft = c.aircraft;
+        row.errors = c.errors;
+        row.inheritedErrors = c.inherited;
+        row.cost = c.cost;
+        row.changed = c.changed;
+        rows.push_back(row);
+    }
+    std::vector<std::string> ranked;
+    for (const std::size_t r : rankRows(rows)) {
+        ranked.push_back(rows[r].aircraft);
+    }
+    EXPECT_EQ(ranked, (std::vector<std::string>{"costly error", "error", "costly", "cheap", "inherited", "changed",
+                                                "quiet"}));
 }
 
 TEST(RotationChart, DrawsRowsWithErrorsFirstAndLeavesQuietRowsOutOfLargeFleets) {

@@ -178,8 +178,40 @@ TEST(HtmlReport, ListsTheTwentyItinerariesThatAddMostToTheTotal) {
     EXPECT_EQ(listed, expected);
 }
 
+// The outcome column says what happened, not the cost line it went to.
+TEST(HtmlReport, OutcomesNameWhatHappenedToThePassengers) {
+    AuditResult result;
+    result.costs.Beta = 1.0;
+    struct Case {
+        bool cancelled;
+        bool misrouted;
+        long long delay;
+        double downgrading;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {true, false, 0, 0.0, "cancelled"},
+        {true, true, 0, 0.0, "misrouted"},
+        {false, false, 45, 0.0, "delayed by 45 min"},
+        {false, false, 45, 5.0, "delayed by 45 min, downgraded"},
+        {false, false, 0, 5.0, "downgraded"},
+    };
+    for (const Case& c : cases) {
+        ItineraryCost cost = itineraryCost(static_cast<int>(result.itineraries.size()) + 1, 10.0, 0.0);
+        cost.cancelled = c.cancelled;
+        cost.misrouted = c.misrouted;
+        cost.delayMinutes = c.delay;
+        cost.downgrading = c.downgrading;
+        result.itineraries.push_back(cost);
+    }
+    const std::string page = pageOf(fatesInstance(), result);
+    for (const Case& c : cases) {
+        EXPECT_NE(page.find("</td><td>" + std::string(c.outcome) + "</td>"), std::string::npos) << c.outcome;
+    }
+}
+
 // A fleet over the drawing limit: rows without change or finding are counted and listed, not
-// drawn, and the page stays small per flight (size 100 must stay under 40 MB).
+// drawn, rows past the first screen wait as inert text, and the page stays small per flight.
 TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
     checker_run::TempDir directory;
     ASSERT_TRUE(directory.ok());
@@ -202,6 +234,8 @@ TEST(HtmlReport, LargeFleetDrawsOnlyTheRowsThatNeedAttention) {
                         " aircraft without any change or finding are not drawn"),
               std::string::npos);
     EXPECT_EQ(countOf(page, "data-aircraft=\""), chart.drawnRows.size());
+    ASSERT_GT(chart.drawnRows.size(), kEagerRows);
+    EXPECT_EQ(countOf(page, "<script type=\"text/x-lane\"><svg class=\"lane\""), chart.drawnRows.size() - kEagerRows);
     EXPECT_LT(page.size(), 600 * instance.solutionRotations.size());
 
     // Past its byte budget the chart stops between rows, says so and lists who is missing.
