@@ -156,10 +156,10 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
             rulesFailure = std::current_exception();
         }
     });
-    std::vector<ItineraryCost> perItinerary;
+    CostShares shares;
     CostReport costs;
     try {
-        costs = evaluateCosts(run.instance, sink, &perItinerary);
+        costs = evaluateCosts(run.instance, sink, shares);
     } catch (...) {
         rules.join();
         throw;
@@ -175,7 +175,9 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     }
     context.reset();
     run.result.costs = costs;
-    run.result.itineraries = std::move(perItinerary);
+    run.result.itineraries = std::move(shares.itineraries);
+    run.result.flights = std::move(shares.flights);
+    run.result.airports = std::move(shares.airports);
     return run;
 }
 

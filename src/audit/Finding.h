@@ -45,6 +45,7 @@ struct Finding : FindingKeys {
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;
+    bool inherited = false; // the planned operation already breaks the rule there
 
     std::string_view id() const { return ruleId(rule); }
 };
@@ -60,7 +61,9 @@ struct AuditResult {
     std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
     CostReport costs;
-    std::vector<ItineraryCost> itineraries;
+    std::vector<ItineraryCost> itineraries;  // each solution itinerary's share of the passenger lines
+    std::vector<FlightCost> flights;         // each priced dated flight's share of the operating lines
+    std::vector<AirportPenalty> airports;    // each penalised airport's share of the location penalty
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t infos = 0;

@@ -14,6 +14,12 @@
 //   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
 //                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation}]:
 //                 what each solution itinerary adds to the passenger lines
+//   flights      [{flight, date, aircraft, operatingCostIncrease, operatingCostDecrease}]: each dated
+//                 flight with an operating amount, in the order of its first amount; aircraft is the
+//                 one it was priced with
+//   airports     [{airport, locationPenalty, expected, found}]: each airport with a penalty, in code
+//                 order; expected and found are [{type, count}], type being "model first/business/economy"
+// Each line's parts (itineraries, flights, airports) add up to the line in costs.
 // Elements are written one at a time, so a large instance never builds the whole document;
 // numbers are the shortest texts that read back as the same value.
 
@@ -24,6 +30,9 @@
 namespace ZORLAN {
 
 void writeAuditJson(std::ostream& out, const AuditResult& result);
+
+// One finding as the audit writes it within `findings`.
+void writeFindingJson(std::ostream& out, const Finding& finding);
 
 } // namespace ZORLAN
 
