@@ -51,7 +51,8 @@ std::string helpFooter() {
     std::string text =
         "Exit status:\n"
         "  0  feasible: no error finding (warnings allowed unless --strict)\n"
-        "  1  infeasible: an error finding (with --strict, a warning too)\n"
+        "  1  infeasible: an error finding (with --strict, a warning too; with --new-only, one the plan\n"
+        "     does not have)\n"
         "  2  bad input or usage: a file that cannot be opened (rule input.missing-file, still reported\n"
         "     in full), a directory that does not exist, a run-ending input error (one line on standard\n"
         "     error naming file, line and text), a bad option\n"
@@ -72,8 +73,11 @@ std::string helpFooter() {
         "                or cancels it (a row saying \"cancelled\")\n"
         "  connection    the next segment's departure minus the previous segment's arrival, both from\n"
         "                the rows of sol_rotations.csv that fly them\n"
+        "  as planned    a finding whose rule and keys the plan's own audit (rotations.csv flown as\n"
+        "                planned, itineraries.csv as booked, no disruption) has too: the solution kept it;\n"
+        "                counted apart, and out of the verdict with --new-only\n"
         "\n"
-        "Rules (--ignore takes these ids):\n";
+        "Rules (--ignore takes these ids, or a family: the part before the dot):\n";
     for (const RuleInfo& rule : kAuditRules) {
         std::string line = "  " + std::string(rule.id);
         line.resize(std::max<std::size_t>(line.size() + 1, 32), ' ');
@@ -94,6 +98,8 @@ struct Command {
     std::string htmlFile;
     AuditOptions options;
     bool json = false;
+    bool plan = false;
+    std::string minSeverity = "info";
 };
 
 void addOptions(CLI::App& app, Command& command) {
@@ -119,14 +125,23 @@ void addOptions(CLI::App& app, Command& command) {
                    "Longest passenger connection, in minutes (default 240, MAX_CON_TIME)")
         ->check(CLI::Range(0, 1000000).description(""))
         ->type_name("MIN");
-    app.add_option("--ignore", options.ignoredRules, "Leave these rules out of the findings and the verdict")
+    app.add_option("--ignore", options.ignoredRules, "Leave these rules (ids, or families such as input) out of the findings and the verdict")
         ->delimiter(',')
         ->allow_extra_args(false)
         ->type_name("RULE[,RULE]")
         ->check(CLI::Validator(
-            [](std::string& rule) { return findRule(rule) != nullptr ? std::string() : "unknown rule " + rule; }, "",
+            [](std::string& rule) { return knownRuleName(rule) ? std::string() : "unknown rule " + rule; }, "",
             "rule id"));
     app.add_flag("--strict", options.strict, "Warnings count as errors for the verdict and the exit status");
+    app.add_flag("--new-only", options.newOnly,
+                 "Findings the plan has too (marked \"as planned\") count for nothing in the verdict and the exit "
+                 "status");
+    app.add_flag("--plan", command.plan,
+                 "Audit the plan itself: rotations.csv flown as planned, itineraries.csv as booked, no disruption "
+                 "(no solution files needed, no costs)");
+    app.add_option("--min-severity", command.minSeverity, "Text output: leave out finding lines below this severity")
+        ->check(CLI::IsMember({"info", "warning", "error"}).description(""))
+        ->type_name("warning|error");
     app.add_option("--html", command.htmlFile, "Also write the audit as one self-contained HTML page to FILE")
         ->type_name("FILE");
     app.footer(helpFooter());
@@ -137,12 +152,21 @@ void checkCombination(const Command& command) {
     if (command.options.minConnectionMinutes > command.options.maxConnectionMinutes) {
         throw CLI::ValidationError("--min-connection", "is above --max-connection");
     }
-    if (command.dataDirectory.empty() && (command.instanceDirectory.empty() || command.solutionDirectory.empty())) {
+    const bool solutionNeeded = !command.plan;
+    if (command.dataDirectory.empty() &&
+        (command.instanceDirectory.empty() || (solutionNeeded && command.solutionDirectory.empty()))) {
         throw CLI::ValidationError("DIR", "give a data directory, or both --instance and --solution");
     }
     if (!command.dataDirectory.empty() && !command.instanceDirectory.empty() && !command.solutionDirectory.empty()) {
         throw CLI::ValidationError("DIR", "not used when both --instance and --solution are given");
     }
+    if (command.plan && !command.htmlFile.empty()) {
+        throw CLI::ValidationError("--html", "not available with --plan");
+    }
+}
+
+Severity leastSeverity(const std::string& name) {
+    return name == "error" ? Severity::Error : name == "warning" ? Severity::Warning : Severity::Info;
 }
 
 InputLocation locationOf(const Command& command) {
@@ -204,12 +228,14 @@ void auditAndExit(const Command& command, PageFile& page) {
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
     try {
-        kept.reset(new AuditRun(auditSolution(location, command.options))); // built in place, not moved
+        // built in place, not moved
+        kept.reset(new AuditRun(command.plan ? auditPlan(location, command.options)
+                                             : auditSolution(location, command.options)));
         const AuditRun& run = *kept;
         if (command.json) {
             writeAuditJson(std::cout, run.result);
         } else {
-            writeAuditText(std::cout, run.result);
+            writeAuditText(std::cout, run.result, leastSeverity(command.minSeverity));
         }
         std::cout.flush();
         if (page.wanted() && !page.write(run, location)) {

@@ -133,7 +133,7 @@ public:
             slotText = "maintenance at " + airport + " from " + formatMoment(start) + " to " + formatMoment(end);
             return true;
         }
-        context.report(Rule::InputWarning, InputFile::Aircraft, aircraftLine, aircraftKeys(aircraft.getNumber()),
+        context.report(Rule::InputMaintenanceIncomplete, InputFile::Aircraft, aircraftLine, aircraftKeys(aircraft.getNumber()),
                        aircraft.getNumber() +
                            "'s maintenance lacks its airport or dates: no maintenance rule is checked");
         return false;
@@ -162,7 +162,8 @@ public:
     }
 
     // Where it stands when the slot starts: where its last flight before then landed, or where
-    // it started. Still in the air is the overlap.
+    // it started. Still in the air is the overlap, and only that when the flight leaves from or
+    // lands at the slot's airport; otherwise retiming it would not bring the aircraft there.
     void checkPosition(std::size_t lastBefore) {
         if (lastBefore == kNotFound) {
             if (aircraft.getInitialAirportCode() != airport) {
@@ -175,10 +176,19 @@ public:
             }
             return;
         }
+        const Rotation& last = rows[lastBefore];
         if (context.arrivalOf(lastBefore) > start) {
+            const Flight& flight = last.getRotationFlight();
+            if (flight.getOrigin() != airport && flight.getDestination() != airport) {
+                context.report(Rule::MaintenancePosition, InputFile::SolutionRotations, context.rowLine(lastBefore),
+                               flightKeys(last).withAirport(airport),
+                               aircraft.getNumber() + " is in the air on " + flightLabel(last) + " from " +
+                                   flight.getOrigin() + " to " + flight.getDestination() + " when its " + slotText +
+                                   " starts",
+                               flight.getOrigin() + "-" + flight.getDestination(), airport);
+            }
             return;
         }
-        const Rotation& last = rows[lastBefore];
         const std::string& standsAt = last.getRotationFlight().getDestination();
         if (standsAt != airport) {
             context.report(Rule::MaintenancePosition, InputFile::SolutionRotations, context.rowLine(lastBefore),

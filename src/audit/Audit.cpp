@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include "audit/AuditContext.h"
 
@@ -34,6 +35,42 @@ std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector
     return unopened;
 }
 
+bool isSolutionFile(InputFile file) { return file == InputFile::SolutionRotations || file == InputFile::SolutionItineraries; }
+
+// The plan before the disruption as a solution of its own: rotations.csv flown as planned,
+// itineraries.csv as booked, alt_flights.csv not applied.
+Instance planAsSolution(const Instance& instance) {
+    Instance plan;
+    plan.location = instance.location;
+    plan.flights = instance.flights;
+    plan.airports = instance.airports;
+    plan.initialItineraries = instance.initialItineraries;
+    plan.solutionItineraries = instance.initialItineraries;
+    plan.initialRotations = instance.initialRotations;
+    plan.solutionRotations = instance.initialRotations;
+    plan.aircraftList = instance.aircraftList;
+    // Where the fleet ends the window is the solution's (the aircraft carry its rotations): the plan
+    // is not judged on it.
+    plan.config = instance.config;
+    plan.lines = instance.lines;
+    plan.lines.solutionRotations = instance.lines.initialRotations;
+    plan.lines.solutionItineraries = instance.lines.initialItineraries;
+    plan.lines.cancelledRotations.clear();
+    plan.lines.altFlights.clear();
+    for (const InputFile file : instance.unopened) {
+        if (!isSolutionFile(file)) {
+            plan.unopened.push_back(file);
+        }
+        if (file == InputFile::Rotations) {
+            plan.unopened.push_back(InputFile::SolutionRotations);
+        }
+        if (file == InputFile::Itineraries) {
+            plan.unopened.push_back(InputFile::SolutionItineraries);
+        }
+    }
+    return plan;
+}
+
 // The rule families that read the instance alone.
 void checkInstance(AuditContext& context) {
     checkSolutionRows(context);
@@ -47,12 +84,12 @@ void checkInstance(AuditContext& context) {
     }
 }
 
-// The findings the catalogue's rule ids leave out; an unknown id leaves nothing out.
+// The rules that --ignore leaves out, by id or family; an unknown name leaves nothing out.
 std::array<bool, kRuleCount> ignoredRules(const AuditOptions& options) {
     std::array<bool, kRuleCount> ignored{};
-    for (const std::string& id : options.ignoredRules) {
-        if (const RuleInfo* rule = findRule(id)) {
-            ignored[static_cast<std::size_t>(rule->rule)] = true;
+    for (const std::string& name : options.ignoredRules) {
+        for (const RuleInfo& rule : kAuditRules) {
+            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
         }
     }
     return ignored;
@@ -96,25 +133,72 @@ void sortByPlace(std::deque<Finding>& findings) {
 void count(AuditResult& result, const AuditOptions& options) {
     for (const Finding& finding : result.findings) {
         ++result.perRule[static_cast<std::size_t>(finding.rule)];
+        result.inheritedPerRule[static_cast<std::size_t>(finding.rule)] += finding.inherited ? 1 : 0;
         switch (finding.severity) {
         case Severity::Error:
             ++result.errors;
+            result.inheritedErrors += finding.inherited ? 1 : 0;
             break;
         case Severity::Warning:
             ++result.warnings;
+            result.inheritedWarnings += finding.inherited ? 1 : 0;
             break;
         case Severity::Info:
             ++result.infos;
+            result.inheritedInfos += finding.inherited ? 1 : 0;
             break;
         }
     }
-    result.feasible = result.errors == 0 && (!options.strict || result.warnings == 0);
+    const std::size_t errors = result.errors - (options.newOnly ? result.inheritedErrors : 0);
+    const std::size_t warnings = result.warnings - (options.newOnly ? result.inheritedWarnings : 0);
+    result.feasible = errors == 0 && (!options.strict || warnings == 0);
+}
+
+// What a finding is about, as one text: its rule and keys.
+std::string subjectOf(const Finding& finding) {
+    std::string subject(finding.id());
+    for (const std::string* key : {&finding.aircraft, &finding.flight, &finding.date, &finding.itinerary,
+                                   &finding.cabin, &finding.airport}) {
+        subject += '\x1f';
+        subject += *key;
+    }
+    return subject;
+}
+
+using Subjects = std::unordered_set<std::string>;
+
+// The subjects of the plan's own findings: the plan audited as a solution, with every rule.
+Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) {
+    Subjects planned;
+    if (!options.markInherited) {
+        return planned;
+    }
+    const Instance plan = planAsSolution(instance);
+    AuditOptions planOptions = options;
+    planOptions.ignoredRules.clear();
+    AuditContext context(plan, planOptions, plan.unopened);
+    checkInstance(context);
+    checkInputs(context, {});
+    planned.reserve(context.findings.size());
+    for (const Finding& finding : context.findings) {
+        planned.insert(subjectOf(finding));
+    }
+    return planned;
+}
+
+void markInherited(std::deque<Finding>& findings, const Subjects& planned) {
+    if (planned.empty()) {
+        return;
+    }
+    for (Finding& finding : findings) {
+        finding.inherited = planned.count(subjectOf(finding)) != 0;
+    }
 }
 
 // The findings of the inputs and the diagnostics, then those checkInstance() left in the context
 // (the order found, which breaks ties of file and line), sorted, with the verdict.
 AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options) {
+                        const AuditOptions& options, const Subjects& planned) {
     AuditResult result;
     result.findings = std::move(context.findings);
     context.findings.clear();
@@ -124,6 +208,7 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
     }
     dropIgnored(result.findings, options);
     sortByPlace(result.findings);
+    markInherited(result.findings, planned);
     count(result, options);
     return result;
 }
@@ -134,7 +219,7 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
                      const AuditOptions& options) {
     AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
     checkInstance(context);
-    return finishAudit(context, diagnostics, options);
+    return finishAudit(context, diagnostics, options, plannedSubjects(instance, options));
 }
 
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
@@ -147,11 +232,13 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(run.instance, sink.records);
     std::optional<AuditContext> context;
+    Subjects planned;
     std::exception_ptr rulesFailure;
     std::thread rules([&] {
         try {
             context.emplace(run.instance, options, unopened);
             checkInstance(*context);
+            planned = plannedSubjects(run.instance, options);
         } catch (...) {
             rulesFailure = std::current_exception();
         }
@@ -169,7 +256,7 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
         std::rethrow_exception(rulesFailure);
     }
     if (unopenedFiles(run.instance, sink.records) == unopened) {
-        run.result = finishAudit(*context, sink.records, options);
+        run.result = finishAudit(*context, sink.records, options, planned);
     } else {
         run.result = runAudit(run.instance, sink.records, options);
     }
@@ -178,6 +265,39 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     run.result.itineraries = std::move(shares.itineraries);
     run.result.flights = std::move(shares.flights);
     run.result.airports = std::move(shares.airports);
+    return run;
+}
+
+AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
+    CollectingDiagnosticSink sink;
+    const Instance instance = loadInstance(location, sink);
+    AuditRun run{planAsSolution(instance), AuditResult()};
+    std::vector<Diagnostic> diagnostics; // the readers' own, without the solution files' absence
+    for (const Diagnostic& diagnostic : sink.records) {
+        const auto names = [&](InputFile file) {
+            const std::string_view path = diagnostic.file;
+            const std::string_view name = inputFileEntry(file).name;
+            return path.size() >= name.size() && path.substr(path.size() - name.size()) == name;
+        };
+        if (diagnostic.kind != DiagnosticKind::FileNotOpened ||
+            !(names(InputFile::SolutionRotations) || names(InputFile::SolutionItineraries))) {
+            diagnostics.push_back(diagnostic);
+        }
+    }
+    AuditOptions planOptions = options;
+    planOptions.markInherited = false;
+    planOptions.newOnly = false;
+    run.result = runAudit(run.instance, diagnostics, planOptions);
+    // The plan's rows are those of rotations.csv and itineraries.csv.
+    for (Finding& finding : run.result.findings) {
+        if (finding.file == fileName(InputFile::SolutionRotations)) {
+            finding.file = fileName(InputFile::Rotations);
+        } else if (finding.file == fileName(InputFile::SolutionItineraries)) {
+            finding.file = fileName(InputFile::Itineraries);
+        }
+    }
+    sortByPlace(run.result.findings);
+    run.result.priced = false;
     return run;
 }
 

@@ -26,6 +26,11 @@ struct AuditRun {
 // Reads, prices and audits. A run-ending input error is thrown as InputError.
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options);
 
+// The plan's own audit: rotations.csv flown as planned, itineraries.csv as booked, no
+// disruption; the solution files are not needed. Findings name rotations.csv and
+// itineraries.csv; there are no costs.
+AuditRun auditPlan(const InputLocation& location, const AuditOptions& options);
+
 // Exit statuses of the audit.
 constexpr int EXIT_AUDIT_FEASIBLE = 0;
 constexpr int EXIT_AUDIT_INFEASIBLE = 1;

@@ -37,7 +37,7 @@ struct FindingKeys {
 };
 
 struct Finding : FindingKeys {
-    Rule rule = Rule::InputWarning;
+    Rule rule = Rule::InputMissingFile;
     Severity severity = Severity::Error;
     std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
     int line = 0;     // 1-based line of the offending record; 0 when the finding has no record
@@ -45,7 +45,8 @@ struct Finding : FindingKeys {
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
     std::string observed;
     std::string limit;
-    bool inherited = false; // the planned operation already breaks the rule there
+    // The plan before the disruption breaks the rule with the same keys: the solution kept it.
+    bool inherited = false;
 
     std::string_view id() const { return ruleId(rule); }
 };
@@ -55,19 +56,26 @@ struct AuditOptions {
     int maxConnectionMinutes = 240;
     std::vector<std::string> ignoredRules;
     bool strict = false; // warnings count as errors for the verdict
+    bool newOnly = false; // inherited findings stay out of the verdict
+    bool markInherited = true; // audit the plan too, to tell the findings it has already
 };
 
 struct AuditResult {
     std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
     CostReport costs;
-    std::vector<ItineraryCost> itineraries;  // each solution itinerary's share of the passenger lines
-    std::vector<FlightCost> flights;         // each priced dated flight's share of the operating lines
-    std::vector<AirportPenalty> airports;    // each penalised airport's share of the location penalty
-    std::size_t errors = 0;
+    std::vector<ItineraryCost> itineraries; // each solution itinerary's share of the passenger lines
+    std::vector<FlightCost> flights;        // each priced dated flight's share of the operating lines
+    std::vector<AirportPenalty> airports;   // each penalised airport's share of the location penalty
+    std::array<std::size_t, kRuleCount> inheritedPerRule{};
+    std::size_t errors = 0; // inherited ones included
     std::size_t warnings = 0;
     std::size_t infos = 0;
-    bool feasible = true; // no error (and, when strict, no warning)
+    std::size_t inheritedErrors = 0;
+    std::size_t inheritedWarnings = 0;
+    std::size_t inheritedInfos = 0;
+    bool feasible = true; // no error (and, when strict, no warning), inherited ones left out with newOnly
+    bool priced = true;   // false for the plan's own audit, which has no costs
 };
 
 } // namespace ZORLAN

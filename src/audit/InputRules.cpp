@@ -32,7 +32,7 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             break;
         case DiagnosticKind::DistanceTypeNotFound:
             if (context.opened(InputFile::Distances)) {
-                context.report(Rule::InputWarning, InputFile::Distances, 0, FindingKeys(),
+                context.report(Rule::InputDistanceMissing, InputFile::Distances, 0, FindingKeys(),
                                "no distance type for the airport pair " + diagnostic.key +
                                    " (origin and destination joined): the passenger costs use none there",
                                diagnostic.key);
@@ -61,7 +61,7 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             break;
         }
         case DiagnosticKind::TextAfterMarker:
-            context.report(Rule::InputWarning, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+            context.report(Rule::InputAfterMarker, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
                            "end-of-data marker; " + std::to_string(diagnostic.count) +
                                (diagnostic.count == 1 ? " line after it is" : " lines after it are") + " not read",
                            std::to_string(diagnostic.count) + " lines");
@@ -69,13 +69,13 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
         case DiagnosticKind::FilesNotOpened: // each file is its own input.missing-file finding
             break;
         case DiagnosticKind::InputWarning:
-            context.report(Rule::InputWarning, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
+            context.report(Rule::InputValueUnread, nameOfPath(diagnostic.file), diagnostic.line, FindingKeys(),
                            diagnostic.key + " \"" + diagnostic.text + "\"", diagnostic.text);
             break;
         }
     }
     if (undefinedDistanceTypes != 0 && context.opened(InputFile::Distances)) {
-        context.report(Rule::InputWarning, InputFile::Distances, 0, FindingKeys(),
+        context.report(Rule::InputDistanceUndefined, InputFile::Distances, 0, FindingKeys(),
                        std::to_string(undefinedDistanceTypes) +
                            " downgraded segment(s) fly an airport pair without a distance type: priced with the "
                            "two-letter key",
@@ -107,7 +107,7 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
         }
         for (const auto& unknown : unknownPlanned) {
             const Rotation& first = instance.initialRotations[unknown.second.first];
-            context.report(Rule::InputWarning, InputFile::Rotations,
+            context.report(Rule::InputPlannedAircraftUnknown, InputFile::Rotations,
                            AuditContext::lineAt(instance.lines.initialRotations, unknown.second.first),
                            flightKeys(first),
                            "rotations.csv plans " + std::to_string(unknown.second.second) + " flight(s) on " +
@@ -119,7 +119,7 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
         const Aircraft& aircraft = instance.aircraftList[index];
         const std::size_t first = context.aircraftIndex(aircraft.getNumber());
         if (first != index) {
-            context.report(Rule::InputWarning, InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index),
+            context.report(Rule::InputAircraftRepeated, InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, index),
                            aircraftKeys(aircraft.getNumber()),
                            "aircraft " + aircraft.getNumber() + " is listed again (first at " +
                                placeText(InputFile::Aircraft, AuditContext::lineAt(instance.lines.aircraft, first)) +
@@ -135,7 +135,7 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
             std::string message = "flight " + keys.flight + " on " + formatDate(alt.getAltFlightDate()) +
                                   " has the delay " + std::to_string(alt.getAltFlightDelay()) +
                                   ", neither a delay nor a cancellation (-1): it is ignored";
-            context.report(Rule::InputWarning, InputFile::AltFlights,
+            context.report(Rule::InputDelayInvalid, InputFile::AltFlights,
                            AuditContext::lineAt(instance.lines.altFlights, index), std::move(keys), std::move(message),
                            std::to_string(alt.getAltFlightDelay()));
         }
@@ -143,7 +143,7 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
     for (std::size_t row = 0; row < instance.solutionRotations.size(); ++row) {
         if (!context.isCancelled(row) && context.arrivalOf(row) < context.departureOf(row)) {
             const Rotation& rotation = instance.solutionRotations[row];
-            context.report(Rule::InputWarning, InputFile::SolutionRotations, context.rowLine(row),
+            context.report(Rule::InputArrivalBeforeDeparture, InputFile::SolutionRotations, context.rowLine(row),
                            flightKeys(rotation),
                            flightLabel(rotation) + " lands (" + formatMoment(context.arrivalOf(row)) +
                                ") before it departs (" + formatMoment(context.departureOf(row)) +

@@ -2,6 +2,8 @@
 // solution itinerary a trip that can be travelled: flown flights, legs that chain up, connections
 // within the limits, from the booked origin to the booked destination.
 
+#include <charconv>
+
 #include "audit/AuditContext.h"
 
 namespace ZORLAN {
@@ -18,6 +20,66 @@ const Flight* plannedFlight(const AuditContext& context, const Segment& segment)
     }
     const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
     return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
+}
+
+// When the passengers of a booked segment are at the airport: the planned departure of its dated
+// flight, else the schedule's on that date. -1 when neither knows it.
+Moment bookedDeparture(const AuditContext& context, const Segment& segment) {
+    const std::size_t planned =
+        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+    if (planned != kNotFound) {
+        const Rotation& rotation = context.instance.initialRotations[planned];
+        return momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
+    }
+    const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
+    return scheduled != kNotFound ? momentOf(segment.getSegmentDate(), context.instance.flights[scheduled].getDepTime())
+                                  : -1;
+}
+
+// Where the costs take a trip to end: the first row of its last flight number, whatever the date
+// (sol_rotations.csv for the trip, rotations.csv for the booking).
+class PricedEnds {
+public:
+    explicit PricedEnds(const Instance& instance)
+        : solutionRows(instance.solutionRotations), plannedRows(instance.initialRotations),
+          solutionByNumber(solutionRows, numberOf), plannedByNumber(plannedRows, numberOf) {}
+
+    // The row the costs take for the trip's end, or nullptr.
+    const Rotation* solutionEnd(const Segment& last) const { return rowOf(solutionRows, solutionByNumber, last); }
+    const Rotation* bookedEnd(const Segment& last) const { return rowOf(plannedRows, plannedByNumber, last); }
+
+private:
+    static int numberOf(const Rotation& rotation) { return rotation.getRotationFlightNumber(); }
+    static const Rotation* rowOf(const std::vector<Rotation>& rows, const ListIndex<int>& index, const Segment& last) {
+        const long long position = index.first(last.getSegmentFlightNumber());
+        return position < 0 ? nullptr : &rows[static_cast<std::size_t>(position)];
+    }
+
+    const std::vector<Rotation>& solutionRows;
+    const std::vector<Rotation>& plannedRows;
+    const ListIndex<int> solutionByNumber;
+    const ListIndex<int> plannedByNumber;
+};
+
+const std::string& destinationOf(const Rotation* row) {
+    static const std::string none;
+    return row == nullptr ? none : row->getRotationFlight().getDestination();
+}
+
+// What the costs made of a trip that ends elsewhere than booked.
+std::string pricedAs(const PricedEnds& priced, const Segment& travelled, const Segment& booked) {
+    const Rotation* end = priced.solutionEnd(travelled);
+    if (destinationOf(end) != destinationOf(priced.bookedEnd(booked))) {
+        return ": priced as misrouted";
+    }
+    return joined({": priced as arrived, not misrouted (the costs take flight ", travelled.getSegmentFlightNumber(),
+                   " from ", flightLabel(*end), ", which lands at ", destinationOf(end), ")"});
+}
+
+// A price as the shortest text that reads back as the same number.
+std::string priceText(double price) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, price).ptr);
 }
 
 FindingKeys segmentKeys(const Itinerary& itinerary, const Segment& segment) {
@@ -92,7 +154,7 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
 }
 
 // The trip's two ends against the booking's.
-void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary& initial,
+void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary& solution, const Itinerary& initial,
                const std::vector<std::size_t>& flying, int line) {
     const std::vector<Segment>& travelled = solution.getItinerarySegmentList();
     const std::vector<Segment>& booked = initial.getItinerarySegmentList();
@@ -113,6 +175,20 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
                        origin, bookedFirst->getOrigin());
     }
 
+    const Moment bookedFrom = bookedDeparture(context, booked.front());
+    const bool sameFirstFlight = travelled.front().getSegmentFlightNumber() == booked.front().getSegmentFlightNumber() &&
+                                 travelled.front().getSegmentDate() == booked.front().getSegmentDate();
+    if (firstRow != kNotFound && bookedFrom >= 0 && !sameFirstFlight && context.departureOf(firstRow) < bookedFrom) {
+        // A flight retimed earlier is flight.early-departure; this is a passenger put on another one.
+        context.report(Rule::ItineraryRebookedEarlier, InputFile::SolutionItineraries, line,
+                       segmentKeys(solution, travelled.front()),
+                       joined({"itinerary ", solution.getItineraryNumber(), " starts on ",
+                               segmentLabel(travelled.front()), " at ", formatMoment(context.departureOf(firstRow)),
+                               ", before its booked ", segmentLabel(booked.front()), " departs (",
+                               formatMoment(bookedFrom), "): the passengers are not at the airport yet"}),
+                       formatMoment(context.departureOf(firstRow)), formatMoment(bookedFrom));
+    }
+
     const Flight* bookedLast = plannedFlight(context, booked.back());
     const std::size_t lastRow = flying.back();
     if (bookedLast != nullptr && lastRow != kNotFound &&
@@ -122,8 +198,47 @@ void checkEnds(AuditContext& context, const Itinerary& solution, const Itinerary
                        segmentKeys(solution, travelled.back()).withAirport(destination),
                        joined({"itinerary ", solution.getItineraryNumber(), " ends at ", destination, " (",
                                segmentLabel(travelled.back()), ") but was booked to ", bookedLast->getDestination(),
-                               ": priced as misrouted"}),
+                               pricedAs(priced, travelled.back(), booked.back())}),
                        destination, bookedLast->getDestination());
+    }
+}
+
+// The type and the price are the booking's: the costs take them from the solution's line.
+void checkBooking(AuditContext& context, const Itinerary& solution, const Itinerary& initial, std::size_t bookedIndex,
+                  int line) {
+    const bool sameType = solution.getItineraryType() == initial.getItineraryType();
+    if (sameType && solution.getItineraryPrice() == initial.getItineraryPrice()) {
+        return;
+    }
+    const std::string written = sameType ? "price " + priceText(solution.getItineraryPrice())
+                                         : "type " + solution.getItineraryType();
+    const std::string bookedAs = sameType ? "price " + priceText(initial.getItineraryPrice())
+                                          : "type " + initial.getItineraryType();
+    context.report(Rule::ItineraryBookingChanged, InputFile::SolutionItineraries, line,
+                   itineraryKeys(solution.getItineraryNumber()),
+                   joined({"itinerary ", solution.getItineraryNumber(), " is written with ", written, " but ",
+                           placeText(InputFile::Itineraries,
+                                     AuditContext::lineAt(context.instance.lines.initialItineraries, bookedIndex)),
+                           " booked it with ", bookedAs, ": the costs take the solution's"}),
+                   written, bookedAs);
+}
+
+// Passengers of each booking that the solution carries fewer of than were booked.
+void checkMissingPassengers(AuditContext& context, const std::vector<long long>& passengers,
+                            const std::vector<bool>& accounted) {
+    const std::vector<Itinerary>& booked = context.instance.initialItineraries;
+    for (std::size_t index = 0; index < booked.size(); ++index) {
+        const int bookedSize = booked[index].getItinerarySize();
+        if (!accounted[index] || passengers[index] >= bookedSize) {
+            continue;
+        }
+        context.report(Rule::ItineraryPassengersMissing, InputFile::Itineraries,
+                       AuditContext::lineAt(context.instance.lines.initialItineraries, index),
+                       itineraryKeys(booked[index].getItineraryNumber()),
+                       joined({"itinerary ", booked[index].getItineraryNumber(), " booked ", bookedSize,
+                               " passengers but the solution carries ", passengers[index], ": ",
+                               bookedSize - passengers[index], " vanish unpriced"}),
+                       joined({passengers[index], " passengers"}), joined({bookedSize, " passengers"}));
     }
 }
 
@@ -133,6 +248,7 @@ void checkItineraries(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Itinerary>& booked = instance.initialItineraries;
     const ListIndex<int> bookedByNumber(booked, [](const Itinerary& i) { return i.getItineraryNumber(); });
+    const PricedEnds priced(instance);
     // Per booking (its first line in itineraries.csv): the solution's passengers so far.
     std::vector<long long> passengers(booked.size(), 0);
     std::vector<bool> accounted(booked.size(), false);
@@ -148,7 +264,7 @@ void checkItineraries(AuditContext& context) {
         const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
         const int number = itinerary.getItineraryNumber();
         if (itinerary.getItinerarySize() < 0) {
-            context.report(Rule::InputWarning, InputFile::SolutionItineraries, line, itineraryKeys(number),
+            context.report(Rule::InputPassengersNegative, InputFile::SolutionItineraries, line, itineraryKeys(number),
                            joined({"itinerary ", number, " has a negative passenger count, ",
                                    itinerary.getItinerarySize(), ": every cost it adds is negative"}),
                            joined({itinerary.getItinerarySize(), " passengers"}));
@@ -177,7 +293,8 @@ void checkItineraries(AuditContext& context) {
                                joined({passengers[first], " passengers"}),
                                joined({booking.getItinerarySize(), " passengers"}));
             }
-            checkEnds(context, itinerary, booking, flying, line);
+            checkBooking(context, itinerary, booking, first, line);
+            checkEnds(context, priced, itinerary, booking, flying, line);
         }
         checkLegs(context, itinerary, flying, line);
     }
@@ -185,6 +302,7 @@ void checkItineraries(AuditContext& context) {
     if (!context.opened(InputFile::SolutionItineraries)) {
         return; // the missing file is the finding
     }
+    checkMissingPassengers(context, passengers, accounted);
     for (std::size_t index = 0; index < booked.size(); ++index) {
         const Itinerary& booking = booked[index];
         if (accounted[index] || bookedByNumber.first(booking.getItineraryNumber()) != static_cast<long long>(index)) {

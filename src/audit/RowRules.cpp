@@ -56,6 +56,8 @@ DatedFlight keyOf(const Rotation& rotation) {
     return datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate());
 }
 
+std::string routeOf(const Flight& flight) { return flight.getOrigin() + "-" + flight.getDestination(); }
+
 std::string flownOrCancelled(const std::string& aircraft) {
     return aircraft == "cancelled" ? std::string("cancelled") : "flown by " + aircraft;
 }
@@ -65,13 +67,15 @@ std::string flownOrCancelled(const std::string& aircraft) {
 struct RowRules {
     explicit RowRules(AuditContext& context)
         : context(context), instance(context.instance), rows(instance.solutionRotations),
-          disruptions(instance.altFlights), firstRow(rows, keyOf), rowCount(rows.size(), 0) {}
+          disruptions(instance.altFlights), firstRow(rows, keyOf),
+          firstByNumber(rows, [](const Rotation& r) { return r.getRotationFlightNumber(); }), rowCount(rows.size(), 0) {}
 
     AuditContext& context;
     const Instance& instance;
     const std::vector<Rotation>& rows;
     const Disruptions disruptions;
     const ListIndex<DatedFlight> firstRow;
+    const ListIndex<int> firstByNumber; // the row the costs take for every row of a flight number
     std::vector<int> rowCount; // rows so far of the dated flight whose first row this is
 
     // A row of a dated flight that an earlier row already names.
@@ -130,6 +134,13 @@ struct RowRules {
                                formatMoment(scheduledDeparture),
                            formatMoment(departure), formatMoment(scheduledDeparture));
         }
+        if (flight.getOrigin() != scheduled.getOrigin() || flight.getDestination() != scheduled.getDestination()) {
+            context.report(Rule::FlightRouteChanged, InputFile::SolutionRotations, line, flightKeys(rotation),
+                           flightLabel(rotation) + " flies " + routeOf(flight) + ", but flights.csv gives flight " +
+                               std::to_string(rotation.getRotationFlightNumber()) + " the route " +
+                               routeOf(scheduled) + " (another route is a new flight under a new number)",
+                           routeOf(flight), routeOf(scheduled));
+        }
         const long long blockTime = (flight.getArrTime() - flight.getDepTime()).total_seconds();
         const long long scheduledBlockTime = scheduled.getDuration().total_seconds();
         if (blockTime != scheduledBlockTime) {
@@ -167,6 +178,43 @@ struct RowRules {
                                " cancels it",
                            "flown", "cancelled");
         }
+    }
+
+    // A flight outside the plan: outside the window, and under a number the schedule lacks.
+    void checkNewFlight(std::size_t row) {
+        const Rotation& rotation = rows[row];
+        if (context.plannedRotation(keyOf(rotation)) != kNotFound) {
+            return;
+        }
+        const Moment departure = context.departureOf(row);
+        if (outsideWindow(context, departure)) {
+            const std::string window =
+                formatMoment(context.windowStart()) + " to " + formatMoment(context.windowEnd());
+            context.report(Rule::WindowNewFlightOutside, InputFile::SolutionRotations, context.rowLine(row),
+                           flightKeys(rotation),
+                           flightLabel(rotation) + ", which rotations.csv does not plan, departs " +
+                               formatMoment(departure) + ", outside the recovery window " + window,
+                           formatMoment(departure), window);
+        }
+        if (context.scheduledFlight(rotation.getRotationFlightNumber()) != kNotFound) {
+            return;
+        }
+        const auto first = static_cast<std::size_t>(firstByNumber.first(rotation.getRotationFlightNumber()));
+        const Rotation& priced = rows[first];
+        if (first == row || priced.getRotationDate() == rotation.getRotationDate() ||
+            routeOf(priced.getRotationFlight()) == routeOf(rotation.getRotationFlight())) {
+            return;
+        }
+        context.report(Rule::FlightNumberReused, InputFile::SolutionRotations, context.rowLine(row),
+                       flightKeys(rotation),
+                       flightLabel(rotation) + " flies " + routeOf(rotation.getRotationFlight()) + ", but " +
+                           flightLabel(priced) + " (" +
+                           placeText(InputFile::SolutionRotations, context.rowLine(first)) + ") flies " +
+                           routeOf(priced.getRotationFlight()) + " under the same number: the costs price every row "
+                           "of flight " + std::to_string(rotation.getRotationFlightNumber()) +
+                           " from that first one, so a trip ending on this flight is judged as landing at " +
+                           priced.getRotationFlight().getDestination(),
+                       routeOf(rotation.getRotationFlight()), routeOf(priced.getRotationFlight()));
     }
 
     // A planned dated flight without a row in the solution.
@@ -222,6 +270,7 @@ void checkSolutionRows(AuditContext& context) {
             rules.checkAgainstSchedule(row, instance.flights[scheduled]);
         }
         rules.checkNotCancelled(row);
+        rules.checkNewFlight(row);
     }
 
     // The plan against the solution: every planned dated flight must have a row.

@@ -70,7 +70,7 @@ void checkSeats(AuditContext& context) {
             loaded = true;
         }
         if (odd) {
-            context.report(Rule::InputWarning, InputFile::SolutionItineraries,
+            context.report(Rule::InputCabinUnknown, InputFile::SolutionItineraries,
                            AuditContext::lineAt(instance.lines.solutionItineraries, index),
                            itineraryKeys(itinerary.getItineraryNumber()),
                            joined({"itinerary ", itinerary.getItineraryNumber(),

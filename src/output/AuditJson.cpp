@@ -192,7 +192,11 @@ void writeFinding(JsonWriter& json, const Finding& finding) {
     textKey(json, ",\"airport\":", finding.airport);
     textKey(json, ",\"observed\":", finding.observed);
     textKey(json, ",\"limit\":", finding.limit);
-    json.raw('}');
+    if (finding.inherited) {
+        json.literal(",\"inherited\":true}");
+    } else {
+        json.literal(",\"inherited\":false}");
+    }
 }
 
 void writeItinerary(JsonWriter& json, const ItineraryCost& cost) {
@@ -307,11 +311,19 @@ std::string summaryText(const AuditResult& result) {
     for (const RuleInfo& rule : kAuditRules) {
         const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
         if (count != 0) {
-            rules[std::string(rule.id)] = {{"severity", std::string(severityName(rule.severity))}, {"count", count}};
+            rules[std::string(rule.id)] = {
+                {"severity", std::string(severityName(rule.severity))},
+                {"count", count},
+                {"inherited", result.inheritedPerRule[static_cast<std::size_t>(rule.rule)]}};
         }
     }
     const ordered_json summary = {
-        {"errors", result.errors}, {"warnings", result.warnings}, {"infos", result.infos}, {"rules", rules}};
+        {"errors", result.errors},
+        {"warnings", result.warnings},
+        {"infos", result.infos},
+        {"inherited",
+         {{"errors", result.inheritedErrors}, {"warnings", result.inheritedWarnings}, {"infos", result.inheritedInfos}}},
+        {"rules", rules}};
     return summary.dump();
 }
 
@@ -333,7 +345,11 @@ void writeAuditJson(std::ostream& out, const AuditResult& result) {
     json.literal("],\"summary\":");
     json.raw(summaryText(result));
     json.literal(",\"costs\":");
-    writeCosts(json, result.costs);
+    if (result.priced) {
+        writeCosts(json, result.costs);
+    } else {
+        json.literal("null");
+    }
     json.literal(",\"itineraries\":");
     writeList(json, result.itineraries, writeItinerary);
     json.literal(",\"flights\":");

@@ -4,13 +4,15 @@
 // The audit as one JSON object on one line:
 //   feasible     true when no error finding (and, with --strict, no warning)
 //   findings     [{rule, severity, file, line, message, and where they apply aircraft, flight,
-//                  date, itinerary, cabin, airport, observed, limit}]; flight and itinerary are
-//                  numbers, date is yyyy-mm-dd, line 0 means the finding has no record
-//   summary      {errors, warnings, infos, rules: {<rule>: {severity, count}}}
+//                  date, itinerary, cabin, airport, observed, limit}, inherited]; flight and
+//                  itinerary are numbers, date is yyyy-mm-dd, line 0 means the finding has no
+//                  record; inherited is true when the plan's own audit has the finding too
+//   summary      {errors, warnings, infos, inherited: {errors, warnings, infos},
+//                 rules: {<rule>: {severity, count, inherited}}}
 //   costs        {delay, outboundCancellation, inboundCancellation, downgrading,
 //                 cancellationCompensation, delayCompensation, operatingCostDecrease,
 //                 operatingCostIncrease, locationPenalty, total}: the checker's values unrounded
-//                 (a value that is not finite is null)
+//                 (a value that is not finite is null); null for the plan's own audit
 //   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
 //                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation}]:
 //                 what each solution itinerary adds to the passenger lines

@@ -4,7 +4,9 @@
 // The audit as text: one line per finding ("sol_rotations.csv:14: error aircraft.continuity: ..."),
 // in the order of the result (file, then line); the number of findings per rule; the checker's
 // nine costs and total exactly as the checker prints them; then "feasible" or
-// "infeasible: N errors, M warnings".
+// "infeasible: N errors, M warnings". Inherited findings (the plan breaks the rule too) end with
+// "(as planned)" and are counted apart: "3 errors (2 as planned)". Findings below `leastSeverity`
+// are left out of the lines, not of the counts; the plan's own audit has no costs.
 
 #include <iosfwd>
 
@@ -12,7 +14,7 @@
 
 namespace ZORLAN {
 
-void writeAuditText(std::ostream& out, const AuditResult& result);
+void writeAuditText(std::ostream& out, const AuditResult& result, Severity leastSeverity = Severity::Info);
 
 } // namespace ZORLAN
 

@@ -411,6 +411,7 @@ private:
                 ChartBar& bar = barAt(ref);
                 bar.findings.push_back(f);
                 bar.error = bar.error || finding.severity == Severity::Error;
+                bar.newError = bar.newError || (finding.severity == Severity::Error && !finding.inherited);
                 bar.warning = bar.warning || finding.severity == Severity::Warning;
                 if (std::find(rows.begin(), rows.end(), ref.row) == rows.end()) {
                     rows.push_back(ref.row);

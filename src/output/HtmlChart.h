@@ -47,6 +47,7 @@ struct ChartBar {
     int disruptionDelay = 0;           // minutes; -1 cancelled
     std::vector<std::size_t> findings; // indices into AuditResult::findings
     bool error = false;                // one of them is an error
+    bool newError = false;             // one of them is an error the plan does not have
     bool warning = false;              // one of them is a warning
     bool drawn = true;                 // false when the flight lies outside the time axis
 };

@@ -283,7 +283,7 @@ private:
     }
 
     void openBar(const ChartBar& bar, bool planned) {
-        html.raw("<g class=\"").raw(planned ? "pl " : "fl ").raw(fateClass(bar.fate)).raw(bar.error ? " err" : "");
+        html.raw("<g class=\"").raw(planned ? "pl " : "fl ").raw(fateClass(bar.fate)).raw(bar.error ? (bar.newError ? " err" : " err asp") : "");
         if (planned && bar.fate == BarFate::Kept && bar.findings.empty() && !bar.disrupted) {
             html.raw("\">"); // the flown bar tells its story; this outline only shows the plan
             return;
@@ -295,8 +295,8 @@ private:
         html.raw("><title>").text(titleOf(bar, planned)).raw("</title>");
     }
 
-    // A red ring around the bar and a "!" badge over its end: two cues, not colour alone. A
-    // warning gets a triangle badge only.
+    // A red ring around the bar and a "!" badge over its end: two cues, not colour alone; grey
+    // when every error is the plan's own. A warning gets a triangle badge only.
     void writeMarks(const ChartBar& bar, long long from, long long to, int top, int height) {
         if (bar.error) {
             rect("ring", from - 25, to + 25, top - 2, height + 4);

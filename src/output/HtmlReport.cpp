@@ -84,6 +84,7 @@ text.date{font:bold 11px system-ui,"DejaVu Sans",sans-serif;fill:var(--ink)}
 .fl.unch text{stroke:#D3DCE5}.fl.ret text{stroke:#E69F00}.fl.mov text{fill:#fff;stroke:#0072B2}.fl.new text{stroke:#009E73}
 .fl:hover rect,.pl:hover rect{stroke-width:2}
 g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:none}
+g.err.asp>rect.ring{stroke:#8a8a8a}
 .dis{fill:#000}
 .mx rect{fill:url(#pt-mx);stroke:#666;stroke-width:1}
 .mx text{font:bold 8px ui-monospace,"DejaVu Sans Mono",monospace;text-anchor:middle;fill:#000;paint-order:stroke;stroke:#eee;stroke-width:3px}
@@ -133,6 +134,10 @@ std::string money(double value) {
     std::ostringstream text;
     text << std::fixed << std::setprecision(2) << value;
     return text.str();
+}
+
+std::string asPlanned(std::size_t inherited) {
+    return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
 }
 
 std::string counted(std::size_t count, const char* one, const char* many) {
@@ -189,8 +194,10 @@ public:
 private:
     std::string verdictText() const {
         return result.feasible ? std::string("feasible")
-                               : "infeasible: " + counted(result.errors, "error", "errors") + ", " +
-                                     counted(result.warnings, "warning", "warnings");
+                               : "infeasible: " + counted(result.errors, "error", "errors") +
+                                     asPlanned(result.inheritedErrors) + ", " +
+                                     counted(result.warnings, "warning", "warnings") +
+                                     asPlanned(result.inheritedWarnings);
     }
 
     void writeHeader() {
@@ -373,7 +380,8 @@ private:
             html.raw("<a href=\"#").raw(chartRowId(static_cast<std::size_t>(row))).raw("\">");
             html.text(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
         }
-        html.raw("</td><td class=\"msg\">").text(finding.message).raw("</td></tr>\n");
+        html.raw("</td><td class=\"msg\">").text(finding.message).raw(finding.inherited ? " (as planned)" : "");
+        html.raw("</td></tr>\n");
     }
 
     // What each itinerary adds to the total: Beta times its passenger lines plus Alpha times

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,102 @@ TEST(AuditVerdict, IgnoredRulesLeaveTheFindingsAndTheVerdict) {
 
     FaultData missing("input.missing-file");
     EXPECT_EQ(runAudit({"--ignore", "input.missing-file", missing.path()}).status, 0);
+
+    // A family (the id's part before the dot) leaves out every rule of it and nothing else; a part
+    // of a family's name is no family.
+    FaultData negative("input.passengers-negative");
+    const RunResult family = runAudit({"--ignore", "input", negative.path()});
+    EXPECT_EQ(family.status, 1) << family.err;
+    EXPECT_EQ(family.out.find("input."), std::string::npos) << family.out;
+    EXPECT_NE(family.out.find("itinerary.passengers-missing"), std::string::npos) << family.out;
+    EXPECT_EQ(runAudit({"--ignore", "inp", negative.path()}).status, 2);
+}
+
+// The plan books 60 passengers on A3's 50 economy seats (flight 301), and the solution keeps them:
+// the plan's own fault. With 35 seats, the solution's rebooking onto 302 (40 passengers) is new.
+class InheritedData {
+public:
+    explicit InheritedData(const std::string& seats) {
+        EXPECT_TRUE(data_.ok());
+        assembleInstance(kAuditData / "inherited", data_.path());
+        for (const char* name : {"aircraft.csv", "position.csv"}) {
+            std::string text = readFile(data_.path() / name);
+            text.replace(text.find("0/0/50"), 6, "0/0/" + seats);
+            std::ofstream(data_.path() / name) << text;
+        }
+    }
+    std::string path() const { return data_.path().string(); }
+
+private:
+    TempDir data_;
+};
+
+TEST(AuditInherited, FindingsThePlanHasTooAreMarkedAndCountedApart) {
+    InheritedData data("35");
+    const RunResult text = runAudit({data.path()});
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> lines = splitLines(text.out);
+    EXPECT_NE(text.out.find("flight 301 on 10/05/08 carries 60 passengers in cabin E (from 1 itinerary) but A3 has 35 "
+                            "seats there (as planned)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("A3 has 35 seats there\n"), std::string::npos) << "302's load is the solution's";
+    EXPECT_NE(text.out.find("seats.capacity                 error    2 (1 as planned)\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "infeasible: 2 errors (1 as planned), 0 warnings");
+
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    std::vector<bool> inherited;
+    for (const auto& finding : report.at("findings")) {
+        inherited.push_back(finding.at("inherited").get<bool>());
+    }
+    EXPECT_EQ(inherited, (std::vector<bool>{true, false}));
+    EXPECT_EQ(report.at("summary").at("inherited").at("errors"), 1);
+    EXPECT_EQ(report.at("summary").at("rules").at("seats.capacity").at("inherited"), 1);
+
+    // --new-only: the new error still fails the solution.
+    EXPECT_EQ(splitLines(runAudit({"--new-only", data.path()}).out).back(),
+              "infeasible: 2 errors (1 as planned), 0 warnings");
+}
+
+TEST(AuditInherited, NewOnlyLeavesThePlansFaultsOutOfTheVerdict) {
+    InheritedData data("50");
+    EXPECT_EQ(runAudit({data.path()}).status, 1);
+    const RunResult newOnly = runAudit({"--new-only", data.path()});
+    EXPECT_EQ(newOnly.status, 0);
+    EXPECT_EQ(splitLines(newOnly.out).back(), "feasible");
+    EXPECT_NE(newOnly.out.find("(as planned)"), std::string::npos) << "still listed";
+
+    // The page rings the plan's own error in grey, not red.
+    TempDir out;
+    ASSERT_TRUE(out.ok());
+    runAudit({"--html", (out.path() / "page.html").string(), data.path()});
+    const std::string page = readFile(out.path() / "page.html");
+    EXPECT_NE(page.find("err asp"), std::string::npos);
+}
+
+// The plan's own audit needs no solution files and names the plan's files.
+TEST(AuditInherited, PlanAuditsRotationsAndItinerariesAsBooked) {
+    InheritedData data("50");
+    fs::remove(fs::path(data.path()) / "sol_rotations.csv");
+    fs::remove(fs::path(data.path()) / "sol_itineraries.csv");
+    const RunResult plan = runAudit({"--plan", data.path()});
+    EXPECT_EQ(plan.status, 1) << plan.err;
+    EXPECT_EQ(splitLines(plan.out).front(),
+              "rotations.csv:11: error seats.capacity: flight 301 on 10/05/08 carries 60 passengers in cabin E (from 1 "
+              "itinerary) but A3 has 50 seats there");
+    EXPECT_EQ(plan.out.find("Total Cost"), std::string::npos) << "the plan has no costs";
+    EXPECT_EQ(splitLines(plan.out).back(), "infeasible: 1 error, 0 warnings");
+}
+
+// --min-severity leaves finding lines out, not counts.
+TEST(AuditText, MinSeverityLeavesLinesOut) {
+    FaultData data("itinerary.delay");
+    const RunResult all = runAudit({data.path()});
+    const RunResult warnings = runAudit({"--min-severity", "warning", data.path()});
+    EXPECT_NE(all.out.find(": info itinerary.delay:"), std::string::npos);
+    EXPECT_EQ(warnings.out.find(": info "), std::string::npos) << warnings.out;
+    EXPECT_NE(warnings.out.find("itinerary.delay                info     1"), std::string::npos) << warnings.out;
+    EXPECT_EQ(runAudit({"--min-severity", "notice", data.path()}).status, 2);
 }
 
 TEST(AuditVerdict, StrictCountsWarnings) {
@@ -194,12 +291,37 @@ TEST(AuditText, FindingLinesCountsCheckerReportAndVerdict) {
     ASSERT_GE(report.size(), 11u);
 
     std::vector<std::string> expected = {
+        "sol_rotations.csv:8: error flight.route-changed: flight 203 on 10/05/08 flies SAL-ORV, but flights.csv "
+        "gives flight 203 the route BRK-ORV (another route is a new flight under a new number)",
         "sol_rotations.csv:8: error aircraft.continuity: A2 departs SAL at 10/05/08 17:00 but is at BRK (landed "
         "12:00, flight 202)",
-        "", "Findings per rule:", "aircraft.continuity            error    1", ""};
+        "",
+        "Findings per rule:",
+        "flight.route-changed           error    1",
+        "aircraft.continuity            error    1",
+        ""};
     expected.insert(expected.end(), report.end() - 11, report.end());
-    expected.insert(expected.end(), {"", "infeasible: 1 error, 0 warnings"});
+    expected.insert(expected.end(), {"", "infeasible: 2 errors, 0 warnings"});
     EXPECT_EQ(splitLines(audit.out), expected) << audit.out;
+}
+
+// Flight 901 flies SAL-ORV on 10/05/08 and ORV-SAL on 11/05/08; the costs judge every row of 901
+// by the first. Itinerary 4, booked to ORV, ends at SAL on the second row: priced as arrived.
+TEST(AuditText, DestinationSaysWhatTheCostsPriced) {
+    FaultData data("flight.number-reused");
+    std::ofstream(fs::path(data.path()) / "sol_itineraries.csv")
+        << "1 A 180 40 201 10/05/08 E 302 10/05/08 E\n2 R 120 20 cancelled\n3 A 300 12 101 10/05/08 B\n"
+           "4 A 90 60 901 11/05/08 E\n#\n";
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    std::string message;
+    for (const auto& finding : report.at("findings")) {
+        if (finding.at("rule") == "itinerary.destination") {
+            message = finding.at("message").get<std::string>();
+        }
+    }
+    EXPECT_NE(message.find("ends at SAL"), std::string::npos) << message;
+    EXPECT_NE(message.find("priced as arrived, not misrouted"), std::string::npos) << message;
+    EXPECT_FALSE(report.at("itineraries").at(3).at("cancelled").get<bool>()) << "the costs' view";
 }
 
 TEST(AuditText, CheckerDiagnosticsBecomeFindings) {
@@ -233,10 +355,12 @@ TEST(AuditJson, ShapeAndValues) {
                                             {"message", "itinerary 4: 60 passengers arrive 30 min late (cost key ED, "
                                                         "delay coefficient 0.5)"},
                                             {"itinerary", 4},
-                                            {"observed", "30 min"}};
+                                            {"observed", "30 min"},
+                                            {"inherited", false}};
     EXPECT_EQ(report.at("findings"), nlohmann::json::array({expectedFinding}));
     EXPECT_EQ(report.at("summary"), nlohmann::json::parse(R"({"errors":0,"warnings":0,"infos":1,
-                                      "rules":{"itinerary.delay":{"severity":"info","count":1}}})"));
+                                      "inherited":{"errors":0,"warnings":0,"infos":0},
+                                      "rules":{"itinerary.delay":{"severity":"info","count":1,"inherited":0}}})"));
 
     // The checker's figures: 900 = 60 x 30 x 0.5 delay, the base's 4000, 7400, 8000; total 4300.
     EXPECT_EQ(report.at("costs"), nlohmann::json::parse(R"({"delay":900.0,"outboundCancellation":0.0,

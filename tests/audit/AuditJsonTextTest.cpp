@@ -14,7 +14,7 @@ namespace {
 std::string messageReadBack(const std::string& message) {
     AuditResult result;
     Finding finding;
-    finding.rule = Rule::InputWarning;
+    finding.rule = Rule::InputValueUnread;
     finding.file = "flights.csv";
     finding.message = message;
     result.findings.push_back(finding);

@@ -50,10 +50,10 @@ TEST(DiagnosticFindings, OneFindingPerFact) {
     const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
     EXPECT_EQ(described(result),
               (std::vector<std::string>{
-                  "aircraft.csv:3 input.warning: capacity piece is not a number \"1x\"",
-                  "dist.csv:0 input.warning: no distance type for the airport pair ORVXYZ (origin and destination "
+                  "aircraft.csv:3 input.value-unread: capacity piece is not a number \"1x\"",
+                  "dist.csv:0 input.distance-missing: no distance type for the airport pair ORVXYZ (origin and destination "
                   "joined): the passenger costs use none there",
-                  "dist.csv:0 input.warning: 2 downgraded segment(s) fly an airport pair without a distance type: "
+                  "dist.csv:0 input.distance-undefined: 2 downgraded segment(s) fly an airport pair without a distance type: "
                   "priced with the two-letter key",
                   "sol_rotations.csv:0 input.missing-file: cannot open sol/sol_rotations.csv; the rules that compare "
                   "with it are skipped",

@@ -559,17 +559,143 @@ bool brokenChain(Scenario& s) {
     });
 }
 
+// A flight leaving from elsewhere, no earlier than the booked first flight.
 bool leavesFromAnotherOrigin(Scenario& s) {
     for (const Trip& trip : s.trips) {
         const std::string origin = s.originOfBooking(trip.words[0]);
+        const Words booking = split(s.files.at("itineraries.csv")[s.bookedLine.at(trip.words[0])]);
+        if (booking.size() < 7)
+            continue;
+        const long long booked = dayNumber(booking[5]) * 1440 + clockMinutes(s.schedule.at(booking[4])[3], false);
         for (const Leg& leg : s.flown) {
-            if (leg.origin() == origin || s.seatsLeft(leg.key, 'E') < trip.passengers())
+            if (leg.origin() == origin || leg.departure < booked || s.seatsLeft(leg.key, 'E') < trip.passengers())
                 continue;
             s.rebook(trip, {leg.key + " E"});
             return true;
         }
     }
     return false;
+}
+
+// Ten passengers fewer than booked, or one when fewer were booked.
+bool fewerPassengersThanBooked(Scenario& s) {
+    for (const Trip& trip : s.trips) {
+        if (trip.passengers() < 2)
+            continue;
+        s.setWord("sol_itineraries.csv", trip.line, 3, std::to_string(trip.passengers() - std::min(10, trip.passengers() - 1)));
+        return true;
+    }
+    return false;
+}
+
+// A trip written with price 0, as if its booking had cost nothing.
+bool priceWrittenAsZero(Scenario& s) {
+    for (const Trip& trip : s.trips) {
+        if (std::stod(trip.words[2]) == 0)
+            continue;
+        s.setWord("sol_itineraries.csv", trip.line, 2, "0");
+        return true;
+    }
+    return false;
+}
+
+// flights.csv turned the other way for a flown flight that no booking or trip travels on.
+bool routeChanged(Scenario& s) {
+    std::set<std::string> travelled;
+    for (const auto& [name, lines] : s.files)
+        if (name == "itineraries.csv" || name == "sol_itineraries.csv")
+            for (const std::string& line : lines) {
+                const Words words = split(line);
+                for (std::size_t word = 4; word + 2 < words.size(); word += 3)
+                    travelled.insert(words[word]);
+            }
+    const std::vector<std::string>& schedule = s.files.at("flights.csv");
+    for (const Leg& leg : s.flown) {
+        if (!s.schedule.count(leg.words[0]) || travelled.count(leg.words[0]))
+            continue;
+        for (std::size_t line = 0; line < schedule.size(); ++line) {
+            const Words words = split(schedule[line]);
+            if (words.empty() || words[0] != leg.words[0])
+                continue;
+            s.setWord("flights.csv", line, 1, words[2]);
+            s.setWord("flights.csv", line, 2, words[1]);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A one-flight booking moved onto a later flight of the same route: the trip, unchanged, now
+// leaves before its passengers come.
+bool rebookedEarlier(Scenario& s) {
+    for (const Trip& trip : s.trips) {
+        const std::vector<std::string> keys = trip.keys();
+        const Words booking = split(s.files.at("itineraries.csv")[s.bookedLine.at(trip.words[0])]);
+        if (keys.size() != 1 || booking.size() != 7 || booking[4] + ' ' + booking[5] != keys[0])
+            continue;
+        const Leg& flown = *s.legOf(keys[0]);
+        for (const Leg& later : s.flown) {
+            if (later.origin() != flown.origin() || later.destination() != flown.destination() ||
+                later.departure <= flown.departure || !s.schedule.count(later.words[0]) ||
+                s.scheduledDeparture(later) <= flown.departure)
+                continue;
+            s.setWord("itineraries.csv", s.bookedLine.at(trip.words[0]), 4, later.words[0]);
+            s.setWord("itineraries.csv", s.bookedLine.at(trip.words[0]), 5, later.words[6]);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The recovery window's end, in minutes since 1970-01-01.
+long long windowEnd(const Scenario& s) {
+    for (const std::string& line : s.files.at("config.csv")) {
+        const Words words = split(line);
+        if (words.size() == 4 && words[0].size() == 8 && words[0][2] == '/')
+            return dayNumber(words[2]) * 1440 + clockMinutes(words[3], false);
+    }
+    return 0;
+}
+
+// New flights back from where a plain aircraft's last flight lands, under one new number: the
+// first after the window's end, the second the next day the other way.
+void addReturnFlights(Scenario& s, bool twice) {
+    const std::string* number = s.plainAircraftWithFlights(1);
+    const Leg& last = s.flown[s.rotation.at(*number).back()];
+    const long long block = last.arrival - last.departure;
+    const long long departure = std::max(last.arrival + s.turnaround(*number) + 5, windowEnd(s) + 60);
+    const long long day = departure / 1440;
+    Words row = last.words;
+    row[0] = kUnknownNumber;
+    row[1] = last.destination();
+    row[2] = last.origin();
+    row[3] = clockText(departure - day * 1440);
+    row[4] = clockText(departure + block - day * 1440);
+    row[6] = dateText(day);
+    s.append("sol_rotations.csv", join(row));
+    if (!twice)
+        return;
+    const long long nextDeparture = std::max(departure + block + s.turnaround(*number) + 5, (day + 1) * 1440);
+    row[1] = last.origin();
+    row[2] = last.destination();
+    row[3] = clockText(nextDeparture - (day + 1) * 1440);
+    row[4] = clockText(nextDeparture + block - (day + 1) * 1440);
+    row[6] = dateText(day + 1);
+    s.append("sol_rotations.csv", join(row));
+}
+
+bool newFlightAfterWindow(Scenario& s) {
+    if (s.plainAircraftWithFlights(1) == nullptr)
+        return false;
+    addReturnFlights(s, false);
+    return true;
+}
+
+bool numberReused(Scenario& s) {
+    if (s.plainAircraftWithFlights(1) == nullptr)
+        return false;
+    addReturnFlights(s, true);
+    return true;
 }
 
 struct Fault {
@@ -601,6 +727,22 @@ const Fault kFaults[] = {
     {"OnUnflownFlight", "itinerary.flight-not-flown", onUnflownFlight},
     {"BrokenChain", "itinerary.chain", brokenChain},
     {"LeavesFromAnotherOrigin", "itinerary.origin", leavesFromAnotherOrigin},
+    {"FewerPassengersThanBooked", "itinerary.passengers-missing", fewerPassengersThanBooked},
+    {"PriceWrittenAsZero", "itinerary.booking-changed", priceWrittenAsZero},
+    {"RouteChanged", "flight.route-changed", routeChanged},
+    {"RebookedEarlier", "itinerary.rebooked-earlier", rebookedEarlier},
+};
+
+// Warnings: the fault adds its rule to the warnings and no error.
+const Fault kWarningFaults[] = {
+    {"NewFlightAfterWindow", "window.new-flight-outside", newFlightAfterWindow},
+    {"NumberReused", "flight.number-reused", numberReused},
+};
+
+// Rules that a feasible generated instance never breaks, warnings included.
+const char* const kNeverOnFeasible[] = {
+    "itinerary.passengers-missing", "itinerary.booking-changed", "flight.route-changed",
+    "itinerary.rebooked-earlier",   "window.new-flight-outside", "flight.number-reused",
 };
 
 const Scenario& feasibleInstance(std::uint64_t seed) {
@@ -621,6 +763,7 @@ struct AuditRun {
     std::string output;    // standard output as printed
     nlohmann::json report; // its last line, where the JSON object is
     std::set<std::string> errorRules;
+    std::set<std::string> warningRules;
     std::string findings; // for failure messages
 };
 
@@ -649,6 +792,8 @@ AuditRun audit(const Scenario& scenario) {
         return run;
     }
     for (const auto& finding : run.report["findings"]) {
+        if (finding.value("severity", "") == "warning")
+            run.warningRules.insert(finding.value("rule", ""));
         if (finding.value("severity", "") != "error")
             continue;
         run.errorRules.insert(finding.value("rule", ""));
@@ -671,6 +816,8 @@ TEST(GeneratedFeasibleInstances, HaveNoErrorFinding) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.report.value("feasible", false), true);
         EXPECT_TRUE(run.errorRules.empty()) << run.findings;
+        for (const char* rule : kNeverOnFeasible)
+            EXPECT_EQ(run.warningRules.count(rule), 0u) << rule;
     }
 }
 
@@ -698,4 +845,22 @@ TEST_P(GeneratedFaults, FireExactlyTheirRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, GeneratedFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+class GeneratedWarnings : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(GeneratedWarnings, AddTheirRuleAndNoError) {
+    const Fault& fault = GetParam();
+    for (const std::uint64_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Scenario scenario = feasibleInstance(seed);
+        ASSERT_TRUE(fault.inject(scenario));
+        const AuditRun run = audit(scenario);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.errorRules.empty()) << run.findings;
+        EXPECT_EQ(run.warningRules.count(fault.rule), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GeneratedWarnings, ::testing::ValuesIn(kWarningFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
