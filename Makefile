@@ -12,7 +12,7 @@ deps:
 	@bash scripts/ensure-deps.sh
 
 deps-test:
-	@bash scripts/ensure-deps.sh libgtest-dev chromium
+	@bash scripts/ensure-deps.sh libgtest-dev chromium python3-jsonschema
 
 # Only the checker: no tests, no tools, so GoogleTest need not be installed. A build directory
 # that `make test` configured is reused as it is.

@@ -233,7 +233,7 @@ void auditAndExit(const Command& command, PageFile& page) {
                                              : auditSolution(location, command.options)));
         const AuditRun& run = *kept;
         if (command.json) {
-            writeAuditJson(std::cout, run.result);
+            writeAuditJson(std::cout, run.result, AUDIT_VERSION);
         } else {
             writeAuditText(std::cout, run.result, leastSeverity(command.minSeverity));
         }

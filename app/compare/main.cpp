@@ -119,7 +119,7 @@ int compareAndReport(const Command& command) {
     }
     const Comparison comparison = compareSolutions(*base, *candidate, command.options);
     if (command.json) {
-        writeCompareJson(std::cout, comparison);
+        writeCompareJson(std::cout, comparison, COMPARE_VERSION);
     } else {
         writeCompareText(std::cout, comparison);
     }

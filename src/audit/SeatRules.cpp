@@ -102,7 +102,7 @@ void checkSeats(AuditContext& context) {
                                    kCabins[cabin], " (from ", load.itineraries[cabin],
                                    load.itineraries[cabin] == 1 ? " itinerary" : " itineraries", ") but ",
                                    aircraft.getNumber(), " has ", seats, " seats there"}),
-                           joined({passengers, " passengers"}), joined({seats, " seats"}));
+                           joined({passengers, " passengers"}), joined({seats, " passengers"}));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
@@ -173,6 +174,75 @@ void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
     }
 }
 
+// An amount as the rules write it, "25 min" or "60 passengers", read back as a whole number and
+// a unit (singular); anything else stays text.
+struct Amount {
+    bool number = false;
+    long long value = 0;
+    std::string unit; // empty for a bare number
+};
+
+Amount amountOf(const std::string& text) {
+    Amount amount;
+    const char* end = text.data() + text.size();
+    const auto read = std::from_chars(text.data(), end, amount.value);
+    if (read.ec != std::errc() || text.empty()) {
+        return amount;
+    }
+    if (read.ptr == end) {
+        amount.number = true;
+        return amount;
+    }
+    if (*read.ptr != ' ' || read.ptr + 1 == end) {
+        return amount;
+    }
+    std::string unit(read.ptr + 1, end);
+    if (unit.find(' ') != std::string::npos) {
+        return amount;
+    }
+    if (unit.size() > 2 && unit.back() == 's') {
+        unit.pop_back(); // "rows" and "row" are one unit
+    }
+    amount.number = true;
+    amount.unit = std::move(unit);
+    return amount;
+}
+
+// Observed and limit as numbers of one unit (minutes become seconds beside seconds); text where
+// they are no amount.
+void writeAmounts(JsonWriter& json, const Finding& finding) {
+    Amount observed = amountOf(finding.observed);
+    Amount limit = amountOf(finding.limit);
+    if (observed.number && limit.number && observed.unit != limit.unit) {
+        for (Amount* minutes : {&observed, &limit}) {
+            if (minutes->unit == "min") {
+                minutes->value *= 60;
+                minutes->unit = "s";
+            }
+        }
+        if (observed.unit != limit.unit) {
+            observed.number = limit.number = false;
+        }
+    }
+    for (const auto& [key, amount, text] : {std::make_tuple(",\"observed\":", &observed, &finding.observed),
+                                            std::make_tuple(",\"limit\":", &limit, &finding.limit)}) {
+        if (text->empty()) {
+            continue;
+        }
+        json.raw(key, std::strlen(key));
+        if (amount->number) {
+            json.number(amount->value);
+        } else {
+            json.string(*text);
+        }
+    }
+    const std::string& unit = observed.number ? observed.unit : limit.unit;
+    if ((observed.number || limit.number) && !unit.empty()) {
+        json.literal(",\"unit\":");
+        json.string(unit);
+    }
+}
+
 void writeFinding(JsonWriter& json, const Finding& finding) {
     json.literal("{\"rule\":");
     json.string(finding.id());
@@ -190,8 +260,7 @@ void writeFinding(JsonWriter& json, const Finding& finding) {
     numberKey(json, ",\"itinerary\":", finding.itinerary);
     textKey(json, ",\"cabin\":", finding.cabin);
     textKey(json, ",\"airport\":", finding.airport);
-    textKey(json, ",\"observed\":", finding.observed);
-    textKey(json, ",\"limit\":", finding.limit);
+    writeAmounts(json, finding);
     if (finding.inherited) {
         json.literal(",\"inherited\":true}");
     } else {
@@ -199,7 +268,7 @@ void writeFinding(JsonWriter& json, const Finding& finding) {
     }
 }
 
-void writeItinerary(JsonWriter& json, const ItineraryCost& cost) {
+void writeItinerary(JsonWriter& json, const ItineraryCost& cost, const CostReport& costs) {
     json.literal("{\"number\":");
     json.number(static_cast<long long>(cost.itinerary));
     json.literal(",\"passengers\":");
@@ -222,6 +291,8 @@ void writeItinerary(JsonWriter& json, const ItineraryCost& cost) {
     json.number(cost.cancellationCompensation);
     json.literal(",\"delayCompensation\":");
     json.number(cost.delayCompensation);
+    json.literal(",\"weightedTotal\":");
+    json.number(weightedTotal(cost, costs));
     json.raw('}');
 }
 
@@ -329,12 +400,21 @@ std::string summaryText(const AuditResult& result) {
 
 } // namespace
 
-void writeAuditJson(std::ostream& out, const AuditResult& result) {
+double weightedTotal(const ItineraryCost& cost, const CostReport& costs) {
+    return costs.Beta * (((cost.delay + cost.outboundCancellation) + cost.inboundCancellation) + cost.downgrading) +
+           costs.Alpha * (cost.cancellationCompensation + cost.delayCompensation);
+}
+
+void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion) {
     JsonWriter json(out);
+    json.literal("{\"schemaVersion\":");
+    json.number(static_cast<long long>(kAuditJsonSchemaVersion));
+    json.literal(",\"tool\":{\"name\":\"audit\",\"version\":");
+    json.string(toolVersion);
     if (result.feasible) {
-        json.literal("{\"feasible\":true,\"findings\":[");
+        json.literal("},\"feasible\":true,\"findings\":[");
     } else {
-        json.literal("{\"feasible\":false,\"findings\":[");
+        json.literal("},\"feasible\":false,\"findings\":[");
     }
     for (std::size_t index = 0; index < result.findings.size(); ++index) {
         if (index != 0) {
@@ -344,14 +424,21 @@ void writeAuditJson(std::ostream& out, const AuditResult& result) {
     }
     json.literal("],\"summary\":");
     json.raw(summaryText(result));
-    json.literal(",\"costs\":");
     if (result.priced) {
+        json.literal(",\"weights\":{\"alpha\":");
+        json.number(result.costs.Alpha);
+        json.literal(",\"beta\":");
+        json.number(result.costs.Beta);
+        json.literal(",\"gamma\":");
+        json.number(result.costs.Gamma);
+        json.literal("},\"costs\":");
         writeCosts(json, result.costs);
     } else {
-        json.literal("null");
+        json.literal(",\"weights\":null,\"costs\":null");
     }
     json.literal(",\"itineraries\":");
-    writeList(json, result.itineraries, writeItinerary);
+    writeList(json, result.itineraries,
+              [&result](JsonWriter& to, const ItineraryCost& cost) { writeItinerary(to, cost, result.costs); });
     json.literal(",\"flights\":");
     writeList(json, result.flights, writeFlight);
     json.literal(",\"airports\":");

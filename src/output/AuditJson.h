@@ -2,11 +2,14 @@
 #define ZORLAN_OUTPUT_AUDITJSON_H
 
 // The audit as one JSON object on one line:
+//   schemaVersion  kAuditJsonSchemaVersion; tool {name "audit", version}
 //   feasible     true when no error finding (and, with --strict, no warning)
 //   findings     [{rule, severity, file, line, message, and where they apply aircraft, flight,
-//                  date, itinerary, cabin, airport, observed, limit}, inherited]; flight and
+//                  date, itinerary, cabin, airport, observed, limit, unit}, inherited]; flight and
 //                  itinerary are numbers, date is yyyy-mm-dd, line 0 means the finding has no
-//                  record; inherited is true when the plan's own audit has the finding too
+//                  record; observed and limit are numbers of `unit` where they are amounts, texts
+//                  otherwise; inherited is true when the plan's own audit has the finding too
+//   weights      {alpha, beta, gamma}; null, as costs, for the plan's own audit
 //   summary      {errors, warnings, infos, inherited: {errors, warnings, infos},
 //                 rules: {<rule>: {severity, count, inherited}}}
 //   costs        {delay, outboundCancellation, inboundCancellation, downgrading,
@@ -14,7 +17,8 @@
 //                 operatingCostIncrease, locationPenalty, total}: the checker's values unrounded
 //                 (a value that is not finite is null); null for the plan's own audit
 //   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
-//                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation}]:
+//                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation,
+//                  weightedTotal}]:
 //                 what each solution itinerary adds to the passenger lines
 //   flights      [{flight, date, aircraft, operatingCostIncrease, operatingCostDecrease}]: each dated
 //                 flight with an operating amount, in the order of its first amount; aircraft is the
@@ -26,12 +30,20 @@
 // numbers are the shortest texts that read back as the same value.
 
 #include <iosfwd>
+#include <string_view>
 
 #include "audit/Finding.h"
 
 namespace ZORLAN {
 
-void writeAuditJson(std::ostream& out, const AuditResult& result);
+// Raised whenever a field changes meaning or goes away; docs/audit.schema.json describes it.
+constexpr int kAuditJsonSchemaVersion = 1;
+
+void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion = "");
+
+// What an itinerary adds to the weighted total: Beta times its passenger lines plus Alpha times
+// its compensations.
+double weightedTotal(const ItineraryCost& cost, const CostReport& costs);
 
 // One finding as the audit writes it within `findings`.
 void writeFindingJson(std::ostream& out, const Finding& finding);

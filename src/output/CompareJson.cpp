@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -14,8 +15,6 @@ namespace ZORLAN {
 namespace {
 
 using nlohmann::ordered_json;
-
-constexpr int kSchemaVersion = 1;
 
 std::string dateText(const boost::gregorian::date& day) {
     return day.is_special() ? std::string() : boost::gregorian::to_iso_extended_string(day);
@@ -116,14 +115,15 @@ std::string dumped(const ordered_json& value) { return value.dump(-1, ' ', false
 
 } // namespace
 
-void writeCompareJson(std::ostream& out, const Comparison& comparison) {
+void writeCompareJson(std::ostream& out, const Comparison& comparison, std::string_view toolVersion) {
     ordered_json costs = ordered_json::object();
     for (std::size_t index = 0; index < kComparedLineCount; ++index) {
         costs[kComparedLines[index].jsonName] = amounts(comparison.lines[index]);
     }
     costs["total"] = amounts(comparison.total);
 
-    out << "{\"schemaVersion\":" << kSchemaVersion << ",\"tool\":\"compare\",\"worse\":"
+    const ordered_json tool = {{"name", "compare"}, {"version", std::string(toolVersion)}};
+    out << "{\"schemaVersion\":" << kCompareJsonSchemaVersion << ",\"tool\":" << dumped(tool) << ",\"worse\":"
         << (comparison.worse ? "true" : "false") << ",\"costs\":" << dumped(costs) << ",\"findings\":{\"fixed\":";
     writeFindings(out, comparison.findings.fixed);
     out << ",\"new\":";

@@ -2,7 +2,7 @@
 #define ZORLAN_OUTPUT_COMPAREJSON_H
 
 // The comparison as one JSON object on one line (docs/compare.schema.json describes it):
-//   schemaVersion, tool  1, "compare"
+//   schemaVersion  kCompareJsonSchemaVersion; tool {name "compare", version}
 //   worse        NEW's total is higher, or NEW has an error finding BASE lacks
 //   costs        {<line>: {base, new, delta}} for the nine lines (the audit's names) and total
 //   findings     {fixed: [finding], new: [finding], kept, inherited: {base, new}}; findings as
@@ -17,12 +17,15 @@
 // Amounts are unrounded (null when not finite); weightedDelta is what the change adds to the total.
 
 #include <iosfwd>
+#include <string_view>
 
 #include "compare/Comparison.h"
 
 namespace ZORLAN {
 
-void writeCompareJson(std::ostream& out, const Comparison& comparison);
+constexpr int kCompareJsonSchemaVersion = 1;
+
+void writeCompareJson(std::ostream& out, const Comparison& comparison, std::string_view toolVersion = "");
 
 } // namespace ZORLAN
 

@@ -1,5 +1,7 @@
 #include "output/HtmlReport.h"
 
+#include "output/AuditJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -384,13 +386,7 @@ private:
         html.raw("</td></tr>\n");
     }
 
-    // What each itinerary adds to the total: Beta times its passenger lines plus Alpha times
-    // its compensations.
-    double weightedCost(const ItineraryCost& cost) const {
-        return result.costs.Beta *
-                   (((cost.delay + cost.outboundCancellation) + cost.inboundCancellation) + cost.downgrading) +
-               result.costs.Alpha * (cost.cancellationCompensation + cost.delayCompensation);
-    }
+    double weightedCost(const ItineraryCost& cost) const { return weightedTotal(cost, result.costs); }
 
     void writePassengers() {
         html.raw("<section id=\"passengers\"><h2>Passengers: the costliest itineraries</h2>\n");

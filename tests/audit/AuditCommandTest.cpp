@@ -344,8 +344,10 @@ TEST(AuditJson, ShapeAndValues) {
     for (const auto& item : inFileOrder.items()) {
         keys.push_back(item.key());
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"feasible", "findings", "summary", "costs", "itineraries", "flights",
-                                              "airports"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "tool", "feasible", "findings", "summary", "weights",
+                                              "costs", "itineraries", "flights", "airports"}));
+    EXPECT_EQ(report.at("tool").at("name"), "audit");
+    EXPECT_EQ(report.at("weights"), nlohmann::json::parse(R"({"alpha":1.0,"beta":1.0,"gamma":1.0})"));
     EXPECT_TRUE(report.at("feasible").get<bool>());
 
     const nlohmann::json expectedFinding = {{"rule", "itinerary.delay"},
@@ -355,7 +357,8 @@ TEST(AuditJson, ShapeAndValues) {
                                             {"message", "itinerary 4: 60 passengers arrive 30 min late (cost key ED, "
                                                         "delay coefficient 0.5)"},
                                             {"itinerary", 4},
-                                            {"observed", "30 min"},
+                                            {"observed", 30},
+                                            {"unit", "min"},
                                             {"inherited", false}};
     EXPECT_EQ(report.at("findings"), nlohmann::json::array({expectedFinding}));
     EXPECT_EQ(report.at("summary"), nlohmann::json::parse(R"({"errors":0,"warnings":0,"infos":1,
@@ -371,7 +374,7 @@ TEST(AuditJson, ShapeAndValues) {
     ASSERT_EQ(itineraries.size(), 4u);
     EXPECT_EQ(itineraries[3], nlohmann::json::parse(R"({"number":4,"passengers":60,"cancelled":false,
       "delayMinutes":30,"delay":900.0,"outboundCancellation":0.0,"inboundCancellation":0.0,"downgrading":0.0,
-      "cancellationCompensation":0.0,"delayCompensation":0.0})"));
+      "cancellationCompensation":0.0,"delayCompensation":0.0,"weightedTotal":900.0})"));
     EXPECT_EQ(itineraries[1].at("inboundCancellation"), 4000.0);
     EXPECT_EQ(itineraries[1].at("cancellationCompensation"), 7400.0);
     EXPECT_TRUE(itineraries[1].at("cancelled").get<bool>());

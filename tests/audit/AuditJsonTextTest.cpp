@@ -43,5 +43,56 @@ TEST(AuditJsonText, InvalidUtf8IsReplaced) {
               "cdefghijk");
 }
 
+nlohmann::json findingOf(const std::string& observed, const std::string& limit) {
+    AuditResult result;
+    Finding finding;
+    finding.file = "flights.csv";
+    finding.observed = observed;
+    finding.limit = limit;
+    result.findings.push_back(finding);
+    std::ostringstream out;
+    writeAuditJson(out, result);
+    nlohmann::json read = nlohmann::json::parse(out.str()).at("findings").at(0);
+    nlohmann::json amounts = nlohmann::json::object();
+    for (const char* key : {"observed", "limit", "unit"}) {
+        if (read.contains(key)) {
+            amounts[key] = read[key];
+        }
+    }
+    return amounts;
+}
+
+// Amounts become numbers of one unit; what is no amount stays text.
+TEST(AuditJsonText, ObservedAndLimitAsNumbersWithTheirUnit) {
+    const struct {
+        const char* observed;
+        const char* limit;
+        const char* expected;
+    } cases[] = {
+        {"25 min", "30 min", R"({"observed":25,"limit":30,"unit":"min"})"},
+        {"90 s", "30 min", R"({"observed":90,"limit":1800,"unit":"s"})"},
+        {"2 rows", "1 row", R"({"observed":2,"limit":1,"unit":"row"})"},
+        {"absent", "40 passengers", R"({"observed":"absent","limit":40,"unit":"passenger"})"},
+        {"-5", "", R"({"observed":-5})"},
+        {"SAL-ORV", "MEZ-ORV", R"({"observed":"SAL-ORV","limit":"MEZ-ORV"})"},
+        {"10/05/08 07:00", "10/05/08 08:00", R"({"observed":"10/05/08 07:00","limit":"10/05/08 08:00"})"},
+        {"3 lines", "2 aircraft", R"({"observed":"3 lines","limit":"2 aircraft"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findingOf(c.observed, c.limit), nlohmann::json::parse(c.expected)) << c.observed << " / " << c.limit;
+    }
+}
+
+TEST(AuditJsonText, WeightedTotalTakesBetaForPassengerLinesAndAlphaForCompensations) {
+    CostReport costs;
+    costs.Alpha = 2.0;
+    costs.Beta = 3.0;
+    ItineraryCost cost;
+    cost.delay = 10.0;
+    cost.downgrading = 1.0;
+    cost.cancellationCompensation = 5.0;
+    EXPECT_EQ(weightedTotal(cost, costs), 3.0 * 11.0 + 2.0 * 5.0);
+}
+
 } // namespace
 } // namespace ZORLAN

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +267,51 @@ TEST_P(GeneratedPair, DifferencesAreTheCheckersAndThePartsAddUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPair, testing::Values(1u, 2u, 3u));
+
+// ---- The schema ----
+
+// Documents of every kind validate against docs/compare.schema.json: new and fixed findings of
+// several rules, a generated pair listed whole. The validator is Debian's python3-jsonschema.
+TEST(CompareJsonSchema, EveryDocumentValidates) {
+    if (std::system("/usr/bin/python3 -c 'import jsonschema' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "python3-jsonschema is not installed (make deps-test installs it)";
+    }
+    TempDir work;
+    ASSERT_TRUE(work.ok());
+    std::vector<fs::path> documents;
+    const auto keep = [&](const std::vector<std::string>& arguments) {
+        const RunResult run = runCompare(arguments);
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+        documents.push_back(work.path() / ("compare-" + std::to_string(documents.size()) + ".json"));
+        std::ofstream(documents.back()) << run.out;
+    };
+    const fs::path base = work.path() / "base";
+    fs::create_directories(base);
+    assembleInstance(kFeasible, base);
+    for (const char* folder : {"aircraft.turnaround", "itinerary.min-connection", "flight.unaccounted"}) {
+        const fs::path faulty = work.path() / folder;
+        fs::create_directories(faulty);
+        assembleInstance(kRuleFolders / folder, faulty);
+        keep({"--json", "--fail-if-worse", base.string(), faulty.string()});
+        keep({"--json", faulty.string(), base.string()});
+    }
+    const fs::path generated = work.path() / "generated";
+    const fs::path candidate = work.path() / "generated-new";
+    instance_generator::InstanceOptions options;
+    options.seed = 4;
+    instance_generator::writeInstance(generated.string(), options);
+    deriveCandidate(generated, candidate);
+    keep({"--json", "--top", "0", generated.string(), candidate.string()});
+
+    std::string command = "/usr/bin/python3 " +
+                          (fs::path(SOURCE_DIR) / "tests/compare/validate_compare_json.py").string() + " " +
+                          (fs::path(SOURCE_DIR) / "docs").string();
+    for (const fs::path& document : documents) {
+        command += " " + document.string();
+    }
+    const fs::path report = work.path() / "violations.txt";
+    EXPECT_EQ(std::system((command + " > " + report.string() + " 2>&1").c_str()), 0) << readFile(report);
+}
 
 // ---- Bad input ----
 
