@@ -10,7 +10,7 @@ set(CHECKER_DOMAIN_MODULES Flight Rotation Itinerary Segment AirportCapacityTime
 set(CHECKER_CORE_MODULES Flight Rotation Itinerary Segment AltFlight)
 
 # Lowest first: a layer may use only layers listed before it.
-set(CHECKER_LAYERS text domain read price evaluate audit output run batch compat)
+set(CHECKER_LAYERS text domain read price evaluate audit compare output run batch compat)
 
 # text: words, numbers, dates and times as the files write them; input errors; the diagnostics sink;
 # the constants and the eleven file names.
@@ -65,15 +65,23 @@ set(CHECKER_LAYER_audit_SOURCES
   src/audit/PositionRules.cpp
   src/audit/Audit.cpp)
 
-# output: the report, the audit's text and JSON, the HTML page.
-set(CHECKER_LAYER_output_USES text domain price evaluate audit)
+# compare: what changed between two audited solutions of one instance.
+set(CHECKER_LAYER_compare_USES text domain price evaluate audit)
+set(CHECKER_LAYER_compare_SOURCES
+  src/compare/Comparison.cpp)
+
+# output: the report, the audit's text and JSON, the HTML page; the comparison's text, JSON and page.
+set(CHECKER_LAYER_output_USES text domain price evaluate audit compare)
 set(CHECKER_LAYER_output_SOURCES
   src/output/AuditText.cpp
   src/output/AuditJson.cpp
   src/output/HtmlText.cpp
   src/output/HtmlChart.cpp
   src/output/HtmlChartDrawing.cpp
-  src/output/HtmlReport.cpp)
+  src/output/HtmlReport.cpp
+  src/output/CompareText.cpp
+  src/output/CompareJson.cpp
+  src/output/CompareHtml.cpp)
 
 # run: the programs' runs (the checker's), and solutions evaluated and audited in process.
 set(CHECKER_LAYER_run_USES text domain evaluate audit output)

@@ -251,10 +251,10 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
             rulesFailure = std::current_exception();
         }
     });
-    std::vector<ItineraryCost> perItinerary;
+    CostShares shares;
     CostReport costs;
     try {
-        costs = evaluateCosts(instance, sink, &perItinerary);
+        costs = evaluateCosts(instance, sink, shares);
     } catch (...) {
         rules.join();
         throw;
@@ -270,7 +270,9 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     }
     context.reset();
     result.costs = costs;
-    result.itineraries = std::move(perItinerary);
+    result.itineraries = std::move(shares.itineraries);
+    result.flights = std::move(shares.flights);
+    result.airports = std::move(shares.airports);
     return result;
 }
 

@@ -64,7 +64,9 @@ struct AuditResult {
     std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
     CostReport costs;
-    std::vector<ItineraryCost> itineraries;
+    std::vector<ItineraryCost> itineraries; // each solution itinerary's share of the passenger lines
+    std::vector<FlightCost> flights;        // each priced dated flight's share of the operating lines
+    std::vector<AirportPenalty> airports;   // each penalised airport's share of the location penalty
     std::array<std::size_t, kRuleCount> inheritedPerRule{};
     std::size_t errors = 0; // inherited ones included
     std::size_t warnings = 0;

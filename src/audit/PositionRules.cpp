@@ -3,6 +3,8 @@
 
 #include <map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "audit/AuditContext.h"
 
@@ -39,6 +41,34 @@ bool endsWithinWindow(const Aircraft& aircraft, const TimeInterval& window) {
     return day < endDay || (day <= endDay && arrival <= window.getEndTime());
 }
 
+// Where each aircraft of a type ended the window: its final airport, or empty while still flying.
+typedef std::map<std::string, std::vector<std::pair<const Aircraft*, std::string>>> EndsByType;
+
+// The aircraft of the type that did not end the window at `code`: where they are, or that they were
+// still flying. At most a few are named, then how many more.
+std::string endedElsewhere(const EndsByType& ends, const std::string& code, const std::string& type) {
+    constexpr std::size_t kNamed = 10;
+    const auto ofType = ends.find(type);
+    if (ofType == ends.end()) {
+        return std::string();
+    }
+    std::string text;
+    std::size_t count = 0;
+    for (const auto& end : ofType->second) {
+        if (end.second == code) {
+            continue;
+        }
+        if (++count <= kNamed) {
+            text += (count == 1 ? "" : ", ") + end.first->getNumber() +
+                    (end.second.empty() ? std::string(" still flying") : " at " + end.second);
+        }
+    }
+    if (count > kNamed) {
+        text += " and " + std::to_string(count - kNamed) + " more";
+    }
+    return count == 0 ? std::string() : " (elsewhere: " + text + ")";
+}
+
 } // namespace
 
 void checkPositions(AuditContext& context) {
@@ -48,9 +78,14 @@ void checkPositions(AuditContext& context) {
     }
     const TimeInterval& window = instance.config.recoveryWindow;
     std::map<std::string, std::map<std::string, long long>> present; // airport, type: aircraft there
+    EndsByType ends;
     for (const Aircraft& aircraft : instance.aircraftList) {
+        const std::string type = typeKey(aircraft);
         if (endsWithinWindow(aircraft, window)) {
-            ++present[aircraft.getFinalAirportCode()][typeKey(aircraft)];
+            ++present[aircraft.getFinalAirportCode()][type];
+            ends[type].emplace_back(&aircraft, aircraft.getFinalAirportCode());
+        } else {
+            ends[type].emplace_back(&aircraft, std::string());
         }
     }
     std::unordered_set<std::string> visited;
@@ -75,7 +110,8 @@ void checkPositions(AuditContext& context) {
             context.report(Rule::PositionMismatch, InputFile::Positions, 0, FindingKeys().withAirport(code),
                            code + " expects " + std::to_string(type.second) + " " + type.first +
                                " at the end of the window (" + formatMoment(context.windowEnd()) + ") and has " +
-                               std::to_string(found) + ": priced as a location penalty",
+                               std::to_string(found) + endedElsewhere(ends, code, type.first) +
+                               ": priced as a location penalty",
                            std::to_string(found) + " aircraft", std::to_string(type.second) + " aircraft");
         }
     }

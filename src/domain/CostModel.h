@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+
 #include "domain/TimeInterval.h"
 
 namespace ZORLAN {
@@ -63,6 +65,32 @@ struct ItineraryCost {
     double downgrading = 0.0;
     double cancellationCompensation = 0.0;
     double delayCompensation = 0.0;
+};
+
+// What one dated flight adds to the two operating lines: a cancelled or disrupted planned flight
+// lowers the cost with its planned aircraft, a flight outside the schedule raises it with the
+// aircraft that flies it.
+struct FlightCost {
+    int flight = 0;
+    boost::gregorian::date date;
+    std::string aircraft; // the aircraft its first amount was priced with
+    double operatingCostIncrease = 0.0;
+    double operatingCostDecrease = 0.0;
+};
+
+// Aircraft of one type ("M1 0/12/150") at an airport.
+struct AircraftTypeCount {
+    std::string type;
+    long long count = 0;
+};
+
+// What one airport adds to the location penalty, with the aircraft types position.csv expects
+// there and those that ended the window there.
+struct AirportPenalty {
+    std::string airport;
+    double locationPenalty = 0.0;
+    std::vector<AircraftTypeCount> expected;
+    std::vector<AircraftTypeCount> found;
 };
 
 } // namespace ZORLAN

@@ -380,11 +380,21 @@ constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // per thread at size 100, halves let both threads finish together.
 constexpr double kCallingThreadShare = 0.5;
 
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
+namespace {
+
+std::size_t usualSplit(const Instance& instance) {
     const std::size_t count = instance.solutionItineraries.size();
-    const std::size_t split =
-        count < kSplitPassengerPassFrom ? count : static_cast<std::size_t>(count * kCallingThreadShare);
-    return evaluateCosts(instance, sink, perItinerary, split);
+    return count < kSplitPassengerPassFrom ? count : static_cast<std::size_t>(count * kCallingThreadShare);
+}
+
+} // namespace
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
+    return evaluateCosts(instance, sink, perItinerary, usualSplit(instance));
+}
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares) {
+    return evaluateCosts(instance, sink, &shares.itineraries, usualSplit(instance), &shares.flights, &shares.airports);
 }
 
 // The passenger pass, then the flight operating cost, then the location penalty, as one thread
@@ -398,7 +408,8 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
 // first question, as the calling thread's do: a pair the calling thread has reported already is
 // dropped at hand-on, where one thread would have stayed silent.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
-                         std::size_t split) {
+                         std::size_t split, std::vector<FlightCost>* perFlight,
+                         std::vector<AirportPenalty>* perAirport) {
     const std::vector<Itinerary>& solutions = instance.solutionItineraries;
     split = std::min(split, solutions.size());
     if (perItinerary != nullptr) {
@@ -421,16 +432,17 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     const std::thread::id callingThread = std::this_thread::get_id();
     bool laterTakenBeside = false;
     CostReport operational;
-    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, callingThread, &laterTakenBeside,
-                     &laterSaid](DiagnosticSink& heldSink, std::vector<InputFile>&) {
+    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, perFlight, perAirport,
+                     callingThread, &laterTakenBeside, &laterSaid](DiagnosticSink& heldSink, std::vector<InputFile>&) {
         struct Closing {
             LaterDiagnostics& said;
             ~Closing() { said.close(); }
         } closing{laterSaid};
         bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
+                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational,
+                          perFlight);
         bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                              operational);
+                              operational, perAirport);
         if (std::this_thread::get_id() == callingThread) {
             return;
         }

@@ -125,7 +125,17 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink,
 // The same with the passenger pass split at solution itinerary `split` between the calling thread
 // and a second one (from the size of the solution up: one thread). Every split gives the same answer.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
-                         std::size_t split);
+                         std::size_t split, std::vector<FlightCost>* perFlight = nullptr,
+                         std::vector<AirportPenalty>* perAirport = nullptr);
+
+// Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
+// by dated flight, the location penalty by airport.
+struct CostShares {
+    std::vector<ItineraryCost> itineraries;
+    std::vector<FlightCost> flights;
+    std::vector<AirportPenalty> airports;
+};
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares);
 
 } // namespace ZORLAN
 

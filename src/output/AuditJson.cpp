@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include <boost/date_time/gregorian/gregorian.hpp>
 #include <nlohmann/json.hpp>
 
 #include "audit/RuleCatalogue.h"
@@ -295,6 +296,59 @@ void writeItinerary(JsonWriter& json, const ItineraryCost& cost, const CostRepor
     json.raw('}');
 }
 
+void writeFlight(JsonWriter& json, const FlightCost& cost) {
+    json.literal("{\"flight\":");
+    json.number(static_cast<long long>(cost.flight));
+    json.literal(",\"date\":");
+    json.string(cost.date.is_special() ? std::string() : boost::gregorian::to_iso_extended_string(cost.date));
+    json.literal(",\"aircraft\":");
+    json.string(cost.aircraft);
+    json.literal(",\"operatingCostIncrease\":");
+    json.number(cost.operatingCostIncrease);
+    json.literal(",\"operatingCostDecrease\":");
+    json.number(cost.operatingCostDecrease);
+    json.raw('}');
+}
+
+void writeTypeCounts(JsonWriter& json, const std::vector<AircraftTypeCount>& counts) {
+    json.raw('[');
+    for (std::size_t index = 0; index < counts.size(); ++index) {
+        if (index != 0) {
+            json.raw(',');
+        }
+        json.literal("{\"type\":");
+        json.string(counts[index].type);
+        json.literal(",\"count\":");
+        json.number(counts[index].count);
+        json.raw('}');
+    }
+    json.raw(']');
+}
+
+void writeAirport(JsonWriter& json, const AirportPenalty& penalty) {
+    json.literal("{\"airport\":");
+    json.string(penalty.airport);
+    json.literal(",\"locationPenalty\":");
+    json.number(penalty.locationPenalty);
+    json.literal(",\"expected\":");
+    writeTypeCounts(json, penalty.expected);
+    json.literal(",\"found\":");
+    writeTypeCounts(json, penalty.found);
+    json.raw('}');
+}
+
+template <class Part, class Write>
+void writeList(JsonWriter& json, const std::vector<Part>& parts, Write write) {
+    json.raw('[');
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        if (index != 0) {
+            json.raw(',');
+        }
+        write(json, parts[index]);
+    }
+    json.raw(']');
+}
+
 void writeCosts(JsonWriter& json, const CostReport& costs) {
     const std::pair<const char*, double> amounts[] = {
         {"delay", costs.delayCost},
@@ -382,14 +436,19 @@ void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_vi
     } else {
         json.literal(",\"weights\":null,\"costs\":null");
     }
-    json.literal(",\"itineraries\":[");
-    for (std::size_t index = 0; index < result.itineraries.size(); ++index) {
-        if (index != 0) {
-            json.raw(',');
-        }
-        writeItinerary(json, result.itineraries[index], result.costs);
-    }
-    json.literal("]}\n");
+    json.literal(",\"itineraries\":");
+    writeList(json, result.itineraries,
+              [&result](JsonWriter& to, const ItineraryCost& cost) { writeItinerary(to, cost, result.costs); });
+    json.literal(",\"flights\":");
+    writeList(json, result.flights, writeFlight);
+    json.literal(",\"airports\":");
+    writeList(json, result.airports, writeAirport);
+    json.literal("}\n");
+}
+
+void writeFindingJson(std::ostream& out, const Finding& finding) {
+    JsonWriter json(out);
+    writeFinding(json, finding);
 }
 
 void writeAuditCostsJson(std::ostream& out, const CostReport& costs) {

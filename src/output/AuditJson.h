@@ -20,6 +20,12 @@
 //                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation,
 //                  weightedTotal}]:
 //                 what each solution itinerary adds to the passenger lines
+//   flights      [{flight, date, aircraft, operatingCostIncrease, operatingCostDecrease}]: each dated
+//                 flight with an operating amount, in the order of its first amount; aircraft is the
+//                 one it was priced with
+//   airports     [{airport, locationPenalty, expected, found}]: each airport with a penalty, in code
+//                 order; expected and found are [{type, count}], type being "model first/business/economy"
+// Each line's parts (itineraries, flights, airports) add up to the line in costs.
 // Elements are written one at a time, so a large instance never builds the whole document;
 // numbers are the shortest texts that read back as the same value.
 
@@ -43,6 +49,9 @@ double weightedTotal(const ItineraryCost& cost, const CostReport& costs);
 // The object's `costs` and `summary` values alone, as they are written in it.
 void writeAuditCostsJson(std::ostream& out, const CostReport& costs);
 std::string auditSummaryJson(const AuditResult& result);
+
+// One finding as the audit writes it within `findings`.
+void writeFindingJson(std::ostream& out, const Finding& finding);
 
 } // namespace ZORLAN
 

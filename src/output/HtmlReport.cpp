@@ -558,6 +558,8 @@ private:
 
 } // namespace
 
+const char* htmlReportStyle() { return kStyle; }
+
 void writeHtmlReport(std::ostream& out, const Instance& instance, const AuditResult& result,
                      const HtmlReportInfo& info) {
     ReportWriter(out, instance, result, info).write();

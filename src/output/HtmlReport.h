@@ -19,6 +19,9 @@ struct HtmlReportInfo {
 void writeHtmlReport(std::ostream& out, const Instance& instance, const AuditResult& result,
                      const HtmlReportInfo& info);
 
+// The page's style sheet, which the rotation chart's markup relies on: for other pages that draw it.
+const char* htmlReportStyle();
+
 } // namespace ZORLAN
 
 #endif

@@ -79,6 +79,14 @@ struct AircraftTypeHash {
     }
 };
 
+std::vector<AircraftTypeCount> typeCounts(const AircraftCounts& configurations) {
+    std::vector<AircraftTypeCount> counts;
+    for (const auto& entry : configurations) {
+        counts.push_back(AircraftTypeCount{entry.first, entry.second});
+    }
+    return counts;
+}
+
 } // namespace
 
 std::string familyKey(const Aircraft& aircraft) { return aircraft.getFamily(); }
@@ -190,7 +198,10 @@ void matchExpectedAircraft(AircraftCounts& actualFamilies, AircraftCounts& expec
 // Airport by airport in code order; airports that only position.csv names are not visited.
 void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std::vector<Airport>& airports,
                            const AircraftPositionsMap& expectedPositions, const CostConfig& config,
-                           CostReport& totals) {
+                           CostReport& totals, std::vector<AirportPenalty>* perAirport) {
+    if (perAirport != nullptr) {
+        perAirport->clear();
+    }
     AircraftPositionsMap actualPositions;
     fillActualPositions(actualPositions, aircraftList, airports, config.recoveryWindow);
     const FamilyFinder families(aircraftList);
@@ -207,12 +218,24 @@ void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std:
             addCounts(expected->second, expectedModels, modelKey);
             addCounts(expected->second, expectedConfigs, configurationKey);
         }
+        AirportPenalty share;
+        if (perAirport != nullptr) {
+            // Before matching, which uses the counts up.
+            share.expected = typeCounts(expectedConfigs);
+            share.found = typeCounts(actualConfigs);
+        }
         double configAmount = 0.0;
         double modelAmount = 0.0;
         double familyAmount = 0.0;
         matchExpectedAircraft(actualFamilies, expectedFamilies, actualModels, expectedModels, actualConfigs,
                               expectedConfigs, families, rates, configAmount, modelAmount, familyAmount);
-        totals.penaltiesCost += (familyAmount + modelAmount) + configAmount;
+        const double penalty = (familyAmount + modelAmount) + configAmount;
+        totals.penaltiesCost += penalty;
+        if (perAirport != nullptr && penalty != 0.0) {
+            share.airport = airport.first;
+            share.locationPenalty = penalty;
+            perAirport->push_back(std::move(share));
+        }
     }
 }
 

@@ -55,8 +55,10 @@ void matchExpectedAircraft(AircraftCounts& actualFamilies, AircraftCounts& expec
                            AircraftCounts& expectedConfigs, const FamilyFinder& families, const PenaltyRates& rates,
                            double& configAmount, double& modelAmount, double& familyAmount);
 
+// With `perAirport`, each airport with a penalty, in the order the total adds them (code order).
 void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std::vector<Airport>& airports,
-                           const AircraftPositionsMap& expectedPositions, const CostConfig& config, CostReport& totals);
+                           const AircraftPositionsMap& expectedPositions, const CostConfig& config, CostReport& totals,
+                           std::vector<AirportPenalty>* perAirport = nullptr);
 
 } // namespace ZORLAN
 

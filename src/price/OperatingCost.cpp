@@ -4,6 +4,7 @@
 #include "price/OperatingCost.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -30,6 +31,35 @@ void reportMissingAircraft(DiagnosticSink& sink, DiagnosticKind kind, const std:
     sink.report(diagnostic);
 }
 
+// Each amount booked on a line, kept per dated flight when asked for.
+class FlightAmounts {
+public:
+    FlightAmounts(CostReport& totals, std::vector<FlightCost>* perFlight) : totals(totals), perFlight(perFlight) {}
+
+    void add(double CostReport::*line, double FlightCost::*share, const Rotation& flight, const std::string& aircraft,
+             double amount) {
+        totals.*line += amount;
+        if (perFlight == nullptr || amount == 0.0) {
+            return;
+        }
+        const auto known = index.emplace(datedFlightKey(flight.getRotationFlightNumber(), flight.getRotationDate()),
+                                         perFlight->size());
+        if (known.second) {
+            FlightCost cost;
+            cost.flight = flight.getRotationFlightNumber();
+            cost.date = flight.getRotationDate();
+            cost.aircraft = aircraft;
+            perFlight->push_back(std::move(cost));
+        }
+        (*perFlight)[known.first->second].*share += amount;
+    }
+
+private:
+    CostReport& totals;
+    std::vector<FlightCost>* perFlight;
+    std::unordered_map<std::uint64_t, std::size_t> index;
+};
+
 } // namespace
 
 double operatingCostOf(const Aircraft& aircraft, const Rotation& rotation) {
@@ -39,7 +69,11 @@ double operatingCostOf(const Aircraft& aircraft, const Rotation& rotation) {
 void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
                        const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
                        const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
-                       DiagnosticSink& sink, CostReport& totals) {
+                       DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight) {
+    if (perFlight != nullptr) {
+        perFlight->clear();
+    }
+    FlightAmounts amounts(totals, perFlight);
     const ListIndex<std::string_view> aircraftByNumber(
         aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
     const auto findAircraft = [&](const std::string& number) -> const Aircraft* {
@@ -65,7 +99,8 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
         }
         const Aircraft* aircraft = findAircraft(planned->getAircraftNumber());
         if (aircraft != nullptr) {
-            totals.decreaseOperatingCost += operatingCostOf(*aircraft, cancelled);
+            amounts.add(&CostReport::decreaseOperatingCost, &FlightCost::operatingCostDecrease, cancelled,
+                        aircraft->getNumber(), operatingCostOf(*aircraft, cancelled));
         } else {
             reportMissingAircraft(sink, DiagnosticKind::AircraftNotFound, planned->getAircraftNumber());
         }
@@ -84,7 +119,8 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
         }
         const Aircraft* aircraft = findAircraft(planned->getAircraftNumber());
         if (aircraft != nullptr) {
-            totals.decreaseOperatingCost += operatingCostOf(*aircraft, *planned);
+            amounts.add(&CostReport::decreaseOperatingCost, &FlightCost::operatingCostDecrease, *planned,
+                        aircraft->getNumber(), operatingCostOf(*aircraft, *planned));
         }
     }
 
@@ -94,7 +130,8 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
         if (scheduledNumbers.first(flown.getRotationFlightNumber()) < 0) {
             const Aircraft* aircraft = findAircraft(flown.getAircraftNumber());
             if (aircraft != nullptr) {
-                totals.increaseOperatingCost += operatingCostOf(*aircraft, flown);
+                amounts.add(&CostReport::increaseOperatingCost, &FlightCost::operatingCostIncrease, flown,
+                            aircraft->getNumber(), operatingCostOf(*aircraft, flown));
             }
         }
         const Rotation* planned = findPlanned(flown.getRotationDate(), flown.getRotationFlightNumber());

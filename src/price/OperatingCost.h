@@ -18,10 +18,13 @@ namespace ZORLAN {
 // Billable hours of the rotation's flight times the aircraft's cost per hour.
 double operatingCostOf(const Aircraft& aircraft, const Rotation& rotation);
 
+// With `perFlight`, each dated flight's amounts, in the order of its first amount: a flight priced
+// once per line (as every flight of a consistent solution is) adds up, in that order, to the
+// totals' bits.
 void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
                        const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
                        const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
-                       DiagnosticSink& sink, CostReport& totals);
+                       DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight = nullptr);
 
 } // namespace ZORLAN
 

@@ -355,7 +355,7 @@ TEST(AuditJson, ShapeAndValues) {
         keys.push_back(item.key());
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "tool", "feasible", "findings", "summary", "weights",
-                                              "costs", "itineraries"}));
+                                              "costs", "itineraries", "flights", "airports"}));
     EXPECT_EQ(report.at("tool").at("name"), "audit");
     EXPECT_EQ(report.at("weights"), nlohmann::json::parse(R"({"alpha":1.0,"beta":1.0,"gamma":1.0})"));
     EXPECT_TRUE(report.at("feasible").get<bool>());
@@ -388,6 +388,25 @@ TEST(AuditJson, ShapeAndValues) {
     EXPECT_EQ(itineraries[1].at("inboundCancellation"), 4000.0);
     EXPECT_EQ(itineraries[1].at("cancellationCompensation"), 7400.0);
     EXPECT_TRUE(itineraries[1].at("cancelled").get<bool>());
+
+    // The decrease of 8000: A1's two cancelled flights, priced with their planned aircraft.
+    EXPECT_EQ(report.at("flights"), nlohmann::json::parse(R"([
+      {"flight":103,"date":"2008-05-10","aircraft":"A1","operatingCostIncrease":0.0,"operatingCostDecrease":4000.0},
+      {"flight":104,"date":"2008-05-10","aircraft":"A1","operatingCostIncrease":0.0,"operatingCostDecrease":4000.0}])"));
+    EXPECT_EQ(report.at("airports"), nlohmann::json::array());
+}
+
+// A missing aircraft type: the airport's penalty with what was expected and found there, and the
+// finding names the aircraft of that type that ended elsewhere.
+TEST(AuditJson, LocationPenaltyTracedToItsAirport) {
+    FaultData data("position.mismatch");
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    EXPECT_EQ(report.at("airports"), nlohmann::json::parse(R"([{"airport":"BRK","locationPenalty":25000.0,
+      "expected":[{"type":"A320 0/12/150","count":2}],"found":[{"type":"A320 0/12/150","count":1}]}])"));
+    EXPECT_EQ(report.at("costs").at("locationPenalty"), 25000.0);
+    ASSERT_EQ(report.at("findings").size(), 1u);
+    const std::string message = report.at("findings")[0].at("message").get<std::string>();
+    EXPECT_NE(message.find("and has 1 (elsewhere: A2 at ORV)"), std::string::npos) << message;
 }
 
 TEST(AuditHelp, DocumentsOptionsRulesStatusesAndReadings) {

@@ -19,11 +19,13 @@ namespace fs = std::filesystem;
 std::string sequentialJson(const ZORLAN::InputLocation& location) {
     ZORLAN::CollectingDiagnosticSink sink;
     const ZORLAN::Instance instance = ZORLAN::loadInstance(location, sink);
-    std::vector<ZORLAN::ItineraryCost> perItinerary;
-    const ZORLAN::CostReport costs = ZORLAN::evaluateCosts(instance, sink, &perItinerary);
+    ZORLAN::CostShares shares;
+    const ZORLAN::CostReport costs = ZORLAN::evaluateCosts(instance, sink, shares);
     ZORLAN::AuditResult result = ZORLAN::runAudit(instance, sink.records, ZORLAN::AuditOptions());
     result.costs = costs;
-    result.itineraries = std::move(perItinerary);
+    result.itineraries = std::move(shares.itineraries);
+    result.flights = std::move(shares.flights);
+    result.airports = std::move(shares.airports);
     std::ostringstream out;
     ZORLAN::writeAuditJson(out, result);
     return out.str();
