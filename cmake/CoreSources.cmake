@@ -37,6 +37,7 @@ set(CHECKER_LAYER_read_SOURCES
   src/read/ItineraryFile.cpp
   src/read/AircraftFile.cpp
   src/read/PositionFile.cpp
+  src/read/DistanceFile.cpp
   src/read/CostConfigFile.cpp)
 
 # price: the cost rules, one family to a unit.
@@ -44,8 +45,7 @@ set(CHECKER_LAYER_price_USES text domain read)
 set(CHECKER_LAYER_price_SOURCES
   src/price/PassengerPass.cpp
   src/price/OperatingCost.cpp
-  src/price/LocationPenalty.cpp
-  src/price/CostReport.cpp)
+  src/price/LocationPenalty.cpp)
 
 # evaluate: the load sequence and the evaluation of a whole run.
 set(CHECKER_LAYER_evaluate_USES text domain read price)
@@ -72,7 +72,8 @@ set(CHECKER_LAYER_output_SOURCES
   src/output/HtmlText.cpp
   src/output/HtmlChart.cpp
   src/output/HtmlChartDrawing.cpp
-  src/output/HtmlReport.cpp)
+  src/output/HtmlReport.cpp
+  src/output/CostReport.cpp)
 
 # run: the programs' runs (the checker's).
 set(CHECKER_LAYER_run_USES text domain evaluate output)
@@ -83,7 +84,6 @@ set(CHECKER_LAYER_run_SOURCES
 set(CHECKER_LAYER_compat_USES text domain read price evaluate output)
 set(CHECKER_LAYER_compat_SOURCES
   src/compat/DataManager.cpp
-  src/compat/Distance.cpp
   src/compat/Costs.cpp
   src/compat/PlainListSearches.cpp)
 

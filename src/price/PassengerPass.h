@@ -16,7 +16,7 @@
 #include "domain/CostModel.h"
 #include "domain/DatedFlightKey.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "domain/Itinerary.h"
 #include "domain/ListIndex.h"
 #include "domain/Rotation.h"

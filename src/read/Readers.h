@@ -31,7 +31,7 @@
 #include "domain/AltFlight.h"
 #include "domain/CostModel.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
 #include "domain/Rotation.h"

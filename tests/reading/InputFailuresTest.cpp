@@ -15,7 +15,7 @@
 #include "compat/Costs.h"
 #include "compat/DataManager.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "domain/Flight.h"
 #include "text/InputError.h"
 #include "domain/Itinerary.h"

@@ -21,7 +21,7 @@
 #include "domain/AltFlight.h"
 #include "compat/Costs.h"
 #include "compat/DataManager.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
 #include "read/Readers.h"

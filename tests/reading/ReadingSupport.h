@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "compat/Costs.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 
 namespace reading_test {
 

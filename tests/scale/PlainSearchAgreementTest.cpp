@@ -26,7 +26,7 @@
 #include "compat/Costs.h"
 #include "text/DateTimeText.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "evaluate/Instance.h"
 #include "InstanceGenerator.h"
 

@@ -1,4 +1,4 @@
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 
 #include <string_view>
 
