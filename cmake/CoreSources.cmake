@@ -20,6 +20,7 @@ set(CHECKER_LAYER_text_SOURCES
   src/text/DateTimeText.cpp
   src/text/InputError.cpp
   src/text/Diagnostics.cpp
+  src/text/SideTask.cpp
   src/text/Const.cpp)
 
 # domain: the value classes (five of the object modules are compiled in from CHECKER_CORE_MODULES).
@@ -27,7 +28,8 @@ set(CHECKER_LAYER_domain_USES text)
 set(CHECKER_LAYER_domain_SOURCES
   src/domain/BomHelper.cpp
   src/domain/Aircraft.cpp
-  src/domain/TimeInterval.cpp)
+  src/domain/TimeInterval.cpp
+  src/domain/CostModel.cpp)
 
 # read: one unit per input file, its grammar at the top.
 set(CHECKER_LAYER_read_USES text domain)
@@ -67,6 +69,7 @@ set(CHECKER_LAYER_audit_SOURCES
 # output: the report, the audit's text and JSON, the HTML page.
 set(CHECKER_LAYER_output_USES text domain price evaluate audit)
 set(CHECKER_LAYER_output_SOURCES
+  src/output/BufferedWriter.cpp
   src/output/AuditText.cpp
   src/output/AuditJson.cpp
   src/output/HtmlText.cpp
@@ -84,7 +87,9 @@ set(CHECKER_LAYER_run_SOURCES
 set(CHECKER_LAYER_compat_USES text domain read price evaluate output)
 set(CHECKER_LAYER_compat_SOURCES
   src/compat/DataManager.cpp
+  src/compat/Distance.cpp
   src/compat/Costs.cpp
+  src/compat/CostOperations.cpp
   src/compat/PlainListSearches.cpp)
 
 # Every source of the core, lowest layer first.

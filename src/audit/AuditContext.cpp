@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "audit/RuleCatalogue.h"
+#include "text/DateTimeText.h"
 
 namespace ZORLAN {
 
@@ -128,19 +129,7 @@ void setFlightKeys(Finding& finding, const Rotation& rotation) {
     }
 }
 
-std::string isoDate(const boost::gregorian::date& day) {
-    if (day.is_special()) {
-        return std::string();
-    }
-    const auto ymd = day.year_month_day();
-    std::string text;
-    appendNumber(text, static_cast<int>(ymd.year));
-    text += '-';
-    appendPadded(text, ymd.month);
-    text += '-';
-    appendPadded(text, ymd.day);
-    return text;
-}
+std::string isoDate(const boost::gregorian::date& day) { return isoDate(day, std::string_view()); }
 
 std::string formatDuration(long long seconds) {
     std::string text;

@@ -1,19 +1,13 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <future>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <optional>
 
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
 #include "read/Readers.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -33,101 +27,21 @@ void readInto(const InputLocation& location, std::vector<InputFile>& unopened, I
     }
 }
 
-// A stretch of the load sequence read out of turn: what it says, the files it could not open and
-// the error that ended it are held back, and handed on when its turn in the sequence comes.
-struct HeldBack {
-    CollectingDiagnosticSink sink;
-    std::vector<InputFile> unopened;
-    std::exception_ptr error;
-
-    template <class Body>
-    void run(Body body) {
-        try {
-            body(sink, unopened);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-
-    void handOn(DiagnosticSink& to, std::vector<InputFile>& allUnopened) const {
-        for (const Diagnostic& diagnostic : sink.records) {
-            to.report(diagnostic);
-        }
-        for (InputFile file : unopened) {
-            noteUnopened(allUnopened, file);
-        }
-        if (error) {
-            std::rethrow_exception(error);
-        }
-    }
-};
-
-// Runs a held-back stretch on a second thread, or here when no thread can be had; waits for it on
-// every way out.
-class SideRun {
+// A pair the calling thread's lookups have reported already is not said again.
+class ExceptPairsReported : public DiagnosticSink {
 public:
-    template <class Body>
-    explicit SideRun(Body body) : stretch(body) {
-        try {
-            thread = std::thread([this] { held.run(stretch); });
-        } catch (const std::system_error&) {
-            held.run(stretch);
-        }
-    }
-    SideRun(const SideRun&) = delete;
-    SideRun& operator=(const SideRun&) = delete;
-    ~SideRun() { wait(); }
-
-    const HeldBack& finished() {
-        wait();
-        return held;
-    }
-
-private:
-    void wait() {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-
-    std::function<void(DiagnosticSink&, std::vector<InputFile>&)> stretch;
-    HeldBack held;
-    std::thread thread;
-};
-
-// What the later stretch of the passenger pass says, held back and handed over in batches: the
-// calling thread, done with its own stretch, passes them to the program's sink while the side
-// thread is still booking (a large run has tens of thousands of delay traces).
-class LaterDiagnostics : public DiagnosticSink {
-public:
+    ExceptPairsReported(const DistanceLookup& reported, DiagnosticSink& to) : reported(reported), to(to) {}
     void report(const Diagnostic& diagnostic) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        records.push_back(diagnostic);
-        if (records.size() == kBatch) {
-            batchReady.notify_one();
+        if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
+            reported.missingPairs().count(diagnostic.key) != 0) {
+            return;
         }
-    }
-    // No more will come from the side thread.
-    void close() {
-        std::lock_guard<std::mutex> lock(mutex);
-        closed = true;
-        batchReady.notify_one();
-    }
-    // What has come, once a batch has or no more will; empty once everything is taken.
-    std::vector<Diagnostic> take() {
-        std::unique_lock<std::mutex> lock(mutex);
-        batchReady.wait(lock, [this] { return closed || records.size() >= kBatch; });
-        std::vector<Diagnostic> taken;
-        taken.swap(records);
-        return taken;
+        to.report(diagnostic);
     }
 
 private:
-    static constexpr std::size_t kBatch = 512;
-    std::mutex mutex;
-    std::condition_variable batchReady;
-    std::vector<Diagnostic> records;
-    bool closed = false;
+    const DistanceLookup& reported;
+    DiagnosticSink& to;
 };
 
 } // namespace
@@ -147,7 +61,9 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     const auto lines = [recorded](std::vector<int> RecordLines::*collection) {
         return recorded != nullptr ? &(recorded->*collection) : nullptr;
     };
-    SideRun itineraries([&instance, &location, &lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
+    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
+    Stretch itineraries([&instance, &location, &lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
         readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
             return readItineraries(path, heldSink, instance.initialItineraries,
                                    lines(&RecordLines::initialItineraries));
@@ -156,6 +72,7 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
             return readItineraries(path, heldSink, instance.solutionItineraries,
                                    lines(&RecordLines::solutionItineraries));
         });
+        return unopened;
     });
 
     std::vector<InputFile>& unopened = instance.unopened;
@@ -167,36 +84,42 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     readInto(location, unopened, InputFile::Distances,
              [&](const std::string& path) { return readDistances(path, sink, instance.distances); });
 
-    HeldBack rest;
-    rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
-        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
-            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        lines(&RecordLines::initialRotations));
-        });
-        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                lines(&RecordLines::aircraft));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                         lines(&RecordLines::solutionRotations));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                          lines(&RecordLines::cancelledRotations));
-        });
-        readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
-            return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
-        });
-        readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
-            return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
-        });
-        readInto(location, restUnopened, InputFile::Config,
-                 [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
-    });
+    Stretch rest(
+        [&](DiagnosticSink& heldSink) {
+            std::vector<InputFile> restUnopened;
+            readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
+                return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                            lines(&RecordLines::initialRotations));
+            });
+            readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
+                return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                    lines(&RecordLines::aircraft));
+            });
+            readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+                return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                             lines(&RecordLines::solutionRotations));
+            });
+            readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+                return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                              lines(&RecordLines::cancelledRotations));
+            });
+            readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
+                return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
+            });
+            readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
+                return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
+            });
+            readInto(location, restUnopened, InputFile::Config,
+                     [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
+            return restUnopened;
+        },
+        Stretch::Where::Here);
 
-    itineraries.finished().handOn(sink, unopened);
-    rest.handOn(sink, unopened);
+    for (Stretch* stretch : {&itineraries, &rest}) {
+        for (InputFile file : stretch->join(sink)) {
+            noteUnopened(unopened, file);
+        }
+    }
     return instance;
 }
 
@@ -220,12 +143,12 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
 // would run them and say what they have to say.
 //
 // The passenger pass is split: the calling thread books the solution itineraries before `split`,
-// a side thread those from `split` on, then the operating cost and the location penalty, which
-// share nothing with the passenger pass but the instance. The side thread's amounts go to a ledger,
-// added to the totals after the calling thread's own, in booking order; what it says is held back
-// and handed on after the calling thread's part. Its lookups report a missing distance pair at its
-// first question, as the calling thread's do: a pair the calling thread has reported already is
-// dropped at hand-on, where one thread would have stayed silent.
+// a side task those from `split` on, and another side task prices the operating cost and the
+// location penalty. The later stretch's amounts go to a ledger, added to the totals after the
+// calling thread's own, in booking order; what each side task says is handed on after what comes
+// before it in the one-thread order. The later stretch's lookups report a missing distance pair
+// at its first question, as the calling thread's do: a pair the calling thread has reported
+// already is dropped at hand-on, where one thread would have stayed silent.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
                          std::size_t split) {
     const std::vector<Itinerary>& solutions = instance.solutionItineraries;
@@ -234,80 +157,41 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         perItinerary->assign(solutions.size(), ItineraryCost());
     }
 
-    CostReport report;
-    LaterDiagnostics laterSaid;
-    std::unique_ptr<DistanceIndex> distanceIndex;
-    std::unique_ptr<DistanceLookup> distances;
-    std::unique_ptr<PassengerPass> passengers;
-    std::unique_ptr<DistanceLookup> laterDistances;
-    std::unique_ptr<PassengerPass> laterPassengers;
-
-    // The side thread prices the operating cost and the location penalty while this one builds
-    // what both passenger stretches read; then it books the later stretch. Without a second
-    // thread, this one books both stretches.
-    std::promise<PassengerPass*> laterReady;
-    std::future<PassengerPass*> later = laterReady.get_future();
-    const std::thread::id callingThread = std::this_thread::get_id();
-    bool laterTakenBeside = false;
-    CostReport operational;
-    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, callingThread, &laterTakenBeside,
-                     &laterSaid](DiagnosticSink& heldSink, std::vector<InputFile>&) {
-        struct Closing {
-            LaterDiagnostics& said;
-            ~Closing() { said.close(); }
-        } closing{laterSaid};
+    // The operating cost and the location penalty share nothing with the passenger pass but the
+    // instance: they are priced beside it while this thread builds what both passenger stretches
+    // read.
+    SideTask<CostReport> operationalPass([&instance](DiagnosticSink& said) {
+        CostReport operational;
         bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational);
+                          instance.cancelledRotations, instance.altFlights, instance.flights, said, operational);
         bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
                               operational);
-        if (std::this_thread::get_id() == callingThread) {
-            return;
-        }
-        if (PassengerPass* const pass = later.get()) {
-            laterTakenBeside = true;
-            pass->bookRange(solutions, split, solutions.size(), perItinerary);
-        }
+        return operational;
     });
 
-    try {
-        distanceIndex.reset(new DistanceIndex(instance.distances));
-        distances.reset(new DistanceLookup(instance.distances, *distanceIndex, sink));
-        passengers.reset(new PassengerPass(instance.initialItineraries, instance.solutionRotations,
-                                           instance.initialRotations, instance.config, *distances, sink, report));
-        if (split < solutions.size()) {
-            laterDistances.reset(new DistanceLookup(instance.distances, *distanceIndex, laterSaid));
-            laterPassengers.reset(new PassengerPass(*passengers, *laterDistances, laterSaid));
-        }
-        laterReady.set_value(laterPassengers.get());
-    } catch (...) {
-        laterReady.set_exception(std::current_exception()); // the side thread must not wait for ever
-        throw;
+    CostReport report;
+    const DistanceIndex distanceIndex(instance.distances);
+    DistanceLookup distances(instance.distances, distanceIndex, sink);
+    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                             instance.config, distances, sink, report);
+    std::optional<SideTask<PassengerAmounts>> laterStretch;
+    if (split < solutions.size()) {
+        passengers.shareIndexes();
+        laterStretch.emplace(
+            [&instance, &solutions, &passengers, &distanceIndex, split, perItinerary](DiagnosticSink& said) {
+                DistanceLookup laterDistances(instance.distances, distanceIndex, said);
+                PassengerPass later(passengers, laterDistances, said);
+                later.bookRange(solutions, split, solutions.size(), perItinerary);
+                return later.takeLedger();
+            });
     }
 
-    passengers->bookRange(solutions, 0, split, perItinerary);
-
-    const auto handOnLater = [&] {
-        for (std::vector<Diagnostic> batch = laterSaid.take(); !batch.empty(); batch = laterSaid.take()) {
-            for (const Diagnostic& diagnostic : batch) {
-                if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
-                    distances->missingPairs().count(diagnostic.key) != 0) {
-                    continue;
-                }
-                sink.report(diagnostic);
-            }
-        }
-    };
-    handOnLater();
-    const HeldBack& side = sideRun.finished();
-    if (laterPassengers && !laterTakenBeside) {
-        laterPassengers->bookRange(solutions, split, solutions.size(), perItinerary);
-        handOnLater();
+    passengers.bookRange(solutions, 0, split, perItinerary);
+    if (laterStretch) {
+        ExceptPairsReported laterSaid(distances, sink);
+        laterStretch->join(laterSaid).addLedgerTo(report);
     }
-    if (laterPassengers) {
-        laterPassengers->addLedgerTo(report);
-    }
-    std::vector<InputFile> noFiles;
-    side.handOn(sink, noFiles);
+    const CostReport operational = operationalPass.join(sink);
     report.decreaseOperatingCost = operational.decreaseOperatingCost;
     report.increaseOperatingCost = operational.increaseOperatingCost;
     report.penaltiesCost = operational.penaltiesCost;

@@ -1,23 +1,19 @@
+// dist.csv and the lookups in its table.
 #include "read/DistanceTable.h"
 
 #include <string_view>
 
-#include "text/Const.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
 
 namespace ZORLAN {
 
-namespace {
-
-void reportMissingPair(DiagnosticSink& sink, const std::string& key) {
+void reportMissingDistancePair(DiagnosticSink& sink, const std::string& key) {
     Diagnostic diagnostic;
     diagnostic.kind = DiagnosticKind::DistanceTypeNotFound;
     diagnostic.key = key;
     sink.report(diagnostic);
 }
-
-} // namespace
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances) {
     InputText contents;
@@ -92,24 +88,9 @@ const std::string& DistanceLookup::typeOf(const std::string& key) {
         }
     }
     if (missing.insert(key).second) {
-        reportMissingPair(sink, key);
+        reportMissingDistancePair(sink, key);
     }
     return noType;
-}
-
-std::map<std::string, std::string> Distance::distances;
-
-void Distance::LoadDistances(std::string directory) {
-    readDistances(directory + DIST_INPUT_FILENAME, processSink(), distances);
-}
-
-const std::string& Distance::GetDistanceType(const std::string& key) {
-    auto entry = distances.find(key);
-    if (entry == distances.end()) {
-        reportMissingPair(processSink(), key);
-        entry = distances.emplace(key, std::string()).first;
-    }
-    return entry->second;
 }
 
 } // namespace ZORLAN

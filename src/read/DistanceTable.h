@@ -1,5 +1,5 @@
-#ifndef ZORLAN_DISTANCE_H
-#define ZORLAN_DISTANCE_H
+#ifndef ZORLAN_DISTANCETABLE_H
+#define ZORLAN_DISTANCETABLE_H
 
 // The distance type of each ordered airport pair, from dist.csv, read line by line:
 //   origin destination distance type      e.g.  CDG NCE 686 D
@@ -50,15 +50,8 @@ private:
     std::set<std::string> missing;
 };
 
-// The process-wide table of the static interface.
-class Distance {
-public:
-    static void LoadDistances(std::string directory);
-    // The stored type; a missing key is reported once, then answered with an empty type.
-    static const std::string& GetDistanceType(const std::string& key);
-
-    static std::map<std::string, std::string> distances;
-};
+// Says that the table has no type for `key` (origin code + destination code).
+void reportMissingDistancePair(DiagnosticSink& sink, const std::string& key);
 
 } // namespace ZORLAN
 

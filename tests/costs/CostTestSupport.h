@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "compat/Costs.h"
-#include "read/DistanceTable.h"
+#include "compat/Distance.h"
 
 namespace cost_test {
 

@@ -7,7 +7,7 @@
 
 #include "CostTestSupport.h"
 #include "compat/Costs.h"
-#include "read/DistanceTable.h"
+#include "compat/Distance.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "compat/Costs.h"
-#include "read/DistanceTable.h"
+#include "compat/Distance.h"
 
 namespace reading_test {
 
