@@ -1,5 +1,5 @@
-# Fails when a file under src/<layer>/ includes a header of a layer not in its USES list, or when a
-# source under src/<layer>/ is in no layer's list of sources.
+# Fails when a file under src/<layer>/ includes a header of a layer not in its USES list, when a
+# source under src/<layer>/ is in no layer's list of sources, or when two headers share a name.
 #   cmake -DROOT=<repository root> -P cmake/CheckLayerIncludes.cmake
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
@@ -42,6 +42,17 @@ foreach(layer ${CHECKER_LAYERS})
       list(APPEND faults "${source} is in no list of CHECKER_LAYER_${layer}_SOURCES")
     endif()
   endforeach()
+endforeach()
+
+# Installed headers also answer to their bare names ("Flight.h"), so no two may share one.
+file(GLOB all_headers ${ROOT}/src/*/*.h)
+set(bare_names)
+foreach(header ${all_headers})
+  get_filename_component(name ${header} NAME)
+  if(name IN_LIST bare_names)
+    list(APPEND faults "two headers are named ${name}")
+  endif()
+  list(APPEND bare_names ${name})
 endforeach()
 
 # Every folder under src/ is a layer of the table.
