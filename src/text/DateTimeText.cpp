@@ -1,5 +1,6 @@
 #include "text/DateTimeText.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -240,6 +241,49 @@ std::string isoDate(const boost::gregorian::date& day, std::string_view notADate
         *at++ = '-';
     }
     return std::string(text, at - 1);
+}
+
+namespace {
+
+void appendTwoDigits(std::string& out, long long value) {
+    if (value >= 0 && value < 100) {
+        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        out.append(digits, 2);
+        return;
+    }
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+} // namespace
+
+std::string twoDigits(long long value) {
+    std::string text;
+    appendTwoDigits(text, value);
+    return text;
+}
+
+// Written by hand rather than with printf: the audit formats a few moments per finding.
+std::string clockText(long long secondsOfDay) {
+    std::string text;
+    appendTwoDigits(text, secondsOfDay / 3600);
+    text += ':';
+    appendTwoDigits(text, secondsOfDay / 60 % 60);
+    if (secondsOfDay % 60 != 0) {
+        text += ':';
+        appendTwoDigits(text, secondsOfDay % 60);
+    }
+    return text;
+}
+
+std::string fileDateText(long long year, unsigned month, unsigned day) {
+    std::string text;
+    appendTwoDigits(text, day);
+    text += '/';
+    appendTwoDigits(text, month);
+    text += '/';
+    appendTwoDigits(text, year - 2000);
+    return text;
 }
 
 } // namespace ZORLAN
