@@ -84,36 +84,34 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     readInto(location, unopened, InputFile::Distances,
              [&](const std::string& path) { return readDistances(path, sink, instance.distances); });
 
-    Stretch rest(
-        [&](DiagnosticSink& heldSink) {
-            std::vector<InputFile> restUnopened;
-            readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
-                return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                            lines(&RecordLines::initialRotations));
-            });
-            readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-                return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                    lines(&RecordLines::aircraft));
-            });
-            readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-                return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                             lines(&RecordLines::solutionRotations));
-            });
-            readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-                return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                              lines(&RecordLines::cancelledRotations));
-            });
-            readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
-                return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
-            });
-            readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
-                return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
-            });
-            readInto(location, restUnopened, InputFile::Config,
-                     [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
-            return restUnopened;
-        },
-        Stretch::Where::Here);
+    Stretch rest(Stretch::Where::Here, [&](DiagnosticSink& heldSink) {
+        std::vector<InputFile> restUnopened;
+        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
+            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                        lines(&RecordLines::initialRotations));
+        });
+        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
+            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                lines(&RecordLines::aircraft));
+        });
+        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+            return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                         lines(&RecordLines::solutionRotations));
+        });
+        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
+            return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                          lines(&RecordLines::cancelledRotations));
+        });
+        readInto(location, restUnopened, InputFile::AltFlights, [&](const std::string& path) {
+            return readAltFlights(path, heldSink, instance.altFlights, lines(&RecordLines::altFlights));
+        });
+        readInto(location, restUnopened, InputFile::Positions, [&](const std::string& path) {
+            return readAircraftPositions(path, heldSink, instance.aircraftPositions, instance.aircraftList);
+        });
+        readInto(location, restUnopened, InputFile::Config,
+                 [&](const std::string& path) { return readCostConfig(path, heldSink, instance.config); });
+        return restUnopened;
+    });
 
     for (Stretch* stretch : {&itineraries, &rest}) {
         for (InputFile file : stretch->join(sink)) {

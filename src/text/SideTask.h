@@ -52,7 +52,9 @@ public:
 
     // `task` is called as `Value task(DiagnosticSink& said)`.
     template <class Task>
-    explicit SideTask(Task task, Where where = Where::Beside) {
+    explicit SideTask(Task task) : SideTask(Where::Beside, std::move(task)) {}
+    template <class Task>
+    SideTask(Where where, Task task) {
         if (where == Where::Beside) {
             try {
                 thread = std::thread([this, task]() mutable { run(task); });

@@ -36,12 +36,10 @@ class SideTaskWhere : public testing::TestWithParam<Task::Where> {};
 
 TEST_P(SideTaskWhere, HandsBackValueAndEverythingSaidInOrder) {
     for (const int count : {0, 3, 511, 512, 1500}) {
-        Task task(
-            [count](DiagnosticSink& said) {
-                say(said, count);
-                return std::string("value");
-            },
-            GetParam());
+        Task task(GetParam(), [count](DiagnosticSink& said) {
+            say(said, count);
+            return std::string("value");
+        });
         CollectingDiagnosticSink sink;
         EXPECT_EQ(task.join(sink), "value");
         expectSaidInOrder(sink, count);
@@ -49,12 +47,10 @@ TEST_P(SideTaskWhere, HandsBackValueAndEverythingSaidInOrder) {
 }
 
 TEST_P(SideTaskWhere, RethrowsTheErrorAfterWhatWasSaidBeforeIt) {
-    Task task(
-        [](DiagnosticSink& said) -> std::string {
-            say(said, 700);
-            throw std::runtime_error("ended");
-        },
-        GetParam());
+    Task task(GetParam(), [](DiagnosticSink& said) -> std::string {
+        say(said, 700);
+        throw std::runtime_error("ended");
+    });
     CollectingDiagnosticSink sink;
     EXPECT_THROW(task.join(sink), std::runtime_error);
     expectSaidInOrder(sink, 700);
@@ -63,12 +59,10 @@ TEST_P(SideTaskWhere, RethrowsTheErrorAfterWhatWasSaidBeforeIt) {
 TEST_P(SideTaskWhere, LeftUnjoinedOnAnErrorOfTheCaller) {
     EXPECT_THROW(
         {
-            Task task(
-                [](DiagnosticSink& said) {
-                    say(said, 2000);
-                    return std::string();
-                },
-                GetParam());
+            Task task(GetParam(), [](DiagnosticSink& said) {
+                say(said, 2000);
+                return std::string();
+            });
             throw std::logic_error("the caller's own error");
         },
         std::logic_error);
