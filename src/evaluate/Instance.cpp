@@ -1,7 +1,6 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
@@ -125,9 +124,11 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
 // would save under a millisecond, less than its ledger and held-back diagnostics cost.
 constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // The share of the solution itineraries the calling thread books. It also builds the indexes
-// (while the side thread prices the operating cost and the location penalty) and passes the later
-// stretch's diagnostics to the program's sink, cheap work beside the pass's memory lookups: timed
-// per thread at size 100, halves let both threads finish together.
+// first and passes the later stretch's diagnostics to the program's sink; the side task prices the
+// operating cost and the location penalty after its stretch. Timed at size 100 (indexes about 8 ms,
+// the operating cost and the penalty about 30 ms, the whole pass about 170 ms), halves let both
+// threads finish together within the noise; a third thread for the operating cost was slower on
+// two cores.
 constexpr double kCallingThreadShare = 0.5;
 
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary) {
@@ -141,12 +142,12 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
 // would run them and say what they have to say.
 //
 // The passenger pass is split: the calling thread books the solution itineraries before `split`,
-// a side task those from `split` on, and another side task prices the operating cost and the
-// location penalty. The later stretch's amounts go to a ledger, added to the totals after the
-// calling thread's own, in booking order; what each side task says is handed on after what comes
-// before it in the one-thread order. The later stretch's lookups report a missing distance pair
-// at its first question, as the calling thread's do: a pair the calling thread has reported
-// already is dropped at hand-on, where one thread would have stayed silent.
+// a side task those from `split` on, then the operating cost and the location penalty, which
+// share nothing with the passenger pass but the instance. The side task's passenger amounts go to
+// a ledger, added to the totals after the calling thread's own, in booking order; what it says is
+// handed on after the calling thread's part. Its lookups report a missing distance pair at its
+// first question, as the calling thread's do: a pair the calling thread has reported already is
+// dropped at hand-on, where one thread would have stayed silent.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
                          std::size_t split) {
     const std::vector<Itinerary>& solutions = instance.solutionItineraries;
@@ -155,41 +156,40 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         perItinerary->assign(solutions.size(), ItineraryCost());
     }
 
-    // The operating cost and the location penalty share nothing with the passenger pass but the
-    // instance: they are priced beside it while this thread builds what both passenger stretches
-    // read.
-    SideTask<CostReport> operationalPass([&instance](DiagnosticSink& said) {
-        CostReport operational;
-        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, said, operational);
-        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                              operational);
-        return operational;
-    });
-
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
     DistanceLookup distances(instance.distances, distanceIndex, sink);
     PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
                              instance.config, distances, sink, report);
-    std::optional<SideTask<PassengerAmounts>> laterStretch;
-    if (split < solutions.size()) {
+    const bool splitPass = split < solutions.size();
+    if (splitPass) {
         passengers.shareIndexes();
-        laterStretch.emplace(
-            [&instance, &solutions, &passengers, &distanceIndex, split, perItinerary](DiagnosticSink& said) {
-                DistanceLookup laterDistances(instance.distances, distanceIndex, said);
-                PassengerPass later(passengers, laterDistances, said);
-                later.bookRange(solutions, split, solutions.size(), perItinerary);
-                return later.takeLedger();
-            });
     }
+    struct SideShare {
+        PassengerAmounts later; // a ledger
+        CostReport operational;
+    };
+    SideTask<SideShare> side([&instance, &solutions, &passengers, &distanceIndex, split, splitPass,
+                              perItinerary](DiagnosticSink& said) {
+        SideShare share;
+        if (splitPass) {
+            DistanceLookup laterDistances(instance.distances, distanceIndex, said);
+            PassengerPass later(passengers, laterDistances, said);
+            later.bookRange(solutions, split, solutions.size(), perItinerary);
+            share.later = later.takeLedger();
+        }
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, said, share.operational);
+        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                              share.operational);
+        return share;
+    });
 
     passengers.bookRange(solutions, 0, split, perItinerary);
-    if (laterStretch) {
-        ExceptPairsReported laterSaid(distances, sink);
-        laterStretch->join(laterSaid).addLedgerTo(report);
-    }
-    const CostReport operational = operationalPass.join(sink);
+    ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
+    const SideShare share = side.join(sideSaid);
+    share.later.addLedgerTo(report);
+    const CostReport& operational = share.operational;
     report.decreaseOperatingCost = operational.decreaseOperatingCost;
     report.increaseOperatingCost = operational.increaseOperatingCost;
     report.penaltiesCost = operational.penaltiesCost;
