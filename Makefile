@@ -15,11 +15,14 @@ deps:
 deps-test:
 	@bash scripts/ensure-deps.sh libgtest-dev chromium
 
-# Only the checker: no tests, no tools, so GoogleTest need not be installed. A build directory
-# that `make test` configured is reused as it is.
+# Every program of app/ (each folder but common/ is one, named as its target): no tests, no tools,
+# so GoogleTest need not be installed. A build directory that `make test` configured is reused as
+# it is.
+PROGRAMS := $(filter-out common,$(notdir $(wildcard app/*)))
+
 run: deps
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) --target checker -j $(JOBS)
+	cmake --build $(BUILD_DIR) --target $(PROGRAMS) -j $(JOBS)
 	./$(BUILD_DIR)/checker $(DATA)
 
 # Everything, tests included (turns the tests on in a directory that `make run` configured).

@@ -52,7 +52,8 @@ set(CHECKER_LAYER_price_SOURCES
 # evaluate: the load sequence and the evaluation of a whole run.
 set(CHECKER_LAYER_evaluate_USES text domain read price)
 set(CHECKER_LAYER_evaluate_SOURCES
-  src/evaluate/Instance.cpp)
+  src/evaluate/Instance.cpp
+  src/evaluate/InputChecks.cpp)
 
 # audit: the feasibility rules, one unit per family, over shared indexes.
 set(CHECKER_LAYER_audit_USES text domain read price evaluate)
@@ -81,7 +82,8 @@ set(CHECKER_LAYER_output_SOURCES
 # run: the programs' runs (the checker's).
 set(CHECKER_LAYER_run_USES text domain evaluate output)
 set(CHECKER_LAYER_run_SOURCES
-  src/run/Checker.cpp)
+  src/run/Checker.cpp
+  src/run/ProgramGuards.cpp)
 
 # compat: the fixed static interfaces DataManager, Distance and Costs, and their process-wide state.
 set(CHECKER_LAYER_compat_USES text domain read price evaluate output)

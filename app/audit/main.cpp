@@ -21,6 +21,8 @@
 #include "output/HtmlReport.h"
 #include "text/InputError.h"
 #include "audit/RuleCatalogue.h"
+#include "PageFile.h"
+#include "run/ProgramGuards.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ std::string helpFooter() {
         "  1  infeasible: an error finding (with --strict, a warning too)\n"
         "  2  bad input or usage: a file that cannot be opened (rule input.missing-file, still reported\n"
         "     in full), a directory that does not exist, a run-ending input error (one line on standard\n"
-        "     error naming file, line and text), a bad option\n"
+        "     error naming file, line and text), a bad option; also output or a page that cannot be\n"
+        "     written, and memory that runs out (one line on standard error)\n"
         "\n"
         "How the data is read:\n"
         "  moments       a date plus a time of day; a time with a day suffix lies on a following day, as\n"
@@ -89,6 +92,7 @@ std::string helpFooter() {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    installProgramGuards("audit");
     CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
                  "breaks, with file, line and amounts, then the checker's costs and a verdict.",
                  "audit"};
@@ -145,23 +149,23 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("DIR", "not used when both --instance and --solution are given");
         }
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
+        const int status = app.exit(error);
+        return status == 0 && standardOutputWritten() ? EXIT_AUDIT_FEASIBLE : EXIT_AUDIT_BAD_INPUT;
     }
 
     const InputLocation location{instanceDirectory.empty() ? dataDirectory : instanceDirectory,
                                  solutionDirectory.empty() ? dataDirectory : solutionDirectory};
-    // The page path is tried before the audit, so that a bad path fails at once, but without
-    // truncating: a run that ends in an input error leaves a page already there as it was, and
-    // takes away a file it created.
-    bool createdPage = false;
+    // The page is written beside FILE and put in its place when complete, so that a run that ends
+    // early, or a page cut short, leaves what was at FILE as it was. The path is tried before the
+    // audit, so that a bad one fails at once.
+    std::unique_ptr<PageFile> page;
     if (!htmlFile.empty()) {
-        std::error_code ignored;
-        const bool existed = std::filesystem::exists(htmlFile, ignored);
-        if (!std::ofstream(htmlFile, std::ios::binary | std::ios::app)) {
-            std::cerr << "audit: cannot write " << htmlFile << std::endl;
+        std::string problem;
+        page = PageFile::open(htmlFile, location, problem);
+        if (!page) {
+            std::cerr << "audit: cannot write " << htmlFile << ": " << problem << std::endl;
             return EXIT_AUDIT_BAD_INPUT;
         }
-        createdPage = !existed;
     }
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
@@ -173,24 +177,18 @@ int main(int argc, char** argv) {
         } else {
             writeAuditText(std::cout, run.result);
         }
-        std::cout.flush();
-        if (!htmlFile.empty()) {
-            std::ofstream html(htmlFile, std::ios::binary | std::ios::trunc);
-            writeHtmlReport(html, run.instance, run.result,
-                            HtmlReportInfo{location.instanceDirectory, location.solutionDirectory});
-            html.close();
-            if (!html) {
-                std::cerr << "audit: cannot write " << htmlFile << std::endl;
-                if (createdPage) {
-                    std::remove(htmlFile.c_str()); // a page cut short would read as a whole one
-                }
+        const bool written = standardOutputWritten();
+        if (page) {
+            std::string problem;
+            if (!page->write(run, location, problem)) {
+                std::cerr << "audit: cannot write " << htmlFile << ": " << problem << std::endl;
                 return EXIT_AUDIT_BAD_INPUT;
             }
         }
         // Ends the process without destroying `kept`: freeing a large instance and its findings
         // object by object costs more than the system's taking back their pages. The standard
         // streams are flushed as on a return from main.
-        std::exit(auditExitStatus(run.result));
+        std::exit(written ? auditExitStatus(run.result) : EXIT_AUDIT_BAD_INPUT);
     } catch (const InputError& error) {
         std::cout.flush();
         std::cerr << "audit: " << error.what() << std::endl;
@@ -200,9 +198,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "audit: internal error: " << error.what() << std::endl;
-    }
-    if (createdPage) {
-        std::remove(htmlFile.c_str());
     }
     return EXIT_AUDIT_BAD_INPUT;
 }

@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "run/Checker.h"
 #include "evaluate/Instance.h"
+#include "run/Checker.h"
+#include "run/ProgramGuards.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ const char* const kUsage =
     "Exit status:\n"
     "  0  the report was printed; files that could not be opened are reported and left out\n"
     "  1  a run-ending input error, or the data directory does not exist: no report\n"
-    "  2  any other failure, such as running out of memory\n"
+    "  2  any other failure, such as running out of memory or output that cannot be written\n"
+    "\n"
+    "For a strict verdict (which feasibility rule a solution breaks, where and by how much), run\n"
+    "audit DATA-DIRECTORY: it reads the same files and says whether the solution could be flown.\n"
     "\n"
     "--help, -h and --version are answered only when no directory of that name exists.\n"
     "README.md (in the source tree; installed under share/doc/checker/) gives the file formats and\n"
@@ -42,15 +46,16 @@ const char* const kUsage =
 int main(int argc, char** argv) {
     // Diagnostics and trace lines are buffered; the report flushes itself line by line.
     std::ios::sync_with_stdio(false);
+    ZORLAN::installProgramGuards("checker");
     const std::string dataDirectory = argc > 1 ? argv[1] : ".";
     if (argc == 2 && !ZORLAN::isDataDirectory(dataDirectory)) {
         if (dataDirectory == "--help" || dataDirectory == "-h") {
             std::cout << kUsage;
-            return 0;
+            return ZORLAN::standardOutputWritten() ? 0 : ZORLAN::EXIT_PROGRAM_FAILURE;
         }
         if (dataDirectory == "--version") {
             std::cout << "checker " << CHECKER_VERSION << '\n';
-            return 0;
+            return ZORLAN::standardOutputWritten() ? 0 : ZORLAN::EXIT_PROGRAM_FAILURE;
         }
     }
     std::unique_ptr<ZORLAN::Instance> instance;
@@ -59,5 +64,5 @@ int main(int argc, char** argv) {
     // Ends the process without destroying `instance` (still reachable from here, so no leak is
     // reported): freeing a large one object by object costs more than the system's taking back its
     // pages. The standard streams are flushed as on a return from main.
-    std::exit(status);
+    std::exit(ZORLAN::standardOutputWritten() ? status : ZORLAN::EXIT_PROGRAM_FAILURE);
 }

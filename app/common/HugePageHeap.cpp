@@ -4,12 +4,16 @@
 //
 // The options take effect while the program starts, before main allocates anything large. Where
 // huge pages are refused (transparent huge pages off, or not built into the kernel), mimalloc and
-// the advice below fall back to ordinary pages; nothing else changes.
+// the advice below fall back to ordinary pages; nothing else changes. An allocation that fails
+// ends the program with "out of memory" and exit status 2.
+#include <cerrno>
 #include <cstdint>
 
 #include <sys/mman.h>
 
 #include <mimalloc.h>
+
+#include "run/ProgramGuards.h"
 
 namespace {
 
@@ -17,8 +21,17 @@ namespace {
 constexpr int kMimallocMajorVersion = 2;
 constexpr std::uintptr_t kSegmentSize = std::uintptr_t(32) << 20;
 
+// mimalloc aborts when an allocation fails (its operator new does not reach the program's new
+// handler); it reports the failure here first.
+void onHeapError(int error, void*) {
+    if (error == ENOMEM) {
+        ZORLAN::exitOutOfMemory();
+    }
+}
+
 struct HugePageHeap {
     HugePageHeap() {
+        mi_register_error(onHeapError, nullptr);
         // Every segment mapped from now on is advised for huge pages, committed as it is mapped
         // (a huge page is committed whole anyway), the second thread's first one included.
         mi_option_set(mi_option_eager_commit_delay, 0);

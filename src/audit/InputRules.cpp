@@ -17,6 +17,20 @@ std::string nameOfPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The rule of each slip that reads without an error but changes the score.
+const char* slipRule(DiagnosticKind kind) {
+    switch (kind) {
+    case DiagnosticKind::SeparatorInWord:
+        return "input.separator";
+    case DiagnosticKind::DateFarFromWindow:
+        return "input.date-outside";
+    case DiagnosticKind::NoRecord:
+        return "input.empty-file";
+    default:
+        return "input.config-values";
+    }
+}
+
 void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
     const Instance& instance = context.instance;
     const ListIndex<int> solutionByNumber(instance.solutionItineraries,
@@ -69,6 +83,17 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
         }
         case DiagnosticKind::FilesNotOpened: // each file is its own input.missing-file finding
             break;
+        case DiagnosticKind::SeparatorInWord:
+        case DiagnosticKind::DateFarFromWindow:
+        case DiagnosticKind::ConfigValuesZero:
+        case DiagnosticKind::NoRecord: {
+            Finding& finding = context.add(slipRule(diagnostic.kind), nameOfPath(diagnostic.file), diagnostic.line);
+            finding.message = diagnostic.kind == DiagnosticKind::NoRecord
+                                  ? diagnostic.key + ": " + diagnostic.detail
+                                  : diagnostic.key + " \"" + diagnostic.text + "\": " + diagnostic.detail;
+            finding.observed = diagnostic.text;
+            break;
+        }
         case DiagnosticKind::InputWarning: {
             Finding& finding = context.add("input.warning", nameOfPath(diagnostic.file), diagnostic.line);
             finding.message = diagnostic.key + " \"" + diagnostic.text + "\"";
@@ -90,11 +115,19 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
 
 void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
     const Instance& instance = context.instance;
+    std::map<std::string, std::string> reasons; // path: why it cannot be opened, where known
+    for (const Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.kind == DiagnosticKind::FileNotOpened && !diagnostic.detail.empty()) {
+            reasons.emplace(diagnostic.file, diagnostic.detail);
+        }
+    }
     for (const InputFileEntry& entry : kInputFiles) {
         if (!context.opened(entry.file)) {
+            const std::string path = instance.location.pathOf(entry.file);
+            const auto reason = reasons.find(path);
             Finding& finding = context.add("input.missing-file", entry.file, 0);
-            finding.message =
-                "cannot open " + instance.location.pathOf(entry.file) + "; the rules that compare with it are skipped";
+            finding.message = "cannot open " + path + (reason == reasons.end() ? "" : " (" + reason->second + ")") +
+                              "; the rules that compare with it are skipped";
         }
     }
     reportDiagnostics(context, diagnostics);

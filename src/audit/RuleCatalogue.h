@@ -17,7 +17,7 @@ struct RuleInfo {
     std::string_view meaning;
 };
 
-inline constexpr std::array<RuleInfo, 31> kAuditRules{{
+inline constexpr std::array<RuleInfo, 35> kAuditRules{{
     {"aircraft.unknown", Severity::Error, "a flown row names an aircraft that aircraft.csv lacks"},
     {"airport.unknown", Severity::Error, "a flown flight's origin or destination is not in airports.csv"},
     {"flight.duplicate", Severity::Error,
@@ -48,6 +48,13 @@ inline constexpr std::array<RuleInfo, 31> kAuditRules{{
     {"itinerary.min-connection", Severity::Error, "a connection shorter than the minimum (--min-connection)"},
     {"itinerary.origin", Severity::Error, "the first segment leaves from another airport than the initial itinerary's"},
     {"input.missing-file", Severity::Error, "an input file could not be opened (exit status 2)"},
+    {"input.separator", Severity::Error,
+     "fields joined by \";\" or \",\" (a spreadsheet's export): each joined word reads as one field"},
+    {"input.date-outside", Severity::Error,
+     "a date more than a year from the recovery window (a four-digit year 2008 reads as 4008)"},
+    {"input.empty-file", Severity::Error, "a file whose records the score needs holds none"},
+    {"input.config-values", Severity::Error,
+     "config.csv line 6 or 7 stores no group of three numbers: its penalties or weights are 0"},
     {"itinerary.max-connection", Severity::Warning, "a connection longer than the maximum (--max-connection)"},
     {"itinerary.destination", Severity::Warning,
      "the trip ends at another airport than the initial itinerary's: priced as misrouted"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
@@ -23,6 +24,18 @@ template <class Read>
 void readInto(const InputLocation& location, std::vector<InputFile>& unopened, InputFile file, Read read) {
     if (!read(location.pathOf(file))) {
         noteUnopened(unopened, file);
+    }
+}
+
+// The same for a file whose records the score needs: one that was opened but gave none is said.
+template <class Records, class Read>
+void readNeeded(const InputLocation& location, std::vector<InputFile>& unopened, DiagnosticSink& sink, InputFile file,
+                const Records& records, Read read) {
+    const std::string path = location.pathOf(file);
+    if (!read(path)) {
+        noteUnopened(unopened, file);
+    } else if (records.empty()) {
+        warnNoRecord(sink, path, file);
     }
 }
 
@@ -63,19 +76,21 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
     Stretch itineraries([&instance, &location, &lines](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        readInto(location, unopened, InputFile::Itineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.initialItineraries,
-                                   lines(&RecordLines::initialItineraries));
-        });
-        readInto(location, unopened, InputFile::SolutionItineraries, [&](const std::string& path) {
-            return readItineraries(path, heldSink, instance.solutionItineraries,
-                                   lines(&RecordLines::solutionItineraries));
-        });
+        readNeeded(location, unopened, heldSink, InputFile::Itineraries, instance.initialItineraries,
+                   [&](const std::string& path) {
+                       return readItineraries(path, heldSink, instance.initialItineraries,
+                                              lines(&RecordLines::initialItineraries));
+                   });
+        readNeeded(location, unopened, heldSink, InputFile::SolutionItineraries, instance.solutionItineraries,
+                   [&](const std::string& path) {
+                       return readItineraries(path, heldSink, instance.solutionItineraries,
+                                              lines(&RecordLines::solutionItineraries));
+                   });
         return unopened;
     });
 
     std::vector<InputFile>& unopened = instance.unopened;
-    readInto(location, unopened, InputFile::Flights, [&](const std::string& path) {
+    readNeeded(location, unopened, sink, InputFile::Flights, instance.flights, [&](const std::string& path) {
         return readFlights(path, sink, instance.flights, lines(&RecordLines::flights));
     });
     readInto(location, unopened, InputFile::Airports,
@@ -85,18 +100,21 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
 
     Stretch rest(Stretch::Where::Here, [&](DiagnosticSink& heldSink) {
         std::vector<InputFile> restUnopened;
-        readInto(location, restUnopened, InputFile::Rotations, [&](const std::string& path) {
-            return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
-                                        lines(&RecordLines::initialRotations));
-        });
-        readInto(location, restUnopened, InputFile::Aircraft, [&](const std::string& path) {
-            return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
-                                lines(&RecordLines::aircraft));
-        });
-        readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
-            return readSolutionRotations(path, heldSink, instance.solutionRotations,
-                                         lines(&RecordLines::solutionRotations));
-        });
+        readNeeded(location, restUnopened, heldSink, InputFile::Rotations, instance.initialRotations,
+                   [&](const std::string& path) {
+                       return readPlannedRotations(path, heldSink, instance.initialRotations, instance.flights,
+                                                   lines(&RecordLines::initialRotations));
+                   });
+        readNeeded(location, restUnopened, heldSink, InputFile::Aircraft, instance.aircraftList,
+                   [&](const std::string& path) {
+                       return readAircraft(path, heldSink, instance.aircraftList, instance.initialRotations,
+                                           lines(&RecordLines::aircraft));
+                   });
+        readNeeded(location, restUnopened, heldSink, InputFile::SolutionRotations, instance.solutionRotations,
+                   [&](const std::string& path) {
+                       return readSolutionRotations(path, heldSink, instance.solutionRotations,
+                                                    lines(&RecordLines::solutionRotations));
+                   });
         readInto(location, restUnopened, InputFile::SolutionRotations, [&](const std::string& path) {
             return readSolutionAssignment(path, heldSink, instance.aircraftList, instance.cancelledRotations,
                                           lines(&RecordLines::cancelledRotations));
@@ -117,6 +135,8 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
             noteUnopened(unopened, file);
         }
     }
+    // Needs the window, read last, and every file's dates.
+    warnDatesFarFromWindow(sink, instance, unopened);
     return instance;
 }
 

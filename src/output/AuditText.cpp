@@ -1,5 +1,6 @@
 #include "output/AuditText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -10,8 +11,23 @@
 #include "domain/CostModel.h"
 #include "output/BufferedWriter.h"
 #include "output/CostReport.h"
+#include "text/InputError.h"
 
 namespace ZORLAN {
+
+namespace {
+
+void writeEscaped(BufferedWriter& lines, const std::string& text) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (plain) {
+        lines.raw(text);
+    } else {
+        lines.raw(escapeControlBytes(text));
+    }
+}
+
+} // namespace
 
 void writeAuditText(std::ostream& out, const AuditResult& result) {
     std::map<std::string, std::size_t> perRule;
@@ -21,7 +37,8 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
         // Tens of thousands of finding lines in a large instance.
         BufferedWriter lines(out);
         for (const Finding& finding : result.findings) {
-            lines.raw(finding.file);
+            // Data may hold control bytes; they must not drive the reader's terminal.
+            writeEscaped(lines, finding.file);
             if (finding.line > 0) {
                 lines.raw(':');
                 lines.integer(finding.line);
@@ -31,7 +48,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result) {
             lines.raw(' ');
             lines.raw(finding.rule);
             lines.literal(": ");
-            lines.raw(finding.message);
+            writeEscaped(lines, finding.message);
             lines.raw('\n');
             // Findings come in runs of one rule.
             if (lastRule == nullptr || *lastRule != finding.rule) {

@@ -66,7 +66,7 @@ public:
                 html.raw(" more aircraft with changes or findings are not drawn. <code>audit --json</code> has their "
                          "findings.</p>\n<details><summary>The aircraft not drawn</summary><p class=\"summary-list\">");
                 for (std::size_t i = rows; i < chart.drawnRows.size(); ++i) {
-                    html.raw(i == rows ? "" : " ").text(chart.rows[chart.drawnRows[i]].aircraft);
+                    html.raw(i == rows ? "" : " ").identifier(chart.rows[chart.drawnRows[i]].aircraft);
                 }
                 html.raw("</p></details>\n");
             } else {
@@ -374,8 +374,8 @@ private:
             appendFindings(title, row.rowFindings);
             html.raw(" title=\"").text(title).raw("\"");
         }
-        html.raw("><b>").text(row.aircraft).raw("</b> <span class=\"model\">");
-        html.text(row.known ? row.model : std::string("not in aircraft.csv")).raw("</span>");
+        html.raw("><b>").identifier(row.aircraft).raw("</b> <span class=\"model\">");
+        html.identifier(row.known ? row.model : std::string("not in aircraft.csv")).raw("</span>");
         if (row.errors > 0) {
             html.raw("<span class=\"n e\" title=\"errors\">\u2716")
                 .num(static_cast<long long>(row.errors))

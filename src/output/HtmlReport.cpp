@@ -91,7 +91,7 @@ g.err>rect.ring{fill:none;stroke:var(--err);stroke-width:2.5px;stroke-dasharray:
 .mx text{font:bold 8px ui-monospace,"DejaVu Sans Mono",monospace;text-anchor:middle;fill:#000;paint-order:stroke;stroke:#eee;stroke-width:3px}
 .summary-list{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:12px;max-height:12em;overflow:auto}
 table.findings{width:100%}
-table.findings td{border-bottom:1px solid #e8ebee}
+table.findings td{border-bottom:1px solid #e8ebee;overflow-wrap:anywhere}
 table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);padding-top:4px}
 td.sev{white-space:nowrap;font-weight:600}
 .sev-error{color:var(--err)}.sev-warning{color:#7a5a00}.sev-info{color:var(--muted)}
@@ -284,7 +284,7 @@ private:
                 " aircraft show only the rows that need attention).</p>\n<details><summary>The aircraft not drawn");
             html.raw("</summary><p class=\"summary-list\">");
             for (std::size_t i = 0; i < chart.summarisedRows.size(); ++i) {
-                html.raw(i == 0 ? "" : " ").text(chart.rows[chart.summarisedRows[i]].aircraft);
+                html.raw(i == 0 ? "" : " ").identifier(chart.rows[chart.summarisedRows[i]].aircraft);
             }
             html.raw("</p></details>\n");
         }
@@ -366,7 +366,7 @@ private:
         const int row = chart.findingRow[f];
         if (row >= 0 && rowDrawn[static_cast<std::size_t>(row)]) {
             html.raw("<a href=\"#").raw(chartRowId(static_cast<std::size_t>(row))).raw("\">");
-            html.text(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
+            html.identifier(chart.rows[static_cast<std::size_t>(row)].aircraft).raw("</a>");
         }
         html.raw("</td><td class=\"msg\">").text(finding.message).raw("</td></tr>\n");
     }

@@ -74,14 +74,31 @@ void readCoefficientLine(const SourcePlace& place, std::string_view line, std::s
     });
 }
 
-// Groups of three numbers; the last complete group stands.
+// Groups of three numbers; the last complete group stands. A line that stores none leaves the three
+// values at 0 and silently zeroes a whole part of the score: `zeroed` says which, and is said.
 void readThreeNumbers(const SourcePlace& place, std::string_view line, double& first, double& second, double& third,
-                      DiagnosticSink& sink) {
+                      DiagnosticSink& sink, const char* zeroed) {
+    bool stored = false;
     readGroups(place, line, 3, allAreNumbers, sink, [&](const std::string_view*, const double* numbers) {
         first = numbers[0];
         second = numbers[1];
         third = numbers[2];
+        stored = true;
     });
+    if (stored || first != 0.0 || second != 0.0 || third != 0.0) {
+        return;
+    }
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::ConfigValuesZero;
+    diagnostic.file = *place.path;
+    diagnostic.line = place.line;
+    diagnostic.key = "no group of three numbers";
+    diagnostic.text = std::string(line);
+    diagnostic.detail = zeroed;
+    if (line.find_first_of(",;") != std::string_view::npos) {
+        diagnostic.detail += "; hint: fields are separated by blanks or tabs, not commas or semicolons";
+    }
+    sink.report(diagnostic);
 }
 
 } // namespace
@@ -90,6 +107,15 @@ bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& c
     InputText contents;
     if (!openInput(path, sink, contents)) {
         return false;
+    }
+    if (countNonBlankLines(contents) == 0) {
+        // The window's line is then an input error; this says why first.
+        Diagnostic diagnostic;
+        diagnostic.kind = DiagnosticKind::NoRecord;
+        diagnostic.file = path;
+        diagnostic.key = "holds no record";
+        diagnostic.detail = "no recovery window, coefficient, penalty or weight is read";
+        sink.report(diagnostic);
     }
     LineReader reader(contents);
     std::string_view lines[7];
@@ -126,9 +152,14 @@ bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& c
     readLine(4, [&] { readCoefficientLine(placeOf(4), lines[3], 2, config.inboundCancellationCoefficients, sink); });
     readLine(5, [&] { readCoefficientLine(placeOf(5), lines[4], 3, config.downgradingCoefficients, sink); });
     readLine(6, [&] {
-        readThreeNumbers(placeOf(6), lines[5], config.penaltyFamily, config.penaltyModel, config.penaltyConfig, sink);
+        readThreeNumbers(placeOf(6), lines[5], config.penaltyFamily, config.penaltyModel, config.penaltyConfig, sink,
+                         "the penalties for a missing family, another model and another configuration are 0: no "
+                         "location penalty is priced");
     });
-    readLine(7, [&] { readThreeNumbers(placeOf(7), lines[6], config.Alpha, config.Beta, config.Gamma, sink); });
+    readLine(7, [&] {
+        readThreeNumbers(placeOf(7), lines[6], config.Alpha, config.Beta, config.Gamma, sink,
+                         "the weights Alpha, Beta and Gamma are 0: the total is 0");
+    });
     return true;
 }
 

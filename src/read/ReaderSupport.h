@@ -14,14 +14,41 @@
 
 namespace ZORLAN {
 
-// Loads the whole file; one that cannot be opened is reported to the sink.
-inline bool openInput(const std::string& path, DiagnosticSink& sink, InputText& contents) {
-    if (loadInputFile(path, contents)) {
+// Fields joined by ";" or "," read as one word and change the score without an error: the first
+// such word of a file is said once, with how many there are.
+inline void warnSeparatorWords(DiagnosticSink& sink, const std::string& path, std::string_view contents) {
+    const SeparatorWords found = findSeparatorWords(contents);
+    if (found.count == 0) {
+        return;
+    }
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::SeparatorInWord;
+    diagnostic.file = path;
+    diagnostic.line = found.firstLine;
+    diagnostic.key = "separator in a word";
+    diagnostic.text = std::string(found.first);
+    diagnostic.count = static_cast<long long>(found.count);
+    diagnostic.detail = std::to_string(found.count) + (found.count == 1 ? " word holds" : " words hold") +
+                        " \";\" or \",\" (each reads as one field); hint: fields are separated by blanks or tabs, "
+                        "not commas or semicolons";
+    sink.report(diagnostic);
+}
+
+// Loads the whole file; one that cannot be opened is reported to the sink. A file read twice is
+// warned about on its first reading only (`firstReading`): joined fields, and why it cannot be
+// opened.
+inline bool openInput(const std::string& path, DiagnosticSink& sink, InputText& contents, bool firstReading = true) {
+    std::string reason;
+    if (loadInputFile(path, contents, &reason)) {
+        if (firstReading) {
+            warnSeparatorWords(sink, path, contents);
+        }
         return true;
     }
     Diagnostic diagnostic;
     diagnostic.kind = DiagnosticKind::FileNotOpened;
     diagnostic.file = path;
+    diagnostic.detail = firstReading ? reason : std::string();
     sink.report(diagnostic);
     return false;
 }

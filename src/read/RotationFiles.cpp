@@ -200,7 +200,7 @@ bool readSolutionRotations(const std::string& path, DiagnosticSink& sink, std::v
 bool readSolutionAssignment(const std::string& path, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) {
     InputText contents;
-    if (!openInput(path, sink, contents)) {
+    if (!openInput(path, sink, contents, false)) { // the line-wise reading has warned
         return false;
     }
     // Rows are read once; a row's times and date are converted only when an aircraft, or the

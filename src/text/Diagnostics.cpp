@@ -23,22 +23,26 @@ void appendNumber(std::string& text, Integer value) {
 void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
     switch (diagnostic.kind) {
     case DiagnosticKind::FileNotOpened:
-        out << "Error while opening the following file: " << diagnostic.file << '\n';
+        out << "Error while opening the following file: " << escapeControlBytes(diagnostic.file) << '\n';
+        if (!diagnostic.detail.empty()) {
+            warnings << "warning: " << diagnostic.file << ": " << diagnostic.detail
+                     << ": read as a file that cannot be opened\n";
+        }
         break;
     case DiagnosticKind::ItineraryNotFound:
-        out << "Error: cannot find itinerary with id " << diagnostic.key << '\n';
+        out << "Error: cannot find itinerary with id " << escapeControlBytes(diagnostic.key) << '\n';
         break;
     case DiagnosticKind::DistanceTypeNotFound:
-        out << "Error: cannot find distance type for " << diagnostic.key << '\n';
+        out << "Error: cannot find distance type for " << escapeControlBytes(diagnostic.key) << '\n';
         break;
     case DiagnosticKind::DistanceTypeUndefined:
         out << "Error: Unable to define distance type" << '\n';
         break;
     case DiagnosticKind::AircraftNotFound:
-        out << "Error:Can not find aircraft in the list: " << diagnostic.key << '\n';
+        out << "Error:Can not find aircraft in the list: " << escapeControlBytes(diagnostic.key) << '\n';
         break;
     case DiagnosticKind::FlownAircraftNotFound:
-        out << "Error:Can not find aircraft in the list:  " << diagnostic.key << '\n';
+        out << "Error:Can not find aircraft in the list:  " << escapeControlBytes(diagnostic.key) << '\n';
         break;
     case DiagnosticKind::DelayTrace: {
         // Tens of thousands of these in a large run: formed in one buffer and written at once.
@@ -65,8 +69,18 @@ void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
         break;
     }
     case DiagnosticKind::InputWarning:
-        warnings << "warning: " << diagnostic.file << ':' << diagnostic.line << ": " << diagnostic.key << ' '
-                 << quoteForMessage(diagnostic.text);
+    case DiagnosticKind::SeparatorInWord:
+    case DiagnosticKind::DateFarFromWindow:
+    case DiagnosticKind::ConfigValuesZero:
+    case DiagnosticKind::NoRecord:
+        warnings << "warning: " << diagnostic.file;
+        if (diagnostic.line > 0) {
+            warnings << ':' << diagnostic.line;
+        }
+        warnings << ": " << diagnostic.key;
+        if (diagnostic.kind != DiagnosticKind::NoRecord) {
+            warnings << ' ' << quoteForMessage(diagnostic.text);
+        }
         if (!diagnostic.detail.empty()) {
             warnings << ": " << diagnostic.detail;
         }

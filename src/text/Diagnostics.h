@@ -13,7 +13,8 @@
 namespace ZORLAN {
 
 enum class DiagnosticKind {
-    FileNotOpened,         // "Error while opening the following file: <file>"
+    FileNotOpened,         // "Error while opening the following file: <file>"; with a reason (`detail`), also
+                           // "warning: <file>: <reason>: read as a file that cannot be opened" on standard error
     ItineraryNotFound,     // "Error: cannot find itinerary with id <key>"
     DistanceTypeNotFound,  // "Error: cannot find distance type for <key>"
     DistanceTypeUndefined, // "Error: Unable to define distance type"
@@ -25,6 +26,12 @@ enum class DiagnosticKind {
                      // read"
     FilesNotOpened,  // standard error, once after the report: "warning: <count> of 11 input files could not be
                      // opened; ..." with the data directory as <file> for the audit command it suggests
+    // Slips that read without an error but change the score; standard error, in the form of an
+    // InputWarning (the line left out when 0):
+    SeparatorInWord,   // the first word holding ";" or ",", `count` such words in the file
+    DateFarFromWindow, // the first date more than a year from the recovery window, `count` such dates
+    NoRecord,          // "warning: <file>: holds no record: <detail>"
+    ConfigValuesZero,  // config.csv line 6 or 7 stores no group: which values stay 0
 };
 
 // The six trace lines of one delayed itinerary.

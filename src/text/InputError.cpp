@@ -39,6 +39,31 @@ void failAt(const SourcePlace& place, const std::string& problem, std::string_vi
     throw InputError(place, problem, text, detail);
 }
 
+namespace {
+
+bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+void appendEscaped(std::string& text, unsigned char c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    text += escaped;
+}
+
+} // namespace
+
+std::string escapeControlBytes(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (isControlByte(static_cast<unsigned char>(c))) {
+            appendEscaped(escaped, static_cast<unsigned char>(c));
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::string quoteForMessage(std::string_view text) {
     constexpr std::size_t kMaxShown = 80;
     std::string quoted = "\"";
@@ -48,10 +73,8 @@ std::string quoteForMessage(std::string_view text) {
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            quoted += escaped;
+        } else if (isControlByte(c)) {
+            appendEscaped(quoted, c);
         } else {
             quoted += static_cast<char>(c);
         }

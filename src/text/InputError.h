@@ -41,6 +41,10 @@ private:
 // The text as it can safely stand in a one-line message: control bytes escaped, long texts cut.
 std::string quoteForMessage(std::string_view text);
 
+// The text with C0 control bytes and DEL written as \xHH, so that data cannot drive a terminal;
+// every other byte, a backslash included, stands as it is.
+std::string escapeControlBytes(std::string_view text);
+
 } // namespace ZORLAN
 
 #endif

@@ -30,6 +30,20 @@ struct FileDescriptor {
     }
 };
 
+// What a path that is not a regular file is, for the message.
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "not a regular file (a FIFO)";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "not a regular file (a device)";
+    }
+    if (S_ISSOCK(mode)) {
+        return "not a regular file (a socket)";
+    }
+    return "not a regular file";
+}
+
 } // namespace
 
 void InputText::release() {
@@ -40,8 +54,9 @@ void InputText::release() {
     size = capacity = skipped = 0;
 }
 
-bool loadInputFile(const std::string& path, InputText& text) {
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+bool loadInputFile(const std::string& path, InputText& text, std::string* reason) {
+    // Without blocking: opening a FIFO that no one writes would wait for ever.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         return false;
     }
@@ -49,12 +64,17 @@ bool loadInputFile(const std::string& path, InputText& text) {
     if (::fstat(file.fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         return false;
     }
+    if (!S_ISREG(status.st_mode)) {
+        if (reason != nullptr) {
+            *reason = kindOfFile(status.st_mode);
+        }
+        return false;
+    }
     text.release();
     // Room for the whole file and a byte more, so that one read sees its end; more as it grows.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0
-                                     ? static_cast<std::size_t>(status.st_size) + 1
-                                     : std::size_t(1) << 16;
+    const std::size_t expected =
+        status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : std::size_t(1) << 16;
     std::size_t capacity = (expected + page - 1) / page * page;
     void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
@@ -102,6 +122,44 @@ std::size_t countNonBlankLines(std::string_view text) {
         }
     }
     return count + (blank ? 0 : 1);
+}
+
+SeparatorWords findSeparatorWords(std::string_view text) {
+    SeparatorWords found;
+    // Most files hold neither character: two fast searches decide that.
+    if (std::memchr(text.data(), ',', text.size()) == nullptr &&
+        std::memchr(text.data(), ';', text.size()) == nullptr) {
+        return found;
+    }
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.nextLine(line)) {
+        bool firstWord = true;
+        for (std::size_t position = 0; position < line.size();) {
+            while (position < line.size() && isFieldSpace(line[position])) {
+                ++position;
+            }
+            const std::size_t start = position;
+            while (position < line.size() && !isFieldSpace(line[position])) {
+                ++position;
+            }
+            const std::string_view word = line.substr(start, position - start);
+            if (word.empty()) {
+                break;
+            }
+            if (firstWord && word == "#") {
+                return found;
+            }
+            firstWord = false;
+            if (word.find_first_of(",;") != std::string_view::npos) {
+                if (found.count++ == 0) {
+                    found.firstLine = lines.lineNumber();
+                    found.first = word;
+                }
+            }
+        }
+    }
+    return found;
 }
 
 NumberRead readInteger(std::string_view text, std::size_t& position, int& value) {

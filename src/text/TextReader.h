@@ -41,7 +41,7 @@ public:
     operator std::string_view() const { return view(); }
 
 private:
-    friend bool loadInputFile(const std::string& path, InputText& text);
+    friend bool loadInputFile(const std::string& path, InputText& text, std::string* reason);
     void release();
 
     char* data = nullptr;
@@ -51,11 +51,23 @@ private:
 };
 
 // Loads a whole file, without its byte-order mark. False when it cannot be opened as a regular
-// file (missing, unreadable, a directory); a failure while reading an opened file is an InputError.
-bool loadInputFile(const std::string& path, InputText& text);
+// file (missing, unreadable, a directory, a FIFO, a device); a failure while reading an opened file
+// is an InputError. For a path that opens but is neither a regular file nor a directory, `reason`
+// receives what it is: a FIFO would block the run and a device may never end.
+bool loadInputFile(const std::string& path, InputText& text, std::string* reason = nullptr);
 
 // How many lines of `text` hold something besides white space.
 std::size_t countNonBlankLines(std::string_view text);
+
+// Words that hold ";" or ",": a file saved by a spreadsheet joins its fields with them, and the
+// joined word reads as one field. Counted in the lines before the first whose first word is "#",
+// which ends the data of every file.
+struct SeparatorWords {
+    std::size_t count = 0;
+    int firstLine = 0;
+    std::string_view first;
+};
+SeparatorWords findSeparatorWords(std::string_view text);
 
 enum class NumberRead { Ok, Missing, OutOfRange };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"html_not_writable",
                     {"--html", "/nonexistent/dir/page.html", "BASE"},
                     2,
-                    "cannot write /nonexistent/dir/page.html"}),
+                    "cannot write /nonexistent/dir/page.html: No such file or directory"},
+        CommandCase{"html_is_an_input",
+                    {"--html", (kFeasible / "flights.csv").string(), "BASE"},
+                    2,
+                    "flights.csv: it is an input file"},
+        CommandCase{"html_is_a_device", {"--html", "/dev/null", "BASE"}, 2, "/dev/null: not a regular file"}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(AuditInput, RunEndingErrorNamesFileLineAndText) {
@@ -287,6 +296,52 @@ TEST(AuditHtml, WritesThePage) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(page).rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_EQ(splitLines(run.out).back(), "feasible") << "the page comes in addition to the text";
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1)
+        << "the temporary file the page was written to is left behind";
+}
+
+// Output that cannot be written, in any mode, and memory that runs out end with status 2 (1 keeps
+// meaning "infeasible") and one line on standard error.
+TEST(AuditFailure, UnwritableOutputAndMemoryEndWithStatusTwo) {
+    TempDir work;
+    ASSERT_TRUE(work.ok());
+    const std::string audit = checker_run::shellQuoted(AUDIT_PATH);
+    const std::string base = checker_run::shellQuoted(kFeasible.string());
+    const std::string page = checker_run::shellQuoted((work.path() / "page.html").string());
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {"text on a full disk", audit + " " + base + " > /dev/full",
+         "audit: cannot write standard output: No space left on device\n"},
+        {"JSON on a closed descriptor", audit + " --json " + base + " >&-",
+         "audit: cannot write standard output: Bad file descriptor\n"},
+        {"text and page on a full disk", audit + " --html " + page + " " + base + " > /dev/full",
+         "audit: cannot write standard output: No space left on device\n"},
+    };
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's shadow memory needs more than the limit leaves
+    if (std::system("prlimit --version > /dev/null 2>&1") == 0) {
+        // A million small itineraries: 30 MB of text that become several hundred MB of records.
+        std::ofstream itineraries(work.path() / "itineraries.csv");
+        for (int i = 0; i < 1000000; ++i) {
+            itineraries << i << " A 1 1 101 10/05/08 E\n";
+        }
+        itineraries.close();
+        cases.push_back({"memory",
+                         "cd " + checker_run::shellQuoted(work.path().string()) + " && prlimit --as=150000000 " +
+                             audit + " . > /dev/null",
+                         "audit: out of memory\n"});
+    }
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path err = work.path() / "err";
+        const int raw = std::system(("{ " + c.command + " ; } 2> " + checker_run::shellQuoted(err.string())).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+        EXPECT_EQ(readFile(err), c.err);
+    }
 }
 
 } // namespace

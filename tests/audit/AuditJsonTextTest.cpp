@@ -1,4 +1,6 @@
 // Texts in the audit's JSON: whatever bytes a finding carries, the document reads back to them.
+// In the text output, control bytes from the data are escaped so that they cannot drive a
+// terminal.
 
 #include <sstream>
 #include <string>
@@ -7,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/AuditJson.h"
+#include "output/AuditText.h"
 
 namespace ZORLAN {
 namespace {
@@ -41,6 +44,21 @@ TEST(AuditJsonText, InvalidUtf8IsReplaced) {
                               "cdefghijk"),
               "ab\xef\xbf\xbd"
               "cdefghijk");
+}
+
+TEST(AuditText, ControlBytesAreEscapedAndOtherBytesKept) {
+    AuditResult result;
+    Finding finding;
+    finding.rule = "aircraft.unknown";
+    finding.file = "sol_rotations.csv";
+    finding.line = 3;
+    finding.message = "aircraft X\x1b]0;t\x07\x1b[2J\x7f is not in aircraft.csv (caf\xc3\xa9 \\ \"q\")";
+    result.findings.push_back(finding);
+    std::ostringstream out;
+    writeAuditText(out, result);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1),
+              "sol_rotations.csv:3: error aircraft.unknown: aircraft X\\x1b]0;t\\x07\\x1b[2J\\x7f is not in "
+              "aircraft.csv (caf\xc3\xa9 \\ \"q\")\n");
 }
 
 } // namespace

@@ -37,7 +37,14 @@ std::vector<std::string> described(const ZORLAN::AuditResult& result) {
 TEST(DiagnosticFindings, OneFindingPerFact) {
     ZORLAN::Instance instance;
     instance.location = ZORLAN::InputLocation{"inst", "sol"};
+    Diagnostic fifo = diagnostic(DiagnosticKind::FileNotOpened, "inst/flights.csv", 0, "");
+    fifo.detail = "not a regular file (a FIFO)";
+    Diagnostic joined = diagnostic(DiagnosticKind::SeparatorInWord, "inst/position.csv", 1, "separator in a word",
+                                   "ORV;A320;0/12/150;1");
+    joined.detail = "1 word holds \";\" or \",\"";
     const std::vector<Diagnostic> diagnostics = {
+        fifo,
+        joined,
         diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""),
         diagnostic(DiagnosticKind::FileNotOpened, "sol/sol_rotations.csv", 0, ""), // read twice, reported once
         diagnostic(DiagnosticKind::InputWarning, "inst/aircraft.csv", 3, "capacity piece is not a number", "1x"),
@@ -55,11 +62,15 @@ TEST(DiagnosticFindings, OneFindingPerFact) {
                   "joined): the passenger costs use none there",
                   "dist.csv:0 input.warning: 2 downgraded segment(s) fly an airport pair without a distance type: "
                   "priced with the two-letter key",
+                  "flights.csv:0 input.missing-file: cannot open inst/flights.csv (not a regular file (a FIFO)); the "
+                  "rules that compare with it are skipped",
+                  "position.csv:1 input.separator: separator in a word \"ORV;A320;0/12/150;1\": 1 word holds \";\" "
+                  "or \",\"",
                   "sol_rotations.csv:0 input.missing-file: cannot open sol/sol_rotations.csv; the rules that compare "
                   "with it are skipped",
               }));
     EXPECT_EQ(ZORLAN::auditExitStatus(result), ZORLAN::EXIT_AUDIT_BAD_INPUT);
-    EXPECT_EQ(result.errors, 1u);
+    EXPECT_EQ(result.errors, 3u);
     EXPECT_EQ(result.warnings, 3u);
 }
 

@@ -145,7 +145,7 @@ TEST(FrontDoor, HelpAndVersionAnswerUnlessADirectoryHasTheirName) {
     const RunResult help = runChecker(work.path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: checker [DATA-DIRECTORY]\n", 0), 0u) << help.out;
-    for (const char* text : {"Exit status:", "README.md"}) {
+    for (const char* text : {"Exit status:", "README.md", "audit DATA-DIRECTORY"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(help.err, "");

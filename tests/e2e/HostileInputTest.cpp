@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "CheckerRun.h"
 #include <unistd.h>
@@ -301,6 +302,104 @@ TEST(OddPaths, UnreadableFileCannotBeOpened) {
     EXPECT_EQ(run.status, 0) << show(run);
     EXPECT_EQ(run.out, nothingOpenedOutput("."));
     EXPECT_EQ(run.err, kNothingOpenedWarning);
+}
+
+// Anything but a regular file or a directory is not read at all: a FIFO would block the run for
+// ever and a device may never end. Standard error says what the path is.
+TEST(OddPaths, FifoAndDeviceAreNotRead) {
+    TempDir data;
+    ASSERT_TRUE(data.ok());
+    ASSERT_EQ(mkfifo((data.path() / "flights.csv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data.path() / "airports.csv");
+    const RunResult run = runChecker(data.path(), ".");
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_EQ(run.out, nothingOpenedOutput("."));
+    EXPECT_EQ(run.err, "warning: ./flights.csv: not a regular file (a FIFO): read as a file that cannot be opened\n"
+                       "warning: ./airports.csv: not a regular file (a device): read as a file that cannot be "
+                       "opened\n" +
+                           kNothingOpenedWarning);
+    EXPECT_LT(run.seconds, kTimeLimitSeconds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control bytes that the data puts in an identifier reach the "Error" lines escaped; a printable
+// identifier prints as it is.
+
+TEST(ControlBytes, InAnIdentifierAreEscapedInErrorLines) {
+    DataFiles files = exampleFiles();
+    std::string& rotations = files["sol_rotations.csv"];
+    const std::string aircraft = rotations.substr(rotations.find('\n') - 4, 4); // the first row's aircraft
+    ASSERT_EQ(aircraft, "AC01");
+    rotations.replace(rotations.find('\n') - 4, 4, "X\x1b]0;t\x07\x7f\\");
+    const RunResult run = runOn(files);
+    EXPECT_EQ(run.status, 0) << show(run);
+    EXPECT_NE(run.out.find("in the list:  X\\x1b]0;t\\x07\\x7f\\\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output that cannot be written is a failure with one line on standard error, never a success.
+
+// Runs a shell command; its standard error is captured, its standard output is the command's to
+// redirect.
+RunResult runShell(const std::string& command) {
+    RunResult result;
+    TempDir streams;
+    if (!streams.ok()) {
+        ADD_FAILURE() << "cannot create a temporary directory";
+        return result;
+    }
+    const int raw = std::system(
+        ("{ " + command + " ; } 2> " + checker_run::shellQuoted((streams.path() / "err").string())).c_str());
+    result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.err = readFile(streams.path() / "err");
+    return result;
+}
+
+TEST(WriteFailure, EndsWithStatusTwoAndOneLine) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* redirection;
+        const char* reason;
+    };
+    const std::string example = checker_run::shellQuoted(EXAMPLES_DIR);
+    const std::vector<Case> cases = {
+        {"full disk", example, "> /dev/full", "No space left on device"},
+        {"closed standard output", example, ">&-", "Bad file descriptor"},
+        {"help on a full disk", "--help", "> /dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run =
+            runShell(checker_run::shellQuoted(CHECKER_PATH) + " " + c.arguments + " " + c.redirection);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("checker: cannot write standard output: ") + c.reason + "\n");
+    }
+}
+
+// Every allocation that fails, the allocator's own included, ends the run with one line and
+// status 2 rather than an abort. An address-space limit stands in for a machine out of memory.
+TEST(OutOfMemory, EndsWithStatusTwoAndOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
+    if (std::system("prlimit --version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "prlimit is not installed";
+    }
+    // A million small itineraries: 30 MB of text that become several hundred MB of records.
+    TempDir data;
+    ASSERT_TRUE(data.ok());
+    std::string itineraries;
+    for (int i = 0; i < 1000000; ++i) {
+        itineraries += std::to_string(i) + " A 1 1 1001 01/03/08 E\n";
+    }
+    writeFile(data.path() / "itineraries.csv", itineraries);
+    const RunResult run =
+        runShell("cd " + checker_run::shellQuoted(data.path().string()) + " && prlimit --as=150000000 " +
+                 checker_run::shellQuoted(CHECKER_PATH) + " . > /dev/null");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "checker: out of memory\n");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "../e2e/CheckerRun.h"
 #include "output/HtmlChart.h"
 #include "output/HtmlReport.h"
+#include "output/HtmlText.h"
 #include "HtmlTestSupport.h"
 #include "InstanceGenerator.h"
 
@@ -64,6 +67,48 @@ TEST(HtmlReport, TextFromTheFilesCannotBreakOutAndNothingIsFetched) {
     EXPECT_FALSE(std::regex_search(page, std::regex("<[a-zA-Z][^<>]*\\ssrc\\s*="))) << "a tag that loads something";
     EXPECT_EQ(countOf(page, "url("), countOf(page, "url(#")) << "patterns are the only references";
     EXPECT_EQ(countOf(page, "href=\""), countOf(page, "href=\"#")) << "links stay on the page";
+}
+
+// A huge identifier is cut in the text with the whole in the hover, so that it cannot stretch a
+// chart row or a table; bytes that are not UTF-8 show as the replacement character.
+TEST(HtmlReport, LongIdentifiersAreCutAndBytesThatAreNotUtf8Replaced) {
+    const std::string longNumber(100000, 'Q');
+    checker_run::TempDir data;
+    ASSERT_TRUE(data.ok());
+    for (const auto& entry : std::filesystem::directory_iterator(html_test::kFatesDir)) {
+        std::string text = checker_run::readFile(entry.path());
+        for (std::size_t at = text.find("A1 "); at != std::string::npos; at = text.find("A1 ", at)) {
+            text.replace(at, 2, longNumber);
+            at += longNumber.size();
+        }
+        for (std::size_t at = text.find(" A1\n"); at != std::string::npos; at = text.find(" A1\n", at)) {
+            text.replace(at + 1, 2, longNumber);
+            at += longNumber.size();
+        }
+        std::ofstream(data.path() / entry.path().filename(), std::ios::binary) << text;
+    }
+    CollectingDiagnosticSink sink;
+    const Instance instance = loadInstance(InputLocation::oneDirectory(data.path().string()), sink);
+    ASSERT_EQ(instance.aircraftList.front().getNumber(), longNumber);
+    AuditResult result;
+    Finding finding;
+    finding.rule = "aircraft.range";
+    finding.file = "sol_rotations.csv";
+    finding.line = 1;
+    finding.aircraft = longNumber;
+    finding.message = "caf\xc3\xa9 \xff\xc3 at " + longNumber;
+    result.findings = {finding};
+    result.errors = 1;
+    const std::string page = pageOf(instance, result);
+
+    const std::string shown = ">" + std::string(HtmlBuffer::kShownIdentifier, 'Q') + "\u2026</span>";
+    EXPECT_GE(countOf(page, "<span title=\"" + longNumber + "\">" + shown.substr(1)), 2u)
+        << "the chart row's head and the findings table's aircraft link";
+    // The whole number stands only in hovers, attributes and the message, which wraps.
+    EXPECT_EQ(countOf(page, ">" + longNumber + "<"), 0u);
+    EXPECT_NE(page.find("overflow-wrap:anywhere}"), std::string::npos);
+    EXPECT_NE(page.find("caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd at "), std::string::npos);
+    EXPECT_EQ(page.find('\xff'), std::string::npos);
 }
 
 // The costs as a user compares them: the very lines the checker prints for the example.

@@ -208,24 +208,38 @@ TEST_F(ReaderFailureTest, OpenValueIsTakenWithOneWarningAndReadingGoesOn) {
         const char* folder;
         std::function<std::string(const std::string& dir)> read;
         std::string values;
-        std::string warning; // after "<data directory>/"
+        std::string warning;           // after "<data directory>/"
+        std::vector<std::string> more; // further warnings, the same way
     };
     const std::vector<Case> cases = {
         {"aircraft-capacity-not-a-number", seatsAndFlow, "AC01 0/0/138 flow 0;",
-         "aircraft.csv:1: invalid capacity \"0/x/138\": business capacity taken as 0"},
+         "aircraft.csv:1: invalid capacity \"0/x/138\": business capacity taken as 0", {}},
         {"aircraft-flow-time-not-a-number", seatsAndFlow, "AC01 0/12/138 flow 0;",
-         "aircraft.csv:1: invalid maximum flow time \"long\": taken as 0"},
+         "aircraft.csv:1: invalid maximum flow time \"long\": taken as 0", {}},
         {"position-configuration-short", expectedEntries, "CDG: A320x2;NCE:;",
-         "position.csv:2: invalid configuration \"0/12\": entry not read"},
+         "position.csv:2: invalid configuration \"0/12\": entry not read", {}},
         {"position-count-not-a-number", expectedEntries, "CDG:;",
-         "position.csv:1: invalid count \"two\": entry not read"},
+         "position.csv:1: invalid count \"two\": entry not read", {}},
         // config.csv: the complete groups before the fault are stored, the line's reading ends.
         {"config-incomplete-group", coefficients, "FI=0.5 penalties 1 2 3 weights 1 1 1",
-         "config.csv:2: incomplete group \"B C\": not stored"},
+         "config.csv:2: incomplete group \"B C\": not stored", {}},
         {"config-seven-penalty-numbers", coefficients, "FI=0.5 penalties 4 5 6 weights 1 1 1",
-         "config.csv:6: incomplete group \"7\": not stored"},
+         "config.csv:6: incomplete group \"7\": not stored", {}},
         {"config-weight-not-a-number", coefficients, "FI=0.5 penalties 1 2 3 weights 0 0 0",
-         "config.csv:7: invalid number \"one\": the rest of the line is not read"},
+         "config.csv:7: invalid number \"one\": the rest of the line is not read",
+         {"config.csv:7: no group of three numbers \"1 one 1\": the weights Alpha, Beta and Gamma are 0: the total "
+          "is 0"}},
+        // Fields joined by a spreadsheet's separator read as one word: said once per file.
+        {"position-semicolon-separated", expectedEntries, "CDG;A320;0/12/150;2:;NCE:;",
+         "position.csv:1: separator in a word \"CDG;A320;0/12/150;2\": 2 words hold \";\" or \",\" (each reads "
+         "as one field); hint: fields are separated by blanks or tabs, not commas or semicolons", {}},
+        {"config-penalties-comma-separated", coefficients, "FI=0.5 penalties 0 0 0 weights 1 1 1",
+         "config.csv:6: separator in a word \"1000,300,100\": 1 word holds \";\" or \",\" (each reads as one "
+         "field); hint: fields are separated by blanks or tabs, not commas or semicolons",
+         {"config.csv:6: incomplete group \"1000,300,100\": not stored",
+          "config.csv:6: no group of three numbers \"1000,300,100\": the penalties for a missing family, another "
+          "model and another configuration are 0: no location penalty is priced; hint: fields are separated by "
+          "blanks or tabs, not commas or semicolons"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -242,7 +256,11 @@ TEST_F(ReaderFailureTest, OpenValueIsTakenWithOneWarningAndReadingGoesOn) {
         }
         setProcessSink(nullptr);
         EXPECT_EQ(values, c.values);
-        EXPECT_EQ(warnings.str(), "warning: " + dir + "/" + c.warning + "\n");
+        std::string expected = "warning: " + dir + "/" + c.warning + "\n";
+        for (const std::string& more : c.more) {
+            expected += "warning: " + dir + "/" + more + "\n";
+        }
+        EXPECT_EQ(warnings.str(), expected);
         EXPECT_EQ(out.str(), "");
     }
 }

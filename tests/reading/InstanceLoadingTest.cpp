@@ -162,7 +162,8 @@ TEST(InstanceLoading, FilesThatCannotBeOpenedGoToTheSinkAndAreListedOnce) {
 }
 
 // Lines holding something after the marker that ended a file's data are not read: one warning
-// names the marker's line and how many they are. Blank lines after the marker, and words on the
+// names the marker's line and how many they are (a comment header empties sol_rotations.csv, which
+// is then said too). Blank lines after the marker, and words on the
 // marker's own line, say nothing; sol_rotations.csv, read twice, is warned about once.
 TEST(InstanceLoading, TextAfterTheMarkerIsWarnedAboutOncePerFile) {
     std::map<std::string, std::string> files = kSmallInstance;
@@ -187,6 +188,9 @@ TEST(InstanceLoading, TextAfterTheMarkerIsWarnedAboutOncePerFile) {
                                   "warning: " +
                                   dir +
                                   "/sol_rotations.csv:1: end-of-data marker; 5 lines after it are not read\n"
+                                  "warning: " +
+                                  dir +
+                                  "/sol_rotations.csv: holds no record: the solution flies no flight\n"
                                   "warning: " +
                                   dir + "/position.csv:2: end-of-data marker; 1 line after it is not read\n");
     EXPECT_EQ(out.str(), "");
@@ -275,3 +279,94 @@ TEST(InstanceLoading, TheFirstErrorInReadingOrderEndsTheRun) {
 }
 
 } // namespace
+
+// Slips that read without an error but change the score: each file says the first of them once,
+// with how many there are (after the directory and "/").
+TEST(InstanceLoading, SlipsThatChangeTheScoreAreWarnedAboutOncePerFile) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> changes;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"fields joined by commas or semicolons",
+         {{"airports.csv", "CDG,Paris\r\nNCE;Nice\r\nORY\r\n#\r\nnote, after the marker\r\n"}},
+         {"airports.csv:1: separator in a word \"CDG,Paris\": 2 words hold \";\" or \",\" (each reads as one field); "
+          "hint: fields are separated by blanks or tabs, not commas or semicolons",
+          "airports.csv:4: end-of-data marker; 1 line after it is not read"}},
+        // The window ends on 02/03/08: a year later is still near it, a day more is not.
+        {"four-digit years and dates just over a year away",
+         {{"sol_rotations.csv", "1001 CDG NCE 08:00 09:30 0 01/03/2008 AC01\r\n"
+                                "1002 NCE CDG 10:00 11:30 0 01/03/08 cancelled\r\n"
+                                "1003 CDG ORY 12:00 13:00 0 01/03/2008 AC02\r\n"
+                                "#\r\n"},
+          {"alt_flights.csv", "1002 02/03/09 -1\r\n1004 03/03/09 30\r\n#\r\n"}},
+         {"sol_rotations.csv:1: date more than a year from the recovery window \"01/03/4008\": the year reads as "
+          "4008 (years are two digits: 08 is 2008); 2 such dates in the file",
+          "alt_flights.csv:2: date more than a year from the recovery window \"03/03/2009\": the year reads as "
+          "2009 (years are two digits: 08 is 2008); 1 such date in the file"}},
+        {"files the score needs that hold no record",
+         {{"sol_itineraries.csv", ""}, {"sol_rotations.csv", "#\r\n"}, {"alt_flights.csv", ""}},
+         {"sol_itineraries.csv: holds no record: no passenger is priced, so the solution costs less than any "
+          "real one",
+          "sol_rotations.csv: holds no record: the solution flies no flight"}},
+        {"weights saved with commas",
+         {{"config.csv", "01/03/08 00:00 02/03/08 23:59\r\nE D 0.5\r\n\r\n\r\n\r\n\r\n1,1,1\r\n"}},
+         {"config.csv:7: separator in a word \"1,1,1\": 1 word holds \";\" or \",\" (each reads as one field); hint: "
+          "fields are separated by blanks or tabs, not commas or semicolons",
+          "config.csv:6: no group of three numbers \"\": the penalties for a missing family, another model and "
+          "another configuration are 0: no location penalty is priced",
+          "config.csv:7: incomplete group \"1,1,1\": not stored",
+          "config.csv:7: no group of three numbers \"1,1,1\": the weights Alpha, Beta and Gamma are 0: the total "
+          "is 0; hint: fields are separated by blanks or tabs, not commas or semicolons"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> files = kSmallInstance;
+        for (const auto& change : c.changes) {
+            files[change.first] = change.second;
+        }
+        const DataDirectory data(files);
+        std::ostringstream out;
+        std::ostringstream warnings;
+        TextDiagnosticSink sink(out, warnings);
+        loadInstance(InputLocation::oneDirectory(data.path()), sink);
+        std::string expected;
+        for (const std::string& warning : c.warnings) {
+            expected += "warning: " + data.path() + "/" + warning + "\n";
+        }
+        EXPECT_EQ(warnings.str(), expected);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+// A file left empty that leads to an input error is said before the error.
+TEST(InstanceLoading, EmptyFileIsSaidBeforeTheErrorItLeadsTo) {
+    struct Case {
+        const char* file;
+        std::string warning;
+        std::string error; // the start of the input error, after the directory
+    };
+    const std::vector<Case> cases = {
+        {"flights.csv", "holds no record: no flight is read, so rotations.csv can name none",
+         "/rotations.csv:1: unknown flight \"1001\""},
+        {"config.csv", "holds no record: no recovery window, coefficient, penalty or weight is read",
+         "/config.csv:1: invalid date \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::map<std::string, std::string> files = kSmallInstance;
+        files[c.file] = "\r\n";
+        const DataDirectory data(files);
+        std::ostringstream out;
+        std::ostringstream warnings;
+        TextDiagnosticSink sink(out, warnings);
+        try {
+            loadInstance(InputLocation::oneDirectory(data.path()), sink);
+            ADD_FAILURE() << "no input error";
+        } catch (const InputError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(data.path() + c.error, 0), 0u) << error.what();
+        }
+        EXPECT_EQ(warnings.str(), "warning: " + data.path() + "/" + c.file + ": " + c.warning + "\n");
+    }
+}
