@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <string_view>
-#include <thread>
 
 #include "audit/AuditContext.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -175,28 +175,14 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     // heap) than it gives on two cores.
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance, sink.records);
-    std::optional<AuditContext> context;
-    std::exception_ptr rulesFailure;
-    std::thread rules([&] {
-        try {
-            context.emplace(instance, options, unopened);
-            checkInstance(*context);
-        } catch (...) {
-            rulesFailure = std::current_exception();
-        }
+    SideTask<std::unique_ptr<AuditContext>> rules([&instance, &options, &unopened](DiagnosticSink&) {
+        auto context = std::make_unique<AuditContext>(instance, options, unopened);
+        checkInstance(*context);
+        return context;
     });
     std::vector<ItineraryCost> perItinerary;
-    CostReport costs;
-    try {
-        costs = evaluateCosts(instance, sink, &perItinerary);
-    } catch (...) {
-        rules.join();
-        throw;
-    }
-    rules.join();
-    if (rulesFailure) {
-        std::rethrow_exception(rulesFailure);
-    }
+    const CostReport costs = evaluateCosts(instance, sink, &perItinerary);
+    std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
     if (unopenedFiles(instance, sink.records) == unopened) {
         result = finishAudit(*context, sink.records, options);
     } else {

@@ -32,11 +32,6 @@ constexpr std::size_t kTitleFindings = 8;
 // Text width in tenths of a pixel for monospace text of `size` px.
 long long textWidth(std::size_t characters, int size) { return static_cast<long long>(characters) * size * 6; }
 
-std::string two(long long value) {
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
-}
-
 class ChartWriter {
 public:
     ChartWriter(HtmlBuffer& html, const RotationChart& chart, const AuditResult& result, std::size_t budget)
@@ -117,7 +112,7 @@ private:
     std::string clock(long long minute) const {
         const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
         const long long inDay = minute - days * kMinutesPerDay;
-        return two(inDay / 60) + ":" + two(inDay % 60);
+        return clockText(inDay * 60);
     }
 
     // The date of a minute of the chart; days repeat, so each is formatted once.
@@ -163,7 +158,7 @@ private:
         for (long long m = ceilTo(chart.start, step * 60); m < chart.end; m += step * 60) {
             if (m % kMinutesPerDay != 0) {
                 html.raw("<text class=\"hour\" x=\"").tenths(x(m) + 20).raw("\" y=\"30\">");
-                html.raw(two((m - floorTo(m, kMinutesPerDay)) / 60)).raw("</text>");
+                html.raw(twoDigits((m - floorTo(m, kMinutesPerDay)) / 60)).raw("</text>");
             }
         }
         // Day labels at each midnight, and for the first day where the axis starts within it.
