@@ -1,11 +1,12 @@
 # The two everyday commands: `make run` and `make test`.
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-sanitize
+TSAN_BUILD_DIR ?= build-thread
 JOBS ?= 2
 DATA ?= examples
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps deps-test build test-sanitize bench fuzz clean
+.PHONY: run test deps deps-test build test-sanitize test-thread bench fuzz clean
 
 # What building the checker needs; the tests add GoogleTest.
 deps:
@@ -39,6 +40,12 @@ test-sanitize: deps-test
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The paths that run work beside the caller, under ThreadSanitizer (scripts/thread-check.sh).
+test-thread: deps-test
+	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCHECKER_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target scale_tests checker audit gen_instance
+	bash scripts/thread-check.sh $(TSAN_BUILD_DIR)
+
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
@@ -47,4 +54,4 @@ fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) build-fuzz

@@ -20,6 +20,7 @@ set(CHECKER_LAYER_text_SOURCES
   src/text/DateTimeText.cpp
   src/text/InputError.cpp
   src/text/Diagnostics.cpp
+  src/text/SideTask.cpp
   src/text/Const.cpp)
 
 # domain: the value classes (five of the object modules are compiled in from CHECKER_CORE_MODULES).
@@ -27,7 +28,8 @@ set(CHECKER_LAYER_domain_USES text)
 set(CHECKER_LAYER_domain_SOURCES
   src/domain/BomHelper.cpp
   src/domain/Aircraft.cpp
-  src/domain/TimeInterval.cpp)
+  src/domain/TimeInterval.cpp
+  src/domain/CostModel.cpp)
 
 # read: one unit per input file, its grammar at the top.
 set(CHECKER_LAYER_read_USES text domain)
@@ -37,6 +39,7 @@ set(CHECKER_LAYER_read_SOURCES
   src/read/ItineraryFile.cpp
   src/read/AircraftFile.cpp
   src/read/PositionFile.cpp
+  src/read/DistanceFile.cpp
   src/read/CostConfigFile.cpp)
 
 # price: the cost rules, one family to a unit.
@@ -44,8 +47,7 @@ set(CHECKER_LAYER_price_USES text domain read)
 set(CHECKER_LAYER_price_SOURCES
   src/price/PassengerPass.cpp
   src/price/OperatingCost.cpp
-  src/price/LocationPenalty.cpp
-  src/price/CostReport.cpp)
+  src/price/LocationPenalty.cpp)
 
 # evaluate: the load sequence and the evaluation of a whole run.
 set(CHECKER_LAYER_evaluate_USES text domain read price)
@@ -73,12 +75,14 @@ set(CHECKER_LAYER_compare_SOURCES
 # output: the report, the audit's text and JSON, the HTML page; the comparison's text, JSON and page.
 set(CHECKER_LAYER_output_USES text domain price evaluate audit compare)
 set(CHECKER_LAYER_output_SOURCES
+  src/output/BufferedWriter.cpp
   src/output/AuditText.cpp
   src/output/AuditJson.cpp
   src/output/HtmlText.cpp
   src/output/HtmlChart.cpp
   src/output/HtmlChartDrawing.cpp
   src/output/HtmlReport.cpp
+  src/output/CostReport.cpp
   src/output/CompareText.cpp
   src/output/CompareJson.cpp
   src/output/CompareHtml.cpp)
@@ -104,6 +108,7 @@ set(CHECKER_LAYER_compat_SOURCES
   src/compat/DataManager.cpp
   src/compat/Distance.cpp
   src/compat/Costs.cpp
+  src/compat/CostOperations.cpp
   src/compat/PlainListSearches.cpp)
 
 # Every source of the core, lowest layer first.

@@ -14,6 +14,7 @@
 
 #include "audit/RuleCatalogue.h"
 #include "output/AuditJson.h"
+#include "output/CostReport.h"
 #include "run/Evaluation.h"
 #include "text/InputError.h"
 

@@ -1,5 +1,5 @@
 // The nine cost lines as the reports print them: their labels, and a report's amounts in the same
-// order, for tests that compare whole reports.
+// order, for tests that compare whole reports. Both come from the one table of lines.
 #ifndef CHECKER_TESTS_COSTLINES_H
 #define CHECKER_TESTS_COSTLINES_H
 
@@ -11,30 +11,22 @@
 namespace cost_lines {
 
 inline const std::vector<std::string>& labels() {
-    static const std::vector<std::string> names = {
-        "Passenger Delay Cost: ",
-        "Outbound Trip Cancellation Cost: ",
-        "Inbound Trip Cancellation Cost: ",
-        "Downgrading cost: ",
-        "Cancellation Legal Compensation Cost: ",
-        "Delay Legal Compensation Cost: ",
-        "Flight Operating Cost Decrease: ",
-        "Flight Operating Cost Increase: ",
-        "Penalties for non-compliant location of aircraft: ",
-    };
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        for (const ZORLAN::CostLine& line : ZORLAN::kCostLines) {
+            result.push_back(std::string(line.label) + ": ");
+        }
+        return result;
+    }();
     return names;
 }
 
 inline std::vector<double> amounts(const ZORLAN::CostReport& report) {
-    return {report.delayCost,
-            report.outboundCansellationCost,
-            report.inboundCansellationCost,
-            report.downgradingCost,
-            report.operatingCansellationCost,
-            report.operatingDelayCost,
-            report.decreaseOperatingCost,
-            report.increaseOperatingCost,
-            report.penaltiesCost};
+    std::vector<double> result;
+    for (const ZORLAN::CostLine& line : ZORLAN::kCostLines) {
+        result.push_back(report.*line.amount);
+    }
+    return result;
 }
 
 } // namespace cost_lines

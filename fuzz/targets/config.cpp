@@ -1,6 +1,7 @@
 // config.csv, then the report, whose total weighs whatever the file gave.
-#include "domain/CostModel.h"
 #include "FuzzSupport.h"
+#include "domain/CostModel.h"
+#include "output/CostReport.h"
 #include "read/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

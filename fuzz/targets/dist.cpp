@@ -1,5 +1,5 @@
 // dist.csv into a distance table, then lookups that hit and miss.
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 #include "FuzzSupport.h"
 #include "read/Readers.h"
 

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "domain/CostModel.h"
 #include "FuzzSupport.h"
+#include "domain/CostModel.h"
 #include "evaluate/Instance.h"
+#include "output/CostReport.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 
 #include "audit/AuditContext.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -239,30 +239,23 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     // heap) than it gives on two cores.
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance, sink.records);
-    std::optional<AuditContext> context;
-    Subjects planned;
-    std::exception_ptr rulesFailure;
-    std::thread rules([&] {
-        try {
-            context.emplace(instance, options, unopened);
-            checkInstance(*context);
-            planned = plannedSubjects(instance, options);
-        } catch (...) {
-            rulesFailure = std::current_exception();
-        }
+    // The rules' context and the plan's subjects come back from the side task.
+    struct RulesDone {
+        std::unique_ptr<AuditContext> context;
+        Subjects planned;
+    };
+    SideTask<RulesDone> rules([&instance, &options, &unopened](DiagnosticSink&) {
+        RulesDone done;
+        done.context = std::make_unique<AuditContext>(instance, options, unopened);
+        checkInstance(*done.context);
+        done.planned = plannedSubjects(instance, options);
+        return done;
     });
     CostShares shares;
-    CostReport costs;
-    try {
-        costs = evaluateCosts(instance, sink, shares);
-    } catch (...) {
-        rules.join();
-        throw;
-    }
-    rules.join();
-    if (rulesFailure) {
-        std::rethrow_exception(rulesFailure);
-    }
+    const CostReport costs = evaluateCosts(instance, sink, shares);
+    RulesDone done = rules.join(sink); // the rules say nothing to the sink
+    std::unique_ptr<AuditContext> context = std::move(done.context);
+    const Subjects planned = std::move(done.planned);
     if (unopenedFiles(instance, sink.records) == unopened) {
         result = finishAudit(*context, sink.records, options, planned);
     } else {

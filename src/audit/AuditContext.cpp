@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "audit/RuleCatalogue.h"
+#include "text/DateTimeText.h"
 
 namespace ZORLAN {
 
@@ -35,40 +36,6 @@ void appendNumber(std::string& out, long long value) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// At least two digits, as the files write days, months, hours and minutes.
-void appendPadded(std::string& out, long long value) {
-    if (value >= 0 && value < 100) {
-        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-        out.append(digits, 2);
-        return;
-    }
-    appendNumber(out, value);
-}
-
-// Written by hand rather than with printf: the audit formats a few moments per finding.
-std::string clockText(long long secondsOfDay) {
-    std::string text;
-    appendPadded(text, secondsOfDay / 3600);
-    text += ':';
-    appendPadded(text, secondsOfDay / 60 % 60);
-    if (secondsOfDay % 60 != 0) {
-        text += ':';
-        appendPadded(text, secondsOfDay % 60);
-    }
-    return text;
-}
-
-// dd/mm/yy, the year less 2000 as the files write it.
-std::string dateText(long long year, unsigned month, unsigned day) {
-    std::string text;
-    appendPadded(text, day);
-    text += '/';
-    appendPadded(text, month);
-    text += '/';
-    appendPadded(text, year - 2000);
-    return text;
-}
-
 } // namespace
 
 std::string joined(std::initializer_list<TextPiece> pieces) {
@@ -97,7 +64,7 @@ std::string formatMoment(Moment moment) {
     unsigned month = 0;
     unsigned day = 0;
     civilFromDays(days, year, month, day);
-    return dateText(year, month, day) + ' ' + clockText(moment - days * 86400);
+    return fileDateText(year, month, day) + ' ' + clockText(moment - days * 86400);
 }
 
 std::string formatClock(Moment moment) { return clockText(moment - floorDivide(moment, 86400) * 86400); }
@@ -111,7 +78,7 @@ std::string formatDate(const boost::gregorian::date& day) {
         return "(no date)";
     }
     const auto ymd = day.year_month_day();
-    return dateText(static_cast<long long>(ymd.year), ymd.month, ymd.day);
+    return fileDateText(static_cast<long long>(ymd.year), ymd.month, ymd.day);
 }
 
 std::string flightLabel(const Rotation& rotation) {
@@ -140,19 +107,7 @@ FindingKeys itineraryKeys(int number) {
     return keys;
 }
 
-std::string isoDate(const boost::gregorian::date& day) {
-    if (day.is_special()) {
-        return std::string();
-    }
-    const auto ymd = day.year_month_day();
-    std::string text;
-    appendNumber(text, static_cast<int>(ymd.year));
-    text += '-';
-    appendPadded(text, ymd.month);
-    text += '-';
-    appendPadded(text, ymd.day);
-    return text;
-}
+std::string isoDate(const boost::gregorian::date& day) { return isoDate(day, std::string_view()); }
 
 std::string formatDuration(long long seconds) {
     std::string text;

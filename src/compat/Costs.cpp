@@ -3,6 +3,7 @@
 // on values (CostConfig in, CostReport out); StaticCostRun carries this state to them and back.
 #include "compat/Costs.h"
 
+#include "compat/Distance.h"
 #include "compat/StaticCosts.h"
 
 namespace ZORLAN {

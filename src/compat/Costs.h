@@ -2,24 +2,25 @@
 #define ZORLAN_COSTS_H
 
 // The static interface of the cost model: coefficients, weights and running totals as static
-// members, and the operations that fill and print them. Each operation is a thin layer over the
-// rules, which work on values (CostModel.h) and live one family to a unit:
-//   CostConfigFile.cpp     config.csv (LoadCostsCoefficients)
-//   PassengerPass.cpp      delay, cancellation and downgrading (CalculatePassengerCosts, ...)
-//   OperatingCost.cpp      flight operating cost (CalculateOperationalCosts, CalculateAircraftCost)
-//   LocationPenalty.cpp    aircraft location penalty (FillAirportDataMap, CalculateWrongLocationCost)
-//   CostReport.cpp         the report (PrintResults)
-//   PlainListSearches.cpp  the plain list searches (findItineraryById, FindAircraft, ...)
-//   Costs.cpp              the static state itself
+// members, and the operations that fill and print them. Each operation is a thin layer
+// (CostOperations.cpp) over the rules, which work on values (domain/CostModel.h) and live one
+// family to a unit:
+//   read/CostConfigFile.cpp     config.csv (LoadCostsCoefficients)
+//   price/PassengerPass.cpp     delay, cancellation and downgrading (CalculatePassengerCosts, ...)
+//   price/OperatingCost.cpp     flight operating cost (CalculateOperationalCosts, CalculateAircraftCost)
+//   price/LocationPenalty.cpp   aircraft location penalty (FillAirportDataMap, CalculateWrongLocationCost)
+//   output/CostReport.cpp       the report (PrintResults)
+//   PlainListSearches.cpp       the plain list searches (findItineraryById, FindAircraft, ...)
+//   Costs.cpp                   the static state itself
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "compat/DataManager.h"
 #include "domain/Aircraft.h"
 #include "domain/Airport.h"
 #include "domain/AltFlight.h"
-#include "compat/DataManager.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
 #include "domain/Rotation.h"

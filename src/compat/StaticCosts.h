@@ -8,7 +8,7 @@
 
 #include "domain/CostModel.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 
 namespace ZORLAN {
 

@@ -3,7 +3,6 @@
 
 // The cost model as values: the coefficients of config.csv in, the nine components out.
 
-#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,9 +47,40 @@ struct CostReport {
     double total() const;
 };
 
-// The checker's report: nine labelled lines, an empty line and "Total Cost: ", two decimals each.
-// The stream's format flags and precision are left as they were found.
-void writeCostReport(std::ostream& out, const CostReport& report);
+// The weight a line takes in the total: the airline's lines are weighed by Alpha, the decrease
+// subtracted.
+enum class CostWeight { Beta, Alpha, AlphaSubtracted, Gamma };
+
+// One line of the report: its amount, its label as the report prints it (before ": "), its weight
+// and its name in JSON. Every writer of the nine lines reads them from kCostLines.
+struct CostLine {
+    double CostReport::*amount;
+    const char* label;
+    CostWeight weight;
+    const char* jsonName;
+};
+
+inline constexpr CostLine kCostLines[] = {
+    {&CostReport::delayCost, "Passenger Delay Cost", CostWeight::Beta, "delay"},
+    {&CostReport::outboundCansellationCost, "Outbound Trip Cancellation Cost", CostWeight::Beta,
+     "outboundCancellation"},
+    {&CostReport::inboundCansellationCost, "Inbound Trip Cancellation Cost", CostWeight::Beta, "inboundCancellation"},
+    {&CostReport::downgradingCost, "Downgrading cost", CostWeight::Beta, "downgrading"},
+    {&CostReport::operatingCansellationCost, "Cancellation Legal Compensation Cost", CostWeight::Alpha,
+     "cancellationCompensation"},
+    {&CostReport::operatingDelayCost, "Delay Legal Compensation Cost", CostWeight::Alpha, "delayCompensation"},
+    {&CostReport::decreaseOperatingCost, "Flight Operating Cost Decrease", CostWeight::AlphaSubtracted,
+     "operatingCostDecrease"},
+    {&CostReport::increaseOperatingCost, "Flight Operating Cost Increase", CostWeight::Alpha, "operatingCostIncrease"},
+    {&CostReport::penaltiesCost, "Penalties for non-compliant location of aircraft", CostWeight::Gamma,
+     "locationPenalty"},
+};
+inline constexpr const char* kTotalCostLabel = "Total Cost";
+
+// "Alpha", "Beta" or "Gamma".
+const char* weightName(CostWeight weight);
+// The report's value of that weight.
+double weightOf(const CostReport& report, CostWeight weight);
 
 // What one solution itinerary adds to the passenger lines, for programs that explain a score.
 struct ItineraryCost {

@@ -1,7 +1,9 @@
 #ifndef ZORLAN_LISTINDEX_H
 #define ZORLAN_LISTINDEX_H
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +55,41 @@ public:
             visit(static_cast<std::size_t>(position));
         }
     }
+
+    // The positions with the key, in list order, as a range; needs `everyMatch`.
+    class Positions {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::size_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const std::size_t*;
+            using reference = std::size_t;
+
+            iterator(const std::vector<std::uint32_t>* next, std::uint32_t position) : next(next), position(position) {}
+            std::size_t operator*() const { return position; }
+            iterator& operator++() {
+                position = (*next)[position];
+                return *this;
+            }
+            bool operator!=(const iterator& other) const { return position != other.position; }
+            bool operator==(const iterator& other) const { return position == other.position; }
+
+        private:
+            const std::vector<std::uint32_t>* next;
+            std::uint32_t position;
+        };
+        Positions(const std::vector<std::uint32_t>* next, std::uint32_t head) : next(next), head(head) {}
+        iterator begin() const { return iterator(next, head); }
+        iterator end() const { return iterator(next, kNone); }
+        bool empty() const { return head == kNone; }
+
+    private:
+        const std::vector<std::uint32_t>* next;
+        std::uint32_t head;
+    };
+    Positions positionsOf(const Key& key) const { return Positions(&next, slots[slotIndex(key)].head); }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -1,21 +1,15 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <functional>
-#include <future>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
 #include "read/Readers.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -28,101 +22,21 @@ void noteUnopened(std::vector<InputFile>& unopened, InputFile file) {
     }
 }
 
-// A stretch of the load sequence read out of turn: what it says, the files it could not open and
-// the error that ended it are held back, and handed on when its turn in the sequence comes.
-struct HeldBack {
-    CollectingDiagnosticSink sink;
-    std::vector<InputFile> unopened;
-    std::exception_ptr error;
-
-    template <class Body>
-    void run(Body body) {
-        try {
-            body(sink, unopened);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-
-    void handOn(DiagnosticSink& to, std::vector<InputFile>& allUnopened) const {
-        for (const Diagnostic& diagnostic : sink.records) {
-            to.report(diagnostic);
-        }
-        for (InputFile file : unopened) {
-            noteUnopened(allUnopened, file);
-        }
-        if (error) {
-            std::rethrow_exception(error);
-        }
-    }
-};
-
-// Runs a held-back stretch on a second thread, or here when no thread can be had; waits for it on
-// every way out.
-class SideRun {
+// A pair the calling thread's lookups have reported already is not said again.
+class ExceptPairsReported : public DiagnosticSink {
 public:
-    template <class Body>
-    explicit SideRun(Body body) : stretch(body) {
-        try {
-            thread = std::thread([this] { held.run(stretch); });
-        } catch (const std::system_error&) {
-            held.run(stretch);
-        }
-    }
-    SideRun(const SideRun&) = delete;
-    SideRun& operator=(const SideRun&) = delete;
-    ~SideRun() { wait(); }
-
-    const HeldBack& finished() {
-        wait();
-        return held;
-    }
-
-private:
-    void wait() {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-
-    std::function<void(DiagnosticSink&, std::vector<InputFile>&)> stretch;
-    HeldBack held;
-    std::thread thread;
-};
-
-// What the later stretch of the passenger pass says, held back and handed over in batches: the
-// calling thread, done with its own stretch, passes them to the program's sink while the side
-// thread is still booking (a large run has tens of thousands of delay traces).
-class LaterDiagnostics : public DiagnosticSink {
-public:
+    ExceptPairsReported(const DistanceLookup& reported, DiagnosticSink& to) : reported(reported), to(to) {}
     void report(const Diagnostic& diagnostic) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        records.push_back(diagnostic);
-        if (records.size() == kBatch) {
-            batchReady.notify_one();
+        if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
+            reported.missingPairs().count(diagnostic.key) != 0) {
+            return;
         }
-    }
-    // No more will come from the side thread.
-    void close() {
-        std::lock_guard<std::mutex> lock(mutex);
-        closed = true;
-        batchReady.notify_one();
-    }
-    // What has come, once a batch has or no more will; empty once everything is taken.
-    std::vector<Diagnostic> take() {
-        std::unique_lock<std::mutex> lock(mutex);
-        batchReady.wait(lock, [this] { return closed || records.size() >= kBatch; });
-        std::vector<Diagnostic> taken;
-        taken.swap(records);
-        return taken;
+        to.report(diagnostic);
     }
 
 private:
-    static constexpr std::size_t kBatch = 512;
-    std::mutex mutex;
-    std::condition_variable batchReady;
-    std::vector<Diagnostic> records;
-    bool closed = false;
+    const DistanceLookup& reported;
+    DiagnosticSink& to;
 };
 
 } // namespace
@@ -262,16 +176,23 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
     Instance instance;
     instance.location = location;
     RecordLines* const lines = recordLinesOf(instance, options);
-    SideRun itineraries([&instance, lines](DiagnosticSink& heldSink, std::vector<InputFile>& unopened) {
+    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
+    Stretch itineraries([&instance, lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
         readSteps(instance, kFirstItineraryStep, kAfterItinerarySteps, heldSink, unopened, lines);
+        return unopened;
     });
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
-    HeldBack rest;
-    rest.run([&](DiagnosticSink& heldSink, std::vector<InputFile>& restUnopened) {
-        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, restUnopened, lines);
+    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        return unopened;
     });
-    itineraries.finished().handOn(sink, instance.unopened);
-    rest.handOn(sink, instance.unopened);
+    for (Stretch* stretch : {&itineraries, &rest}) {
+        for (InputFile file : stretch->join(sink)) {
+            noteUnopened(instance.unopened, file);
+        }
+    }
     // Needs the window, read last, and every file's dates.
     warnDatesFarFromWindow(sink, instance, instance.unopened);
     return instance;
@@ -287,17 +208,19 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
     Instance& instance = loaded.instance;
     instance.location = InputLocation{instanceDirectory, std::string()};
     RecordLines* const lines = recordLinesOf(instance, options);
-    {
-        SideRun itineraries([&](DiagnosticSink&, std::vector<InputFile>&) {
-            holdStep(instance, kFirstItineraryStep, loaded.readings[kFirstItineraryStep], lines);
-        });
-        for (std::size_t step = 0; step < kStepCount; ++step) {
-            if (step != kFirstItineraryStep && !ofSolution(step) &&
-                !holdStep(instance, step, loaded.readings[step], lines)) {
-                break;
-            }
+    SideTask<HeldReading> itineraries([&instance, lines](DiagnosticSink&) {
+        HeldReading held;
+        holdStep(instance, kFirstItineraryStep, held, lines);
+        return held;
+    });
+    for (std::size_t step = 0; step < kStepCount; ++step) {
+        if (step != kFirstItineraryStep && !ofSolution(step) &&
+            !holdStep(instance, step, loaded.readings[step], lines)) {
+            break;
         }
     }
+    CollectingDiagnosticSink unused; // the step keeps what it says in its reading
+    loaded.readings[kFirstItineraryStep] = itineraries.join(unused);
     loaded.stoppedAt = kStepCount;
     for (std::size_t step = 0; step < kStepCount; ++step) {
         if (loaded.readings[step].error) {
@@ -323,19 +246,20 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
     RecordLines* const lines = recordLinesOf(instance, loaded.options);
     std::vector<HeldReading> solution(kStepCount);
     const auto reached = [&loaded](std::size_t step) { return step < loaded.stoppedAt; };
-    {
-        const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
-        SideRun itineraries([&](DiagnosticSink&, std::vector<InputFile>&) {
-            if (reached(itinerariesStep)) {
-                holdStep(instance, itinerariesStep, solution[itinerariesStep], lines, given);
-            }
-        });
-        for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
-            if (ofSolution(step) && !holdStep(instance, step, solution[step], lines, given)) {
-                break;
-            }
+    const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
+    SideTask<HeldReading> itineraries([&instance, &reached, itinerariesStep, lines, given](DiagnosticSink&) {
+        HeldReading held;
+        if (reached(itinerariesStep)) {
+            holdStep(instance, itinerariesStep, held, lines, given);
+        }
+        return held;
+    });
+    for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
+        if (ofSolution(step) && !holdStep(instance, step, solution[step], lines, given)) {
+            break;
         }
     }
+    solution[itinerariesStep] = itineraries.join(sink); // the step keeps what it says in its reading
     for (std::size_t step = 0; step < kStepCount && step <= loaded.stoppedAt; ++step) {
         const HeldReading& reading = ofSolution(step) ? solution[step] : loaded.readings[step];
         for (const Diagnostic& diagnostic : reading.said) {
@@ -375,9 +299,11 @@ Instance loadSolution(const InstanceLoad& loaded, const SolutionText& solution, 
 // would save under a millisecond, less than its ledger and held-back diagnostics cost.
 constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // The share of the solution itineraries the calling thread books. It also builds the indexes
-// (while the side thread prices the operating cost and the location penalty) and passes the later
-// stretch's diagnostics to the program's sink, cheap work beside the pass's memory lookups: timed
-// per thread at size 100, halves let both threads finish together.
+// first and passes the later stretch's diagnostics to the program's sink; the side task prices the
+// operating cost and the location penalty after its stretch. Timed at size 100 (indexes about 8 ms,
+// the operating cost and the penalty about 30 ms, the whole pass about 170 ms), halves let both
+// threads finish together within the noise; a third thread for the operating cost was slower on
+// two cores.
 constexpr double kCallingThreadShare = 0.5;
 
 namespace {
@@ -401,10 +327,10 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostSha
 // would run them and say what they have to say.
 //
 // The passenger pass is split: the calling thread books the solution itineraries before `split`,
-// a side thread those from `split` on, then the operating cost and the location penalty, which
-// share nothing with the passenger pass but the instance. The side thread's amounts go to a ledger,
-// added to the totals after the calling thread's own, in booking order; what it says is held back
-// and handed on after the calling thread's part. Its lookups report a missing distance pair at its
+// a side task those from `split` on, then the operating cost and the location penalty, which
+// share nothing with the passenger pass but the instance. The side task's passenger amounts go to
+// a ledger, added to the totals after the calling thread's own, in booking order; what it says is
+// handed on after the calling thread's part. Its lookups report a missing distance pair at its
 // first question, as the calling thread's do: a pair the calling thread has reported already is
 // dropped at hand-on, where one thread would have stayed silent.
 CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
@@ -417,80 +343,40 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     }
 
     CostReport report;
-    LaterDiagnostics laterSaid;
-    std::unique_ptr<DistanceIndex> distanceIndex;
-    std::unique_ptr<DistanceLookup> distances;
-    std::unique_ptr<PassengerPass> passengers;
-    std::unique_ptr<DistanceLookup> laterDistances;
-    std::unique_ptr<PassengerPass> laterPassengers;
-
-    // The side thread prices the operating cost and the location penalty while this one builds
-    // what both passenger stretches read; then it books the later stretch. Without a second
-    // thread, this one books both stretches.
-    std::promise<PassengerPass*> laterReady;
-    std::future<PassengerPass*> later = laterReady.get_future();
-    const std::thread::id callingThread = std::this_thread::get_id();
-    bool laterTakenBeside = false;
-    CostReport operational;
-    SideRun sideRun([&instance, &operational, &solutions, split, &later, perItinerary, perFlight, perAirport,
-                     callingThread, &laterTakenBeside, &laterSaid](DiagnosticSink& heldSink, std::vector<InputFile>&) {
-        struct Closing {
-            LaterDiagnostics& said;
-            ~Closing() { said.close(); }
-        } closing{laterSaid};
+    const DistanceIndex distanceIndex(instance.distances);
+    DistanceLookup distances(instance.distances, distanceIndex, sink);
+    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                             instance.config, distances, sink, report);
+    const bool splitPass = split < solutions.size();
+    if (splitPass) {
+        passengers.shareIndexes();
+    }
+    struct SideShare {
+        PassengerAmounts later; // a ledger
+        CostReport operational;
+    };
+    SideTask<SideShare> side([&instance, &solutions, &passengers, &distanceIndex, split, splitPass,
+                              perItinerary, perFlight, perAirport](DiagnosticSink& said) {
+        SideShare share;
+        if (splitPass) {
+            DistanceLookup laterDistances(instance.distances, distanceIndex, said);
+            PassengerPass later(passengers, laterDistances, said);
+            later.bookRange(solutions, split, solutions.size(), perItinerary);
+            share.later = later.takeLedger();
+        }
         bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, heldSink, operational,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, said, share.operational,
                           perFlight);
         bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                              operational, perAirport);
-        if (std::this_thread::get_id() == callingThread) {
-            return;
-        }
-        if (PassengerPass* const pass = later.get()) {
-            laterTakenBeside = true;
-            pass->bookRange(solutions, split, solutions.size(), perItinerary);
-        }
+                              share.operational, perAirport);
+        return share;
     });
 
-    try {
-        distanceIndex.reset(new DistanceIndex(instance.distances));
-        distances.reset(new DistanceLookup(instance.distances, *distanceIndex, sink));
-        passengers.reset(new PassengerPass(instance.initialItineraries, instance.solutionRotations,
-                                           instance.initialRotations, instance.config, *distances, sink, report));
-        if (split < solutions.size()) {
-            laterDistances.reset(new DistanceLookup(instance.distances, *distanceIndex, laterSaid));
-            laterPassengers.reset(new PassengerPass(*passengers, *laterDistances, laterSaid));
-        }
-        laterReady.set_value(laterPassengers.get());
-    } catch (...) {
-        laterReady.set_exception(std::current_exception()); // the side thread must not wait for ever
-        throw;
-    }
-
-    passengers->bookRange(solutions, 0, split, perItinerary);
-
-    const auto handOnLater = [&] {
-        for (std::vector<Diagnostic> batch = laterSaid.take(); !batch.empty(); batch = laterSaid.take()) {
-            for (const Diagnostic& diagnostic : batch) {
-                if (diagnostic.kind == DiagnosticKind::DistanceTypeNotFound &&
-                    distances->missingPairs().count(diagnostic.key) != 0) {
-                    continue;
-                }
-                sink.report(diagnostic);
-            }
-        }
-    };
-    handOnLater();
-    const HeldBack& side = sideRun.finished();
-    if (laterPassengers && !laterTakenBeside) {
-        laterPassengers->bookRange(solutions, split, solutions.size(), perItinerary);
-        handOnLater();
-    }
-    if (laterPassengers) {
-        laterPassengers->addLedgerTo(report);
-    }
-    std::vector<InputFile> noFiles;
-    side.handOn(sink, noFiles);
+    passengers.bookRange(solutions, 0, split, perItinerary);
+    ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
+    const SideShare share = side.join(sideSaid);
+    share.later.addLedgerTo(report);
+    const CostReport& operational = share.operational;
     report.decreaseOperatingCost = operational.decreaseOperatingCost;
     report.increaseOperatingCost = operational.increaseOperatingCost;
     report.penaltiesCost = operational.penaltiesCost;

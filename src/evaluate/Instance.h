@@ -27,15 +27,15 @@
 #include <vector>
 
 #include "domain/Aircraft.h"
+#include "domain/AircraftPositions.h"
 #include "domain/Airport.h"
 #include "domain/AltFlight.h"
 #include "domain/CostModel.h"
-#include "compat/DataManager.h"
-#include "text/Diagnostics.h"
 #include "domain/Flight.h"
-#include "text/InputFiles.h"
 #include "domain/Itinerary.h"
 #include "domain/Rotation.h"
+#include "text/Diagnostics.h"
+#include "text/InputFiles.h"
 
 namespace ZORLAN {
 

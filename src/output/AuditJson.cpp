@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audit/RuleCatalogue.h"
+#include "output/BufferedWriter.h"
 
 namespace ZORLAN {
 
@@ -46,44 +47,10 @@ bool plain(std::string_view text) {
     });
 }
 
-// The document is formed straight into a fixed buffer that goes to the stream whenever it fills:
-// a large instance writes tens of megabytes in a few hundred thousand small pieces, and a
-// std::string append per piece costs more than the rest of the writer.
-class JsonWriter {
+// JSON on the one buffered writer.
+class JsonWriter : public BufferedWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : out(out) {}
-    JsonWriter(const JsonWriter&) = delete;
-    JsonWriter& operator=(const JsonWriter&) = delete;
-    ~JsonWriter() { flush(); }
-
-    void flush() {
-        out.write(buffer, static_cast<std::streamsize>(cursor - buffer));
-        cursor = buffer;
-    }
-
-    void raw(const char* text, std::size_t size) {
-        if (static_cast<std::size_t>(end() - cursor) < size) {
-            flush();
-            if (size > kSize) {
-                out.write(text, static_cast<std::streamsize>(size));
-                return;
-            }
-        }
-        std::memcpy(cursor, text, size);
-        cursor += size;
-    }
-    void raw(std::string_view text) { raw(text.data(), text.size()); }
-    void raw(char c) {
-        if (cursor == end()) {
-            flush();
-        }
-        *cursor++ = c;
-    }
-    // A text whose length the compiler knows, such as `,"passengers":`.
-    template <std::size_t N>
-    void literal(const char (&text)[N]) {
-        raw(text, N - 1);
-    }
+    using BufferedWriter::BufferedWriter;
 
     // A JSON string. Printable ASCII without quote or backslash, which nearly every text here is,
     // is copied as it stands; anything else goes through the library's escaping, invalid UTF-8
@@ -98,10 +65,7 @@ public:
         }
     }
 
-    void number(long long value) {
-        room(24);
-        cursor = std::to_chars(cursor, end(), value).ptr;
-    }
+    void number(long long value) { integer(value); }
 
     // The shortest text that reads back as the same double, in fixed notation below 1e15 and
     // always with a point or an exponent so that typed readers keep it a floating-point number;
@@ -113,13 +77,14 @@ public:
         }
         const double magnitude = std::fabs(value);
         if (magnitude < 1e15 && value == std::trunc(value)) {
-            room(32);
+            char* at = room(32);
             if (std::signbit(value)) {
-                *cursor++ = '-';
+                *at++ = '-';
             }
-            cursor = std::to_chars(cursor, end(), static_cast<long long>(magnitude)).ptr;
-            *cursor++ = '.';
-            *cursor++ = '0';
+            at = std::to_chars(at, roomEnd(), static_cast<long long>(magnitude)).ptr;
+            *at++ = '.';
+            *at++ = '0';
+            advance(at);
             return;
         }
         char text[512];
@@ -134,19 +99,6 @@ public:
             literal(".0");
         }
     }
-
-private:
-    static constexpr std::size_t kSize = 1 << 16;
-    char* end() { return buffer + kSize; }
-    void room(std::size_t size) {
-        if (static_cast<std::size_t>(end() - cursor) < size) {
-            flush();
-        }
-    }
-
-    std::ostream& out;
-    char buffer[kSize];
-    char* cursor = buffer;
 };
 
 // A flight or itinerary key as a number; as text should it not be one. `key` is `,"name":`.
@@ -350,30 +302,16 @@ void writeList(JsonWriter& json, const std::vector<Part>& parts, Write write) {
 }
 
 void writeCosts(JsonWriter& json, const CostReport& costs) {
-    const std::pair<const char*, double> amounts[] = {
-        {"delay", costs.delayCost},
-        {"outboundCancellation", costs.outboundCansellationCost},
-        {"inboundCancellation", costs.inboundCansellationCost},
-        {"downgrading", costs.downgradingCost},
-        {"cancellationCompensation", costs.operatingCansellationCost},
-        {"delayCompensation", costs.operatingDelayCost},
-        {"operatingCostDecrease", costs.decreaseOperatingCost},
-        {"operatingCostIncrease", costs.increaseOperatingCost},
-        {"locationPenalty", costs.penaltiesCost},
-        {"total", costs.total()},
-    };
     json.raw('{');
-    bool first = true;
-    for (const auto& amount : amounts) {
-        if (!first) {
-            json.raw(',');
-        }
+    for (const CostLine& line : kCostLines) {
         json.raw('"');
-        json.raw(amount.first, std::strlen(amount.first));
+        json.raw(line.jsonName, std::strlen(line.jsonName));
         json.literal("\":");
-        json.number(amount.second);
-        first = false;
+        json.number(costs.*line.amount);
+        json.raw(',');
     }
+    json.literal("\"total\":");
+    json.number(costs.total());
     json.raw('}');
 }
 

@@ -6,8 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "domain/CostModel.h"
 #include "audit/RuleCatalogue.h"
+#include "domain/CostModel.h"
+#include "output/BufferedWriter.h"
+#include "output/CostReport.h"
 #include "text/InputError.h"
 
 namespace ZORLAN {
@@ -19,47 +21,44 @@ std::string asPlanned(std::size_t inherited) {
     return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
 }
 
-void appendEscaped(std::string& lines, const std::string& text) {
+void writeEscaped(BufferedWriter& lines, const std::string& text) {
     const bool plain = std::none_of(text.begin(), text.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-    lines += plain ? text : escapeControlBytes(text);
+    if (plain) {
+        lines.raw(text);
+    } else {
+        lines.raw(escapeControlBytes(text));
+    }
 }
 
 } // namespace
 
 void writeAuditText(std::ostream& out, const AuditResult& result, Severity leastSeverity) {
-    // The finding lines are formed in a buffer that goes out a block at a time: a large instance has
-    // tens of thousands, and a stream insertion per piece costs more than forming them.
-    constexpr std::size_t kFlushAt = 1 << 16;
-    std::string lines;
-    lines.reserve(kFlushAt + 1024);
-    for (const Finding& finding : result.findings) {
-        if (finding.severity > leastSeverity) {
-            continue;
-        }
-        // Data may hold control bytes; they must not drive the reader's terminal.
-        appendEscaped(lines, finding.file);
-        if (finding.line > 0) {
-            char number[16];
-            lines += ':';
-            lines.append(number, std::to_chars(number, number + sizeof number, finding.line).ptr);
-        }
-        lines += ": ";
-        lines += severityName(finding.severity);
-        lines += ' ';
-        lines += finding.id();
-        lines += ": ";
-        appendEscaped(lines, finding.message);
-        if (finding.inherited) {
-            lines += " (as planned)";
-        }
-        lines += '\n';
-        if (lines.size() >= kFlushAt) {
-            out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-            lines.clear();
+    {
+        // Tens of thousands of finding lines in a large instance.
+        BufferedWriter lines(out);
+        for (const Finding& finding : result.findings) {
+            if (finding.severity > leastSeverity) {
+                continue;
+            }
+            // Data may hold control bytes; they must not drive the reader's terminal.
+            writeEscaped(lines, finding.file);
+            if (finding.line > 0) {
+                lines.raw(':');
+                lines.integer(finding.line);
+            }
+            lines.literal(": ");
+            lines.raw(severityName(finding.severity));
+            lines.raw(' ');
+            lines.raw(finding.id());
+            lines.literal(": ");
+            writeEscaped(lines, finding.message);
+            if (finding.inherited) {
+                lines.literal(" (as planned)");
+            }
+            lines.raw('\n');
         }
     }
-    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     if (result.findings.empty()) {
         out << "No findings.\n";
     } else {

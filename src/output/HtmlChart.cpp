@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +14,8 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
 #include "output/AuditJson.h"
+#include "domain/DatedFlightKey.h"
+#include "domain/ListIndex.h"
 #include "output/HtmlChartTime.h"
 
 namespace ZORLAN {
@@ -21,19 +26,14 @@ using boost::gregorian::date;
 
 using namespace chart_time;
 
-// A dated flight: the key under which plan, solution, cancellations and disruptions meet.
-std::uint64_t flightKey(int flight, const date& day) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(flight)) << 32) |
-           static_cast<std::uint32_t>(day.day_number());
-}
-
 struct BarRef {
     std::size_t row;
     bool planned;
     std::size_t index;
 };
 
-// Values under 64-bit keys, found after one sort: no allocation per key, few cache misses.
+// Values under dated-flight keys, found through a ListIndex once all are added; a key's values
+// come in the order they were added.
 template <typename T>
 class KeyedList {
 public:
@@ -41,35 +41,52 @@ public:
 
     class Range {
     public:
-        Range(const Entry* first, const Entry* last) : first(first), last(last) {}
-        const Entry* begin() const { return first; }
-        const Entry* end() const { return last; }
-        bool empty() const { return first == last; }
-        const T& front() const { return first->second; }
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Entry;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Entry*;
+            using reference = const Entry&;
+
+            iterator(const std::vector<Entry>& entries, typename ListIndex<std::uint64_t>::Positions::iterator at)
+                : entries(&entries), at(at) {}
+            const Entry& operator*() const { return (*entries)[*at]; }
+            const Entry* operator->() const { return &(*entries)[*at]; }
+            iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const iterator& other) const { return at != other.at; }
+            bool operator==(const iterator& other) const { return at == other.at; }
+
+        private:
+            const std::vector<Entry>* entries;
+            typename ListIndex<std::uint64_t>::Positions::iterator at;
+        };
+        Range(const std::vector<Entry>& entries, typename ListIndex<std::uint64_t>::Positions positions)
+            : entries(&entries), positions(positions) {}
+        iterator begin() const { return iterator(*entries, positions.begin()); }
+        iterator end() const { return iterator(*entries, positions.end()); }
+        bool empty() const { return positions.empty(); }
+        const T& front() const { return (*begin()).second; }
 
     private:
-        const Entry* first;
-        const Entry* last;
+        const std::vector<Entry>* entries;
+        typename ListIndex<std::uint64_t>::Positions positions;
     };
 
     void add(std::uint64_t key, T value) { entries.emplace_back(key, std::move(value)); }
-    // Keeps the order of addition among equal keys.
+    // Indexes what has been added; nothing is added after.
     void seal() {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        index.emplace(
+            entries, [](const Entry& entry) { return entry.first; }, true);
     }
-    Range find(std::uint64_t key) const {
-        const auto first = std::lower_bound(entries.begin(), entries.end(), key,
-                                            [](const Entry& entry, std::uint64_t k) { return entry.first < k; });
-        auto last = first;
-        while (last != entries.end() && last->first == key) {
-            ++last;
-        }
-        return Range(entries.data() + (first - entries.begin()), entries.data() + (last - entries.begin()));
-    }
+    Range find(std::uint64_t key) const { return Range(entries, index->positionsOf(key)); }
 
 private:
     std::vector<Entry> entries;
+    std::optional<ListIndex<std::uint64_t>> index;
 };
 
 constexpr BarRef kNoBar{static_cast<std::size_t>(-1), false, 0};
@@ -193,10 +210,10 @@ private:
             const Rotation& rotation = instance.solutionRotations[i];
             const int line = haveLines ? instance.lines.solutionRotations[i] : 0;
             if (rotation.getAircraftNumber() == "cancelled") {
-                cancelled.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
+                cancelled.add(datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
                 continue;
             }
-            linesByKey.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()),
+            linesByKey.add(datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()),
                            LineCandidate{&rotation.getAircraftNumber(), line, false});
             const std::size_t row = rowFor(rotation.getAircraftNumber());
             if (!chart.rows[row].known) {
@@ -204,7 +221,7 @@ private:
             }
         }
         for (const Rotation& rotation : instance.cancelledRotations) {
-            cancelled.add(flightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
+            cancelled.add(datedFlightKey(rotation.getRotationFlightNumber(), rotation.getRotationDate()), true);
         }
         cancelled.seal();
         linesByKey.seal();
@@ -225,7 +242,7 @@ private:
             }
             for (std::size_t i = 0; i < row.flown.size(); ++i) {
                 ChartBar& bar = row.flown[i];
-                const std::uint64_t key = flightKey(bar.flight, bar.date);
+                const std::uint64_t key = datedFlightKey(bar.flight, bar.date);
                 flownByKey.add(key, BarRef{r, false, i});
                 // Repeated rows of one dated flight on one aircraft take their lines in turn.
                 for (const auto& entry : linesByKey.find(key)) {
@@ -260,7 +277,7 @@ private:
             std::stable_sort(row.planned.begin(), row.planned.end(),
                              [](const ChartBar& a, const ChartBar& b) { return a.departure < b.departure; });
             for (std::size_t i = 0; i < row.planned.size(); ++i) {
-                plannedByKey.add(flightKey(row.planned[i].flight, row.planned[i].date), BarRef{r, true, i});
+                plannedByKey.add(datedFlightKey(row.planned[i].flight, row.planned[i].date), BarRef{r, true, i});
             }
         }
         plannedByKey.seal();
@@ -291,7 +308,7 @@ private:
     void markDisruptions() {
         std::unordered_set<std::uint64_t> seen;
         for (const AltFlight& alt : instance.altFlights) {
-            const std::uint64_t key = flightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
+            const std::uint64_t key = datedFlightKey(alt.getAltFlightNumber(), alt.getAltFlightDate());
             if (!seen.insert(key).second) {
                 continue; // the first line for a dated flight is the one that counts
             }
@@ -308,7 +325,7 @@ private:
         for (std::size_t r = 0; r < chart.rows.size(); ++r) {
             ChartRow& row = chart.rows[r];
             for (ChartBar& bar : row.flown) {
-                const auto planned = plannedByKey.find(flightKey(bar.flight, bar.date));
+                const auto planned = plannedByKey.find(datedFlightKey(bar.flight, bar.date));
                 const BarRef* same = nullptr;
                 for (const auto& entry : planned) {
                     if (entry.second.row == r) {
@@ -333,7 +350,7 @@ private:
                 row.changed = row.changed || bar.fate != BarFate::Unchanged;
             }
             for (ChartBar& bar : row.planned) {
-                const std::uint64_t key = flightKey(bar.flight, bar.date);
+                const std::uint64_t key = datedFlightKey(bar.flight, bar.date);
                 const auto flown = flownByKey.find(key);
                 const bool flownHere =
                     std::any_of(flown.begin(), flown.end(), [r](const auto& entry) { return entry.second.row == r; });
@@ -496,7 +513,7 @@ private:
         if (!parseFlight(finding.flight, flight) || !parseIsoDate(finding.date, day)) {
             return {};
         }
-        const std::uint64_t key = flightKey(flight, day);
+        const std::uint64_t key = datedFlightKey(flight, day);
         for (const auto& refs : {flownByKey.find(key), plannedByKey.find(key)}) {
             std::vector<BarRef> all;
             std::vector<BarRef> onAircraft;

@@ -188,12 +188,10 @@ private:
         return layers.empty() ? "none" : layers;
     }
 
-    static std::string clock(long long minute) {
-        const long long inDay = minute - floorTo(minute, kMinutesPerDay);
-        const long long hours = inDay / 60;
-        const long long minutes = inDay % 60;
-        return std::string{static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
-                           static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
+    std::string clock(long long minute) const {
+        const long long days = floorTo(minute, kMinutesPerDay) / kMinutesPerDay;
+        const long long inDay = minute - days * kMinutesPerDay;
+        return clockText(inDay * 60);
     }
 
     date dateOf(long long minute) const {

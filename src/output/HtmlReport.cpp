@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <utility>
 
+#include "output/CostReport.h"
 #include "output/HtmlChart.h"
 #include "output/HtmlText.h"
 
@@ -287,48 +289,41 @@ private:
     void writeCosts() {
         const CostReport& costs = result.costs;
         const auto lines = checkerCostLines(costs);
-        struct Share {
-            const char* weight;
-            double factor;
-            const char* group;
+        // The bar's colour: passengers, airline, the airline's subtracted decrease, positions.
+        const auto group = [](CostWeight weight) {
+            return weight == CostWeight::Beta              ? "pax"
+                   : weight == CostWeight::Alpha           ? "air"
+                   : weight == CostWeight::AlphaSubtracted ? "neg"
+                                                           : "pos";
         };
-        const Share shares[] = {
-            {"Beta", costs.Beta, "pax"},   {"Beta", costs.Beta, "pax"},   {"Beta", costs.Beta, "pax"},
-            {"Beta", costs.Beta, "pax"},   {"Alpha", costs.Alpha, "air"}, {"Alpha", costs.Alpha, "air"},
-            {"Alpha", costs.Alpha, "neg"}, {"Alpha", costs.Alpha, "air"}, {"Gamma", costs.Gamma, "pos"},
-        };
-        const double values[] = {costs.delayCost,
-                                 costs.outboundCansellationCost,
-                                 costs.inboundCansellationCost,
-                                 costs.downgradingCost,
-                                 costs.operatingCansellationCost,
-                                 costs.operatingDelayCost,
-                                 costs.decreaseOperatingCost,
-                                 costs.increaseOperatingCost,
-                                 costs.penaltiesCost};
         double largest = 0.0;
-        for (std::size_t i = 0; i < 9; ++i) {
-            const double share = std::fabs(values[i] * shares[i].factor);
+        for (const CostLine& line : kCostLines) {
+            const double share = std::fabs(costs.*line.amount * weightOf(costs, line.weight));
             largest = std::isfinite(share) ? std::max(largest, share) : largest;
         }
         html.raw(
             "<section id=\"costs\"><h2>Costs</h2>\n<table class=\"costs\"><thead><tr><th>As the checker prints it</th>"
             "<th class=\"num\">Value</th><th>Weight</th><th class=\"num\">In the total</th><th>Share of the total"
             "</th></tr></thead><tbody>\n");
-        for (std::size_t i = 0; i < 9; ++i) {
-            const bool subtracted = std::string(shares[i].group) == "neg";
-            const double share = values[i] * shares[i].factor * (subtracted ? -1.0 : 1.0);
+        for (std::size_t i = 0; i < std::size(kCostLines); ++i) {
+            const CostLine& line = kCostLines[i];
+            const double factor = weightOf(costs, line.weight);
+            const bool subtracted = line.weight == CostWeight::AlphaSubtracted;
+            const double share = costs.*line.amount * factor * (subtracted ? -1.0 : 1.0);
             const double percent = largest > 0.0 && std::isfinite(share) ? 100.0 * std::fabs(share) / largest : 0.0;
             html.raw("<tr><td class=\"label\">")
                 .text(lines[i].first)
                 .raw("</td><td class=\"num\">")
                 .text(lines[i].second);
             html.raw("</td><td>")
-                .raw(shares[i].weight)
+                .raw(weightName(line.weight))
                 .raw(" ")
-                .text(money(shares[i].factor))
+                .text(money(factor))
                 .raw("</td><td class=\"num\">");
-            html.text(money(share)).raw("</td><td class=\"share ").raw(shares[i].group).raw("\"><span style=\"width:");
+            html.text(money(share))
+                .raw("</td><td class=\"share ")
+                .raw(group(line.weight))
+                .raw("\"><span style=\"width:");
             html.tenths(static_cast<long long>(std::lround(percent * 10.0))).raw("%\"></span></td></tr>\n");
         }
         html.raw("<tr class=\"total\"><td class=\"label\">").text(lines[9].first).raw("</td><td class=\"num\">");

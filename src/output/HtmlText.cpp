@@ -8,8 +8,6 @@ namespace ZORLAN {
 
 namespace {
 
-constexpr std::size_t kSpillBytes = 4u << 20;
-
 // The length of the well-formed UTF-8 sequence at `at` (its first byte at least 0x80), or 0.
 std::size_t utf8SequenceAt(std::string_view content, std::size_t at) {
     const auto byte = [&content](std::size_t i) { return static_cast<unsigned char>(content[i]); };
@@ -93,29 +91,15 @@ std::string escapeHtml(std::string_view content) {
     return escaped;
 }
 
-HtmlBuffer::~HtmlBuffer() { flush(); }
-
-void HtmlBuffer::spill() {
-    if (buffer.size() >= kSpillBytes) {
-        flush();
-    }
-}
-
-void HtmlBuffer::flush() {
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    flushed += buffer.size();
-    buffer.clear();
-}
-
 HtmlBuffer& HtmlBuffer::raw(std::string_view markup) {
-    buffer.append(markup);
-    spill();
+    out.raw(markup);
     return *this;
 }
 
 HtmlBuffer& HtmlBuffer::text(std::string_view content) {
-    appendEscaped(buffer, content);
-    spill();
+    escaped.clear();
+    appendEscaped(escaped, content);
+    out.raw(escaped);
     return *this;
 }
 
@@ -133,22 +117,20 @@ HtmlBuffer& HtmlBuffer::identifier(std::string_view content) {
 }
 
 HtmlBuffer& HtmlBuffer::num(long long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    buffer.append(digits, result.ptr);
+    out.integer(value);
     return *this;
 }
 
 HtmlBuffer& HtmlBuffer::tenths(long long value) {
     if (value < 0) {
-        buffer += '-';
+        out.raw('-');
         // Negating the smallest value would overflow; no coordinate comes near it.
         value = value == LLONG_MIN ? LLONG_MAX : -value;
     }
     num(value / 10);
     if (value % 10 != 0) {
-        buffer += '.';
-        buffer += static_cast<char>('0' + value % 10);
+        out.raw('.');
+        out.raw(static_cast<char>('0' + value % 10));
     }
     return *this;
 }

@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "output/BufferedWriter.h"
+
 namespace ZORLAN {
 
+// On the one buffered writer: goes to `out` whenever the buffer fills, and at the end.
 class HtmlBuffer {
 public:
-    // Flushes to `out` whenever the buffer grows past a few megabytes, and at the end.
     explicit HtmlBuffer(std::ostream& out) : out(out) {}
-    ~HtmlBuffer();
     HtmlBuffer(const HtmlBuffer&) = delete;
     HtmlBuffer& operator=(const HtmlBuffer&) = delete;
 
@@ -30,16 +31,13 @@ public:
     // A value given in tenths, written with one decimal (`153` gives 15.3, `150` gives 15).
     HtmlBuffer& tenths(long long value);
 
-    void flush();
+    void flush() { out.flush(); }
     // Bytes written so far, flushed or not.
-    std::size_t written() const { return flushed + buffer.size(); }
+    std::size_t written() const { return out.written(); }
 
 private:
-    void spill();
-
-    std::ostream& out;
-    std::string buffer;
-    std::size_t flushed = 0;
+    BufferedWriter out;
+    std::string escaped; // text() escapes here first
 };
 
 std::string escapeHtml(std::string_view content);

@@ -11,9 +11,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "compat/Costs.h"
 #include "domain/ListIndex.h"
-#include "compat/StaticCosts.h"
 
 namespace ZORLAN {
 
@@ -237,36 +235,6 @@ void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std:
             perAirport->push_back(std::move(share));
         }
     }
-}
-
-// ---- The static operations ----
-
-void Costs::FillAirportDataMap(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
-                               const std::vector<Airport>& airports) {
-    fillActualPositions(actualPositions, aircraftList, airports, GetRecoveryWindow());
-}
-
-void Costs::CreateCompareMap(const std::vector<std::pair<Aircraft, int>>& aircraftCounts, CountMap& counts,
-                             KeyFunction key) {
-    addCounts(aircraftCounts, counts, key);
-}
-
-std::string Costs::GetFamilyKey(const Aircraft& aircraft) { return familyKey(aircraft); }
-
-std::string Costs::GetModelKey(const Aircraft& aircraft) { return modelKey(aircraft); }
-
-std::string Costs::GetConfigKey(const Aircraft& aircraft) { return configurationKey(aircraft); }
-
-std::string Costs::GetAircraftModel(std::string configKey) { return modelOfConfigurationKey(configKey); }
-
-void Costs::CalculateWrongLocationCost(CountMap& actualFamilies, CountMap& expectedFamilies, CountMap& actualModels,
-                                       CountMap& expectedModels, CountMap& actualConfigs, CountMap& expectedConfigs,
-                                       const std::vector<Aircraft>& aircraftList, double& configAmount,
-                                       double& modelAmount, double& familyAmount) {
-    matchExpectedAircraft(actualFamilies, expectedFamilies, actualModels, expectedModels, actualConfigs,
-                          expectedConfigs, FamilyFinder(aircraftList),
-                          PenaltyRates{penaltyFamily, penaltyModel, penaltyConfig}, configAmount, modelAmount,
-                          familyAmount);
 }
 
 } // namespace ZORLAN

@@ -8,11 +8,9 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "compat/Costs.h"
 #include "domain/DatedFlightKey.h"
 #include "domain/ListIndex.h"
 #include "price/LocationPenalty.h"
-#include "compat/StaticCosts.h"
 
 namespace ZORLAN {
 
@@ -145,35 +143,6 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
             }
         }
     }
-}
-
-// ---- The static operations ----
-
-double Costs::CalculateCostPerAircraft(const Aircraft& aircraft, const Rotation& rotation) {
-    return operatingCostOf(aircraft, rotation);
-}
-
-void Costs::CalculateAircraftCost(const std::vector<Aircraft>& aircraftList,
-                                  const std::vector<Rotation>& solutionRotations,
-                                  const std::vector<Rotation>& initialRotations,
-                                  const std::vector<Rotation>& cancelledRotations,
-                                  const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights) {
-    StaticCostRun run;
-    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights, flights,
-                      run.sink, run.totals);
-}
-
-void Costs::CalculateOperationalCosts(const std::vector<Rotation>& solutionRotations,
-                                      const std::vector<Rotation>& initialRotations,
-                                      const std::vector<Rotation>& cancelledRotations,
-                                      const std::vector<Aircraft>& aircraftList,
-                                      const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
-                                      const std::vector<Airport>& airports,
-                                      const AircraftPositionsMap& aircraftPositions) {
-    StaticCostRun run;
-    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights, flights,
-                      run.sink, run.totals);
-    bookLocationPenalties(aircraftList, airports, aircraftPositions, run.config, run.totals);
 }
 
 } // namespace ZORLAN

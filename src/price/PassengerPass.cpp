@@ -3,11 +3,11 @@
 // its total, in the order the rules give; the per-itinerary share receives the same amounts.
 #include "price/PassengerPass.h"
 
+#include <stdexcept>
+
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "text/Const.h"
-#include "compat/Costs.h"
-#include "compat/StaticCosts.h"
 
 namespace ZORLAN {
 
@@ -60,7 +60,15 @@ bool delayCompensation15Due(long long delaySeconds, WideInteger flyingSeconds) {
     return delaySeconds > kDelayLimitLongTrip;
 }
 
-// Different lengths, or a position whose flight, date or cabin differ.
+void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
+    Diagnostic diagnostic;
+    diagnostic.kind = kind;
+    diagnostic.key = key;
+    sink.report(diagnostic);
+}
+
+} // namespace
+
 bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments) {
     if (initialSegments.size() != solutionSegments.size()) {
         return true;
@@ -73,15 +81,6 @@ bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vect
     return false;
 }
 
-void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
-    Diagnostic diagnostic;
-    diagnostic.kind = kind;
-    diagnostic.key = key;
-    sink.report(diagnostic);
-}
-
-} // namespace
-
 long long LegFinder::positionOf(int flightNumber) {
     if (!index) {
         index = std::make_shared<const ListIndex<int>>(rotations,
@@ -90,8 +89,12 @@ long long LegFinder::positionOf(int flightNumber) {
     return index->first(flightNumber);
 }
 
-LegFinder LegFinder::sharingIndex() {
-    positionOf(0); // builds the index
+void LegFinder::buildIndex() { positionOf(0); }
+
+LegFinder LegFinder::sharingIndex() const {
+    if (!index) {
+        throw std::logic_error("a finder shares the index of one whose index is built");
+    }
     LegFinder finder(rotations);
     finder.index = index;
     return finder;
@@ -224,23 +227,24 @@ PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
       inboundCancellationCoefficients(config.inboundCancellationCoefficients),
       downgradingCoefficients(config.downgradingCoefficients) {}
 
-PassengerPass::PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink)
+PassengerPass::PassengerPass(const PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink)
     : initialItineraries(indexed.initialItineraries), solutionRotations(indexed.solutionRotations),
       config(indexed.config), distances(distances), sink(sink), solutionLegs(indexed.solutionLegs.sharingIndex()),
-      initialLegs(indexed.initialLegs.sharingIndex()), delayCoefficients(indexed.delayCoefficients),
+      initialLegs(indexed.initialLegs.sharingIndex()), itineraryIndex(indexed.itineraryIndex),
+      flightDayIndex(indexed.flightDayIndex), delayCoefficients(indexed.delayCoefficients),
       outboundCancellationCoefficients(indexed.outboundCancellationCoefficients),
       inboundCancellationCoefficients(indexed.inboundCancellationCoefficients),
       downgradingCoefficients(indexed.downgradingCoefficients) {
-    indexed.shareIndexes();
-    itineraryIndex = indexed.itineraryIndex;
-    flightDayIndex = indexed.flightDayIndex;
+    if (!itineraryIndex || !flightDayIndex) {
+        throw std::logic_error("a pass shares the indexes of one whose indexes are built");
+    }
 }
 
 void PassengerPass::shareIndexes() {
     initialItineraryIndex();
     solutionRotationsByFlightDay();
-    solutionLegs.legOf(0);
-    initialLegs.legOf(0);
+    solutionLegs.buildIndex();
+    initialLegs.buildIndex();
 }
 
 const ListIndex<int>& PassengerPass::initialItineraryIndex() {
@@ -462,73 +466,6 @@ void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* sh
             }
         }
     }
-}
-
-// ---- The static operations over the pass ----
-
-void Costs::CalculatePassengerCosts(const std::vector<Itinerary>& solutionItineraries,
-                                    const std::vector<Itinerary>& initialItineraries,
-                                    const std::vector<Rotation>& solutionRotations,
-                                    const std::vector<Rotation>& initialRotations) {
-    StaticCostRun run;
-    PassengerPass pass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
-                       run.totals);
-    for (const Itinerary& solution : solutionItineraries) {
-        bNotInDestination = false;
-        bNotInDestination = pass.book(solution);
-    }
-}
-
-void Costs::CalculateDelayCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
-                               const std::vector<Rotation>& solutionRotations,
-                               const std::vector<Rotation>& initialRotations) {
-    StaticCostRun run;
-    PassengerPass(initialItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
-                  run.totals)
-        .bookDelay(solutionItinerary);
-}
-
-bool Costs::NotInDestination(const Itinerary& solutionItinerary, const Itinerary& initialItinerary,
-                             const std::vector<Rotation>& solutionRotations,
-                             const std::vector<Rotation>& initialRotations) {
-    StaticCostRun run;
-    const std::vector<Itinerary> noItineraries;
-    PassengerPass pass(noItineraries, solutionRotations, initialRotations, run.config, run.distances, run.sink,
-                       run.totals);
-    bNotInDestination = pass.misrouted(solutionItinerary, initialItinerary);
-    return bNotInDestination;
-}
-
-void Costs::CalculateCancelCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
-                                const std::vector<Rotation>& initialRotations) {
-    StaticCostRun run;
-    const std::vector<Rotation> noRotations;
-    PassengerPass(initialItineraries, noRotations, initialRotations, run.config, run.distances, run.sink, run.totals)
-        .bookCancellation(solutionItinerary, bNotInDestination);
-}
-
-void Costs::CalculateDowngradeCost(const Itinerary& solutionItinerary, const std::vector<Itinerary>& initialItineraries,
-                                   const std::vector<Rotation>& solutionRotations) {
-    StaticCostRun run;
-    const std::vector<Rotation> noRotations;
-    PassengerPass(initialItineraries, solutionRotations, noRotations, run.config, run.distances, run.sink, run.totals)
-        .bookDowngrading(solutionItinerary);
-}
-
-bool Costs::ItineraryModified(const std::vector<Segment>& initialSegments,
-                              const std::vector<Segment>& solutionSegments) {
-    return segmentsDiffer(initialSegments, solutionSegments);
-}
-
-void Costs::GetUpperSegmentCabin(std::string& result, const std::vector<Segment>& segments) {
-    result = upperCabin(segments);
-}
-
-void Costs::GetUpperDistanceType(std::string& result, const std::vector<Segment>& segments,
-                                 const std::vector<Rotation>& rotations) {
-    StaticCostRun run;
-    LegFinder legs(rotations);
-    result = upperDistanceType(segments, legs, run.distances);
 }
 
 } // namespace ZORLAN

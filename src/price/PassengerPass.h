@@ -11,16 +11,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/CostModel.h"
 #include "domain/DatedFlightKey.h"
-#include "text/Diagnostics.h"
-#include "compat/Distance.h"
 #include "domain/Itinerary.h"
 #include "domain/ListIndex.h"
 #include "domain/Rotation.h"
 #include "domain/Segment.h"
+#include "read/DistanceTable.h"
+#include "text/Diagnostics.h"
 
 namespace ZORLAN {
 
@@ -34,7 +35,9 @@ extern const Rotation emptyRotation;
 class LegFinder {
 public:
     explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
-    LegFinder sharingIndex();
+    void buildIndex();
+    // A finder reading this one's index, which must be built.
+    LegFinder sharingIndex() const;
     const Rotation& legOf(int flightNumber);
     // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
     // question about the same pair could only repeat the answer, and a missing pair is reported
@@ -50,6 +53,9 @@ private:
     std::vector<const std::string*> legTypes; // by position; nullptr until asked
     const std::string* noLegType = nullptr;   // for a flight number no rotation carries
 };
+
+// Different lengths, or a position whose flight, date or cabin differ.
+bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments);
 
 // 'F' if any of the first four cabins is F, else 'B' if one is B, else 'E'.
 char upperCabinLetter(const std::vector<Segment>& segments);
@@ -126,9 +132,9 @@ public:
                   const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
                   DiagnosticSink& sink, CostReport& totals);
     // A pass for a later stretch of the solution on another thread: it reads `indexed`'s indexes,
-    // built by shareIndexes() beforehand, asks its own `distances`, speaks to its own sink and
-    // keeps a ledger of its amounts.
-    PassengerPass(PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink);
+    // which shareIndexes() must have built, asks its own `distances`, speaks to its own sink and
+    // keeps a ledger of its amounts. `indexed` is only read.
+    PassengerPass(const PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink);
     PassengerPass(const PassengerPass&) = delete;
     PassengerPass& operator=(const PassengerPass&) = delete;
 
@@ -148,8 +154,8 @@ public:
 
     // Builds every index now, so that passes made from this one only read them.
     void shareIndexes();
-    // A ledger pass's amounts, added to `report` in booking order.
-    void addLedgerTo(CostReport& report) const { amounts.addLedgerTo(report); }
+    // A ledger pass's amounts, in booking order; the pass is spent.
+    PassengerAmounts takeLedger() { return std::move(amounts); }
 
 private:
     // The first initial itinerary with the number; a miss is reported every time.

@@ -13,11 +13,9 @@
 // the seventh are ignored. A group cut short, or a token that is not a number where a number
 // stands, ends the reading of its line with a warning: the complete groups before it are stored.
 
-#include "text/Const.h"
-#include "compat/Costs.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
-#include "compat/StaticCosts.h"
+#include "text/Const.h"
 
 namespace ZORLAN {
 
@@ -163,29 +161,6 @@ bool readCostConfig(const std::string& path, DiagnosticSink& sink, CostConfig& c
                          "the weights Alpha, Beta and Gamma are 0: the total is 0");
     });
     return true;
-}
-
-// Read over the current static values, so that a line read changes only what it names; what was
-// read before an input error stays, as each line is stored as it is read.
-void Costs::LoadCostsCoefficients(std::string directory) {
-    CostConfig config = staticCostConfig();
-    struct StoreBack {
-        CostConfig& config;
-        ~StoreBack() {
-            SetRecoveryWindow(config.recoveryWindow);
-            delayCoefficients.swap(config.delayCoefficients);
-            outboundCancellationCoefficients.swap(config.outboundCancellationCoefficients);
-            inboundCancellationCoefficients.swap(config.inboundCancellationCoefficients);
-            downgradingCoefficients.swap(config.downgradingCoefficients);
-            penaltyFamily = config.penaltyFamily;
-            penaltyModel = config.penaltyModel;
-            penaltyConfig = config.penaltyConfig;
-            Alpha = config.Alpha;
-            Beta = config.Beta;
-            Gamma = config.Gamma;
-        }
-    } storeBack{config};
-    readCostConfig(directory + CONFIG_INPUT_FILENAME, processSink(), config);
 }
 
 } // namespace ZORLAN

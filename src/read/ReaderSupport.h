@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/DateTimeText.h"
 #include "text/Diagnostics.h"
 #include "text/TextReader.h"
 

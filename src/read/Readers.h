@@ -6,7 +6,7 @@
 //   ScheduleFiles.cpp   flights.csv, airports.csv, alt_flights.csv
 //   RotationFiles.cpp   rotations.csv, sol_rotations.csv (rotation list and aircraft assignment)
 //   ItineraryFile.cpp   itineraries.csv, sol_itineraries.csv
-//   Distance.cpp        dist.csv
+//   DistanceFile.cpp    dist.csv (the table: DistanceTable.h)
 //   AircraftFile.cpp    aircraft.csv
 //   PositionFile.cpp    position.csv
 //   CostConfigFile.cpp  config.csv
@@ -31,12 +31,12 @@
 #include "domain/Airport.h"
 #include "domain/AltFlight.h"
 #include "domain/CostModel.h"
-#include "text/Diagnostics.h"
-#include "text/TextReader.h"
-#include "compat/Distance.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
 #include "domain/Rotation.h"
+#include "read/DistanceTable.h"
+#include "text/Diagnostics.h"
+#include "text/TextReader.h"
 
 namespace ZORLAN {
 

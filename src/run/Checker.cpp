@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 
 #include "domain/CostModel.h"
+#include "evaluate/Instance.h"
+#include "output/CostReport.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
-#include "evaluate/Instance.h"
 
 namespace ZORLAN {
 

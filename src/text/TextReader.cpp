@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "text/Const.h"
-#include "text/DateTimeText.h"
 
 namespace ZORLAN {
 
@@ -455,117 +454,6 @@ void TextCursor::failIncomplete() const {
         --end;
     }
     failAt(SourcePlace{path, recordLine}, "incomplete record", text.substr(recordStart, end - recordStart));
-}
-
-namespace {
-
-// An instance spans a few days, so the same few date texts come back again and again. One table a
-// thread, as files may be read side by side; plain data, so it needs no construction guard.
-struct DateCache {
-    struct Entry {
-        char text[16];
-        unsigned char length; // 0: unused
-        boost::gregorian::date::date_int_type day;
-    };
-    Entry entries[8];
-    unsigned next;
-    unsigned lastHit;
-};
-thread_local DateCache dateCache;
-
-bool holds(const DateCache::Entry& entry, std::string_view text) {
-    if (entry.length != text.size() || entry.length == 0) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (entry.text[i] != text[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text) {
-    DateCache& cache = dateCache;
-    constexpr unsigned kEntries = sizeof cache.entries / sizeof cache.entries[0];
-    if (holds(cache.entries[cache.lastHit], text)) {
-        return boost::gregorian::date(cache.entries[cache.lastHit].day);
-    }
-    for (unsigned i = 0; i < kEntries; ++i) {
-        if (holds(cache.entries[i], text)) {
-            cache.lastHit = i;
-            return boost::gregorian::date(cache.entries[i].day);
-        }
-    }
-    try {
-        const boost::gregorian::date value = parseDate(text, "/");
-        if (text.size() <= sizeof cache.entries[0].text && !text.empty()) {
-            DateCache::Entry& entry = cache.entries[cache.next];
-            cache.next = (cache.next + 1) % kEntries;
-            std::memcpy(entry.text, text.data(), text.size());
-            entry.length = static_cast<unsigned char>(text.size());
-            entry.day = value.day_number();
-        }
-        return value;
-    } catch (const std::exception& error) {
-        failAt(place, "invalid date", text, error.what());
-    }
-}
-
-namespace {
-
-// "hh:mm" in digits, the form of every valid file: the time the general reading would give.
-bool plainClockTime(std::string_view text, boost::posix_time::time_duration& time) {
-    if (text.size() < 5 || !isDigit(text[0]) || !isDigit(text[1]) || text[2] != ':' || !isDigit(text[3]) ||
-        !isDigit(text[4])) {
-        return false;
-    }
-    time = boost::posix_time::time_duration((text[0] - '0') * 10 + (text[1] - '0'),
-                                            (text[3] - '0') * 10 + (text[4] - '0'), 0);
-    return true;
-}
-
-} // namespace
-
-boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text) {
-    // Plain "hh:mm" and "hh:mm+d" without a copy; any two characters after the time add a day.
-    boost::posix_time::time_duration time;
-    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
-        return text.size() == 5 ? time : time + TWENTY_FOUR_HOUR;
-    }
-    try {
-        std::string time(text);
-        return parseScheduleTime(time);
-    } catch (const std::exception& error) {
-        failAt(place, "invalid time", text, error.what());
-    }
-}
-
-boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text) {
-    // Plain "hh:mm" and "hh:mm+d" without a copy; a digit d adds d days, anything else none.
-    boost::posix_time::time_duration time;
-    if ((text.size() == 5 || text.size() == 7) && plainClockTime(text, time)) {
-        const int days = text.size() == 7 && isDigit(text[6]) ? text[6] - '0' : 0;
-        for (int day = 0; day < days; ++day) {
-            time += TWENTY_FOUR_HOUR;
-        }
-        return time;
-    }
-    try {
-        return parseSolutionTime(std::string(text));
-    } catch (const std::exception& error) {
-        failAt(place, "invalid time", text, error.what());
-    }
-}
-
-boost::posix_time::time_duration clockTimeAt(const SourcePlace& place, std::string_view text) {
-    try {
-        return parseClockTime(std::string(text));
-    } catch (const std::exception& error) {
-        failAt(place, "invalid time", text, error.what());
-    }
 }
 
 int numberWordAt(const SourcePlace& place, std::string_view word) {

@@ -164,11 +164,7 @@ private:
     int recordLine = 1;
 };
 
-// Conversions that name the file and line of the field when they fail.
-boost::gregorian::date dateAt(const SourcePlace& place, std::string_view text);
-boost::posix_time::time_duration scheduleTimeAt(const SourcePlace& place, std::string_view text);
-boost::posix_time::time_duration solutionTimeAt(const SourcePlace& place, std::string_view text);
-boost::posix_time::time_duration clockTimeAt(const SourcePlace& place, std::string_view text);
+// A number word; out of range names the file and line of the field.
 int numberWordAt(const SourcePlace& place, std::string_view word);
 
 } // namespace ZORLAN

@@ -13,8 +13,9 @@
 
 #include "../CostLines.h"
 #include "domain/CostModel.h"
-#include "text/Diagnostics.h"
 #include "evaluate/Instance.h"
+#include "output/CostReport.h"
+#include "text/Diagnostics.h"
 
 namespace {
 

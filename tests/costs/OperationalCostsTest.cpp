@@ -11,7 +11,7 @@
 
 #include "CostTestSupport.h"
 #include "compat/Costs.h"
-#include "compat/Distance.h"
+#include "read/DistanceTable.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "../CostLines.h"
 #include "CheckerRun.h"
 #include "evaluate/Instance.h"
+#include "output/CostReport.h"
 #include "run/Checker.h"
 #include "run/Evaluation.h"
 #include "text/Diagnostics.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "ReadingSupport.h"
+#include "compat/Costs.h"
+#include "compat/DataManager.h"
+#include "compat/Distance.h"
 #include "domain/Aircraft.h"
 #include "domain/Airport.h"
 #include "domain/AltFlight.h"
-#include "compat/Costs.h"
-#include "compat/DataManager.h"
-#include "text/Diagnostics.h"
-#include "compat/Distance.h"
 #include "domain/Flight.h"
-#include "text/InputError.h"
 #include "domain/Itinerary.h"
-#include "ReadingSupport.h"
 #include "domain/Rotation.h"
+#include "text/Diagnostics.h"
+#include "text/InputError.h"
 
 using namespace ZORLAN;
 

@@ -16,17 +16,17 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include "domain/Aircraft.h"
-#include "domain/Airport.h"
-#include "domain/AltFlight.h"
+#include "ReadingSupport.h"
 #include "compat/Costs.h"
 #include "compat/DataManager.h"
 #include "compat/Distance.h"
+#include "domain/Aircraft.h"
+#include "domain/Airport.h"
+#include "domain/AltFlight.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
-#include "read/Readers.h"
-#include "ReadingSupport.h"
 #include "domain/Rotation.h"
+#include "read/Readers.h"
 
 using namespace ZORLAN;
 using boost::gregorian::date;

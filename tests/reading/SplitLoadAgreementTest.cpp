@@ -11,6 +11,7 @@
 
 #include "domain/CostModel.h"
 #include "evaluate/Instance.h"
+#include "output/CostReport.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
 

@@ -20,15 +20,16 @@
 #include <unistd.h>
 
 #include "../CostLines.h"
-#include "domain/BomHelper.h"
-#include "text/Const.h"
-#include "domain/CostModel.h"
+#include "InstanceGenerator.h"
 #include "compat/Costs.h"
+#include "domain/BomHelper.h"
+#include "domain/CostModel.h"
+#include "evaluate/Instance.h"
+#include "output/CostReport.h"
+#include "read/DistanceTable.h"
+#include "text/Const.h"
 #include "text/DateTimeText.h"
 #include "text/Diagnostics.h"
-#include "compat/Distance.h"
-#include "evaluate/Instance.h"
-#include "InstanceGenerator.h"
 
 namespace {
 

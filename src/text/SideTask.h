@@ -1,0 +1,113 @@
+#ifndef ZORLAN_SIDETASK_H
+#define ZORLAN_SIDETASK_H
+
+// Work run beside the caller: the one way the program starts a thread. A task is started on a
+// second thread, or run at once on the calling thread when no thread can be had; either way the
+// caller gets back, when it joins, the task's value, what it said and the error that ended it,
+// and places them where the one-thread order would have them.
+//
+//   SideTask<Ledger> later([&](DiagnosticSink& said) { ... return ledger; });
+//   ... the caller's own stretch ...
+//   Ledger ledger = later.join(sink); // what the task said, then its error or its value
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "text/Diagnostics.h"
+
+namespace ZORLAN {
+
+// What a task says, held for the caller. The caller may take it in batches while the task still
+// runs (a large run says tens of thousands of things), so that passing them on overlaps the work.
+class HeldDiagnostics : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override;
+    // No more will come.
+    void close();
+    // What has come, once a batch has or no more will; empty once everything is taken.
+    std::vector<Diagnostic> take();
+
+private:
+    static constexpr std::size_t kBatch = 512;
+    std::mutex mutex;
+    std::condition_variable batchReady;
+    std::vector<Diagnostic> records;
+    bool closed = false;
+};
+
+template <class Value>
+class SideTask {
+public:
+    enum class Where {
+        Beside, // on a second thread when one can be had
+        Here,   // at once, on the calling thread: a stretch that must speak after one still running
+    };
+
+    // `task` is called as `Value task(DiagnosticSink& said)`.
+    template <class Task>
+    explicit SideTask(Task task) : SideTask(Where::Beside, std::move(task)) {}
+    template <class Task>
+    SideTask(Where where, Task task) {
+        if (where == Where::Beside) {
+            try {
+                thread = std::thread([this, task]() mutable { run(task); });
+                return;
+            } catch (const std::system_error&) {
+                // no thread to be had: the task runs here
+            }
+        }
+        run(task);
+    }
+    SideTask(const SideTask&) = delete;
+    SideTask& operator=(const SideTask&) = delete;
+    // Waits for the task on every way out; what it said and its error are then dropped.
+    ~SideTask() { wait(); }
+
+    // Passes everything the task said to `to` (in batches while it still runs), then rethrows the
+    // error that ended it or returns its value. Called once.
+    Value join(DiagnosticSink& to) {
+        for (std::vector<Diagnostic> batch = said.take(); !batch.empty(); batch = said.take()) {
+            for (const Diagnostic& diagnostic : batch) {
+                to.report(diagnostic);
+            }
+        }
+        wait();
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        return std::move(*value);
+    }
+
+private:
+    template <class Task>
+    void run(Task& task) {
+        try {
+            value.emplace(task(static_cast<DiagnosticSink&>(said)));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        said.close();
+    }
+
+    void wait() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+
+    HeldDiagnostics said;
+    std::optional<Value> value;
+    std::exception_ptr error;
+    std::thread thread; // last: started once everything it writes exists
+};
+
+} // namespace ZORLAN
+
+#endif
