@@ -29,12 +29,13 @@ namespace {
 void checkResult(const ZORLAN::AuditResult& result) {
     const ZORLAN::Finding* previous = nullptr;
     for (const ZORLAN::Finding& finding : result.findings) {
-        const ZORLAN::RuleInfo* rule = ZORLAN::findRule(finding.rule);
+        const std::string id(finding.id());
+        const ZORLAN::RuleInfo* rule = ZORLAN::findRule(id);
         if (rule == nullptr || rule->severity != finding.severity) {
-            fail("finding with an unknown rule or another severity", finding.rule);
+            fail("finding with an unknown rule or another severity", id);
         }
         if (finding.line < 0) {
-            fail("finding on a negative line", finding.rule);
+            fail("finding on a negative line", id);
         }
         if (previous != nullptr &&
             (previous->file > finding.file || (previous->file == finding.file && previous->line > finding.line))) {
