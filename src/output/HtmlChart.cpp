@@ -385,7 +385,7 @@ private:
             for (const Segment& segment : itinerary.getItinerarySegmentList()) {
                 const std::string& cabin = segment.getSegmentCabin();
                 const int index = cabin == "F" ? 0 : cabin == "B" ? 1 : cabin == "E" ? 2 : -1;
-                const auto flown = flownByKey.find(flightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
+                const auto flown = flownByKey.find(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
                 if (index < 0 || flown.empty()) {
                     continue;
                 }
@@ -414,7 +414,7 @@ private:
             const auto addRows = [&](const Itinerary& itinerary, const KeyedList<BarRef>& bars) {
                 for (const Segment& segment : itinerary.getItinerarySegmentList()) {
                     for (const auto& entry :
-                         bars.find(flightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()))) {
+                         bars.find(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()))) {
                         if (std::find(rows.begin(), rows.end(), entry.second.row) == rows.end()) {
                             rows.push_back(entry.second.row);
                         }
