@@ -101,6 +101,7 @@ struct Command {
     std::string htmlFile;
     AuditOptions options;
     bool json = false;
+    bool allItineraries = false;
     bool plan = false;
     std::string minSeverity = "info";
 };
@@ -120,6 +121,12 @@ void addOptions(CLI::App& app, Command& command) {
         ->check(existingDirectory)
         ->type_name("DIR");
     app.add_flag("--json", command.json, "Write one JSON object on standard output instead of text");
+    app.add_flag("--all-itineraries", command.allItineraries,
+                 "JSON: list every solution itinerary, not only those cancelled, delayed or with an amount");
+    app.add_option("--max-findings", options.maxFindings,
+                   "List at most N findings of each rule (default " + std::to_string(kDefaultMaxFindings) +
+                       "); the others are counted, and the counts and the verdict stay exact")
+        ->type_name("N");
     app.add_option("--min-connection", options.minConnectionMinutes,
                    "Shortest passenger connection, in minutes (default 30, MIN_CON_TIME)")
         ->check(CLI::Range(0, 1000000).description(""))
@@ -189,7 +196,8 @@ void auditAndExit(const Command& command, PageFile* page) {
                                              : auditSolution(location, command.options)));
         const AuditRun& run = *kept;
         if (command.json) {
-            writeAuditJson(std::cout, run.result, AUDIT_VERSION);
+            writeAuditJson(std::cout, run.result, AUDIT_VERSION,
+                           command.allItineraries ? ItineraryEntries::All : ItineraryEntries::WithAmount);
         } else {
             writeAuditText(std::cout, run.result, leastSeverity(command.minSeverity));
         }

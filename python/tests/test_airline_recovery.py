@@ -79,7 +79,10 @@ def test_fixture_equals_audit(fixture, monkeypatch):
     names = ["delay", "outboundCancellation", "inboundCancellation", "downgrading", "cancellationCompensation",
              "delayCompensation", "operatingCostDecrease", "operatingCostIncrease", "locationPenalty", "total"]
     assert list(report.as_dict().values()) == [costs[name] for name in names]
-    assert [list(entry.values())[1:] for entry in report.itineraries] == \
+    # The document lists the itineraries that are cancelled, delayed or add an amount.
+    with_amount = [entry for entry in report.itineraries
+                   if entry["cancelled"] or any(value != 0 for value in list(entry.values())[3:10])]
+    assert [list(entry.values())[1:] for entry in with_amount] == \
         [list(entry.values())[1:] for entry in document["itineraries"]]
 
 

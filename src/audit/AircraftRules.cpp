@@ -13,7 +13,7 @@ namespace {
 class Sequence {
 public:
     Sequence(AuditContext& context, std::size_t index)
-        : context(context), rows(context.instance.solutionRotations), aircraft(context.instance.aircraftList[index]),
+        : context(context), rows(context.solutionRotations()), aircraft(context.instance.aircraftList[index]),
           legs(context.legsOf(index)), range(aircraft.getDurationA().total_seconds()),
           turnRound(aircraft.getDurationB().total_seconds()), transit(aircraft.getDurationC().total_seconds()) {}
 
@@ -120,7 +120,7 @@ private:
 class MaintenanceSlot {
 public:
     MaintenanceSlot(AuditContext& context, std::size_t index)
-        : context(context), rows(context.instance.solutionRotations), aircraft(context.instance.aircraftList[index]),
+        : context(context), rows(context.solutionRotations()), aircraft(context.instance.aircraftList[index]),
           legs(context.legsOf(index)), airport(aircraft.getMaintenance().getMaintenancePosition()),
           aircraftLine(AuditContext::lineAt(context.instance.lines.aircraft, index)) {}
 

@@ -17,8 +17,7 @@ namespace ZORLAN {
 namespace {
 
 // The files that could not be opened: those the loader listed, and those the readers reported.
-std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector<Diagnostic>& diagnostics) {
-    std::vector<InputFile> unopened = instance.unopened;
+std::vector<InputFile> unopenedFiles(std::vector<InputFile> unopened, const std::vector<Diagnostic>& diagnostics) {
     for (const Diagnostic& diagnostic : diagnostics) {
         if (diagnostic.kind != DiagnosticKind::FileNotOpened) {
             continue;
@@ -35,37 +34,34 @@ std::vector<InputFile> unopenedFiles(const Instance& instance, const std::vector
     return unopened;
 }
 
+// What reading and pricing say, less the lookups that the rules report themselves with the line that
+// causes them: a file of a million unknown itineraries says a million of those.
+class AuditSink : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override {
+        if (diagnostic.kind != DiagnosticKind::ItineraryNotFound && diagnostic.kind != DiagnosticKind::AircraftNotFound &&
+            diagnostic.kind != DiagnosticKind::FlownAircraftNotFound) {
+            records.push_back(diagnostic);
+        }
+    }
+    std::vector<Diagnostic> records;
+};
+
 bool isSolutionFile(InputFile file) { return file == InputFile::SolutionRotations || file == InputFile::SolutionItineraries; }
 
-// The plan before the disruption as a solution of its own: rotations.csv flown as planned,
-// itineraries.csv as booked, alt_flights.csv not applied.
-Instance planAsSolution(const Instance& instance) {
-    Instance plan;
-    plan.location = instance.location;
-    plan.flights = instance.flights;
-    plan.airports = instance.airports;
-    plan.initialItineraries = instance.initialItineraries;
-    plan.solutionItineraries = instance.initialItineraries;
-    plan.initialRotations = instance.initialRotations;
-    plan.solutionRotations = instance.initialRotations;
-    plan.aircraftList = instance.aircraftList;
-    // Where the fleet ends the window is the solution's (the aircraft carry its rotations): the plan
-    // is not judged on it.
-    plan.config = instance.config;
-    plan.lines = instance.lines;
-    plan.lines.solutionRotations = instance.lines.initialRotations;
-    plan.lines.solutionItineraries = instance.lines.initialItineraries;
-    plan.lines.cancelledRotations.clear();
-    plan.lines.altFlights.clear();
-    for (const InputFile file : instance.unopened) {
+// The files the plan's own audit misses: the instance files the solution's misses, and the
+// solution files in the place of rotations.csv and itineraries.csv.
+std::vector<InputFile> planUnopened(const std::vector<InputFile>& unopened) {
+    std::vector<InputFile> plan;
+    for (const InputFile file : unopened) {
         if (!isSolutionFile(file)) {
-            plan.unopened.push_back(file);
+            plan.push_back(file);
         }
         if (file == InputFile::Rotations) {
-            plan.unopened.push_back(InputFile::SolutionRotations);
+            plan.push_back(InputFile::SolutionRotations);
         }
         if (file == InputFile::Itineraries) {
-            plan.unopened.push_back(InputFile::SolutionItineraries);
+            plan.push_back(InputFile::SolutionItineraries);
         }
     }
     return plan;
@@ -84,29 +80,8 @@ void checkInstance(AuditContext& context) {
     }
 }
 
-// The rules that --ignore leaves out, by id or family; an unknown name leaves nothing out.
-std::array<bool, kRuleCount> ignoredRules(const AuditOptions& options) {
-    std::array<bool, kRuleCount> ignored{};
-    for (const std::string& name : options.ignoredRules) {
-        for (const RuleInfo& rule : kAuditRules) {
-            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
-        }
-    }
-    return ignored;
-}
-
-void dropIgnored(std::deque<Finding>& findings, const AuditOptions& options) {
-    const std::array<bool, kRuleCount> ignored = ignoredRules(options);
-    if (std::find(ignored.begin(), ignored.end(), true) == ignored.end()) {
-        return;
-    }
-    findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                  [&](const Finding& finding) { return ignored[static_cast<std::size_t>(finding.rule)]; }),
-                   findings.end());
-}
-
-// By file name, then line; ties keep the order found. The findings are moved once, in the order
-// a stable sort of their places gives.
+// By file name, then line; ties keep the order found. The stable sort is of the places; the
+// findings then follow it in place, cycle by cycle, so that no second copy of them is ever held.
 void sortByPlace(std::deque<Finding>& findings) {
     struct Place {
         std::string_view file;
@@ -123,29 +98,48 @@ void sortByPlace(std::deque<Finding>& findings) {
         order.push_back(Place{finding.file, finding.line, static_cast<std::uint32_t>(order.size())});
     }
     std::stable_sort(order.begin(), order.end());
-    std::deque<Finding> sorted;
-    for (const Place& place : order) {
-        sorted.push_back(std::move(findings[place.index]));
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        // Position `at` takes the finding from order[at].index, which frees that one in turn.
+        Finding held = std::move(findings[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = order[at].index;
+            if (from == start) {
+                findings[at] = std::move(held);
+                break;
+            }
+            findings[at] = std::move(findings[from]);
+            at = from;
+        }
     }
-    findings.swap(sorted);
 }
 
-void count(AuditResult& result, const AuditOptions& options) {
-    for (const Finding& finding : result.findings) {
-        ++result.perRule[static_cast<std::size_t>(finding.rule)];
-        result.inheritedPerRule[static_cast<std::size_t>(finding.rule)] += finding.inherited ? 1 : 0;
-        switch (finding.severity) {
+// The counts the context kept as findings were reported, listed or not, with the verdict.
+void count(AuditResult& result, const AuditContext& context, const AuditOptions& options) {
+    result.perRule = context.found;
+    result.inheritedPerRule = context.inheritedFound;
+    result.unlistedPerRule = context.unlisted;
+    for (const RuleInfo& rule : kAuditRules) {
+        const auto index = static_cast<std::size_t>(rule.rule);
+        const std::size_t found = context.found[index];
+        const std::size_t inherited = context.inheritedFound[index];
+        switch (rule.severity) {
         case Severity::Error:
-            ++result.errors;
-            result.inheritedErrors += finding.inherited ? 1 : 0;
+            result.errors += found;
+            result.inheritedErrors += inherited;
             break;
         case Severity::Warning:
-            ++result.warnings;
-            result.inheritedWarnings += finding.inherited ? 1 : 0;
+            result.warnings += found;
+            result.inheritedWarnings += inherited;
             break;
         case Severity::Info:
-            ++result.infos;
-            result.inheritedInfos += finding.inherited ? 1 : 0;
+            result.infos += found;
+            result.inheritedInfos += inherited;
             break;
         }
     }
@@ -154,51 +148,26 @@ void count(AuditResult& result, const AuditOptions& options) {
     result.feasible = errors == 0 && (!options.strict || warnings == 0);
 }
 
-// What a finding is about, as one text: its rule and keys.
-std::string subjectOf(const Finding& finding) {
-    std::string subject(finding.id());
-    for (const std::string* key : {&finding.aircraft, &finding.flight, &finding.date, &finding.itinerary,
-                                   &finding.cabin, &finding.airport}) {
-        subject += '\x1f';
-        subject += *key;
-    }
-    return subject;
-}
-
-using Subjects = std::unordered_set<std::string>;
-
-// The subjects of the plan's own findings: the plan audited as a solution, with every rule.
+// The subjects of the plan's own findings: the plan audited as a solution, with every rule. Only
+// the subjects are kept, however many the findings.
 Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) {
     Subjects planned;
     if (!options.markInherited) {
         return planned;
     }
-    const Instance plan = planAsSolution(instance);
     AuditOptions planOptions = options;
     planOptions.ignoredRules.clear();
-    AuditContext context(plan, planOptions, plan.unopened);
+    AuditContext context(instance, planOptions, planUnopened(instance.unopened), AuditContext::Judged::Plan);
+    context.collectSubjects(&planned);
     checkInstance(context);
     checkInputs(context, {});
-    planned.reserve(context.findings.size());
-    for (const Finding& finding : context.findings) {
-        planned.insert(subjectOf(finding));
-    }
     return planned;
-}
-
-void markInherited(std::deque<Finding>& findings, const Subjects& planned) {
-    if (planned.empty()) {
-        return;
-    }
-    for (Finding& finding : findings) {
-        finding.inherited = planned.count(subjectOf(finding)) != 0;
-    }
 }
 
 // The findings of the inputs and the diagnostics, then those checkInstance() left in the context
 // (the order found, which breaks ties of file and line), sorted, with the verdict.
 AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options, const Subjects& planned) {
+                        const AuditOptions& options) {
     AuditResult result;
     result.findings = std::move(context.findings);
     context.findings.clear();
@@ -206,31 +175,39 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
     for (; !context.findings.empty(); context.findings.pop_back()) {
         result.findings.push_front(std::move(context.findings.back()));
     }
-    dropIgnored(result.findings, options);
     sortByPlace(result.findings);
-    markInherited(result.findings, planned);
-    count(result, options);
+    count(result, context, options);
     return result;
+}
+
+// The audit of the solution (or, judged as such, of the plan) on the instance alone.
+AuditResult auditJudged(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
+                        const AuditOptions& options, AuditContext::Judged judged) {
+    const Subjects planned = plannedSubjects(instance, options);
+    const bool plan = judged == AuditContext::Judged::Plan;
+    AuditContext context(instance, options,
+                         unopenedFiles(plan ? planUnopened(instance.unopened) : instance.unopened, diagnostics), judged);
+    context.inheritFrom(&planned);
+    checkInstance(context);
+    return finishAudit(context, diagnostics, options);
 }
 
 } // namespace
 
 AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
                      const AuditOptions& options) {
-    AuditContext context(instance, options, unopenedFiles(instance, diagnostics));
-    checkInstance(context);
-    return finishAudit(context, diagnostics, options, plannedSubjects(instance, options));
+    return auditJudged(instance, diagnostics, options, AuditContext::Judged::Solution);
 }
 
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
-    CollectingDiagnosticSink sink;
+    AuditSink sink;
     AuditRun run{loadInstance(location, sink), AuditResult()};
     run.result = auditLoaded(run.instance, std::move(sink.records), options);
     return run;
 }
 
 AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
-    CollectingDiagnosticSink sink;
+    AuditSink sink;
     sink.records = std::move(loadSaid);
     AuditResult result;
     // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
@@ -238,26 +215,23 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     // before or after it; splitting the rules too costs more (a second context, a third thread's
     // heap) than it gives on two cores.
     // Only the readers report unopened files, so those known now are all there will be.
-    const std::vector<InputFile> unopened = unopenedFiles(instance, sink.records);
-    // The rules' context and the plan's subjects come back from the side task.
-    struct RulesDone {
-        std::unique_ptr<AuditContext> context;
-        Subjects planned;
-    };
-    SideTask<RulesDone> rules([&instance, &options, &unopened](DiagnosticSink&) {
-        RulesDone done;
-        done.context = std::make_unique<AuditContext>(instance, options, unopened);
-        checkInstance(*done.context);
-        done.planned = plannedSubjects(instance, options);
-        return done;
+    const std::vector<InputFile> unopened = unopenedFiles(instance.unopened, sink.records);
+    // The plan's subjects come first, so that each finding is known inherited or not when it is
+    // counted (those past the bound are counted only). The side task fills `planned` and hands back
+    // the rules' context, which points at it.
+    Subjects planned;
+    SideTask<std::unique_ptr<AuditContext>> rules([&instance, &options, &unopened, &planned](DiagnosticSink&) {
+        planned = plannedSubjects(instance, options);
+        auto context = std::make_unique<AuditContext>(instance, options, unopened);
+        context->inheritFrom(&planned);
+        checkInstance(*context);
+        return context;
     });
     CostShares shares;
     const CostReport costs = evaluateCosts(instance, sink, shares);
-    RulesDone done = rules.join(sink); // the rules say nothing to the sink
-    std::unique_ptr<AuditContext> context = std::move(done.context);
-    const Subjects planned = std::move(done.planned);
-    if (unopenedFiles(instance, sink.records) == unopened) {
-        result = finishAudit(*context, sink.records, options, planned);
+    std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
+    if (unopenedFiles(instance.unopened, sink.records) == unopened) {
+        result = finishAudit(*context, sink.records, options);
     } else {
         result = runAudit(instance, sink.records, options);
     }
@@ -271,8 +245,7 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
 
 AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
     CollectingDiagnosticSink sink;
-    const Instance instance = loadInstance(location, sink);
-    AuditRun run{planAsSolution(instance), AuditResult()};
+    AuditRun run{loadInstance(location, sink), AuditResult()};
     std::vector<Diagnostic> diagnostics; // the readers' own, without the solution files' absence
     for (const Diagnostic& diagnostic : sink.records) {
         const auto names = [&](InputFile file) {
@@ -288,7 +261,7 @@ AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
     AuditOptions planOptions = options;
     planOptions.markInherited = false;
     planOptions.newOnly = false;
-    run.result = runAudit(run.instance, diagnostics, planOptions);
+    run.result = auditJudged(run.instance, diagnostics, planOptions, AuditContext::Judged::Plan);
     // The plan's rows are those of rotations.csv and itineraries.csv.
     for (Finding& finding : run.result.findings) {
         if (finding.file == fileName(InputFile::SolutionRotations)) {

@@ -163,16 +163,38 @@ DatedFlight keyOf(const Rotation& rotation) {
 
 } // namespace
 
+std::string subjectOf(Rule rule, const FindingKeys& keys) {
+    std::string subject(ruleId(rule));
+    for (const std::string* key : {&keys.aircraft, &keys.flight, &keys.date, &keys.itinerary, &keys.cabin, &keys.airport}) {
+        subject += '\x1f';
+        subject += *key;
+    }
+    return subject;
+}
+
+namespace {
+
+const std::vector<AltFlight> kNoAltFlights;
+const std::vector<int> kNoLines;
+const AircraftPositionsMap kNoPositions;
+
+} // namespace
+
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
-                           const std::vector<InputFile>& unopened)
-    : instance(instance), options(options), cancelledRow(cancelledRows(instance.solutionRotations)),
-      departures(momentsOf(instance.solutionRotations, true)), arrivals(momentsOf(instance.solutionRotations, false)),
+                           const std::vector<InputFile>& unopened, Judged judged)
+    : instance(instance), options(options), judged(judged), cancelledRow(cancelledRows(solutionRotations())),
+      departures(momentsOf(solutionRotations(), true)), arrivals(momentsOf(solutionRotations(), false)),
       flownRows(flownRowsOf(cancelledRow)),
-      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(instance.solutionRotations[row]); }),
+      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(solutionRotations()[row]); }),
       aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
-    const std::vector<Rotation>& rows = instance.solutionRotations;
+    for (const RuleInfo& rule : kAuditRules) {
+        for (const std::string& name : options.ignoredRules) {
+            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
+        }
+    }
+    const std::vector<Rotation>& rows = solutionRotations();
     legs.resize(instance.aircraftList.size());
     for (const std::size_t row : flownRows) {
         const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
@@ -214,11 +236,11 @@ std::size_t AuditContext::flownRow(DatedFlight flight) const {
 const std::vector<std::size_t>& AuditContext::segmentRows() {
     if (!segmentRowsFound) {
         std::size_t count = 0;
-        for (const Itinerary& itinerary : instance.solutionItineraries) {
+        for (const Itinerary& itinerary : solutionItineraries()) {
             count += itinerary.getItinerarySegmentList().size();
         }
         rowOfSegment.reserve(count);
-        for (const Itinerary& itinerary : instance.solutionItineraries) {
+        for (const Itinerary& itinerary : solutionItineraries()) {
             for (const Segment& segment : itinerary.getItinerarySegmentList()) {
                 rowOfSegment.push_back(
                     flownRow(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate())));
@@ -244,9 +266,53 @@ std::size_t AuditContext::plannedRotation(DatedFlight flight) const {
     return position < 0 ? kNotFound : static_cast<std::size_t>(position);
 }
 
+const std::vector<Rotation>& AuditContext::solutionRotations() const {
+    return judged == Judged::Plan ? instance.initialRotations : instance.solutionRotations;
+}
+
+const std::vector<Itinerary>& AuditContext::solutionItineraries() const {
+    return judged == Judged::Plan ? instance.initialItineraries : instance.solutionItineraries;
+}
+
+const std::vector<int>& AuditContext::solutionRotationLines() const {
+    return judged == Judged::Plan ? instance.lines.initialRotations : instance.lines.solutionRotations;
+}
+
+const std::vector<int>& AuditContext::solutionItineraryLines() const {
+    return judged == Judged::Plan ? instance.lines.initialItineraries : instance.lines.solutionItineraries;
+}
+
+const std::vector<AltFlight>& AuditContext::altFlights() const {
+    return judged == Judged::Plan ? kNoAltFlights : instance.altFlights;
+}
+
+const std::vector<int>& AuditContext::altFlightLines() const {
+    return judged == Judged::Plan ? kNoLines : instance.lines.altFlights;
+}
+
+const AircraftPositionsMap& AuditContext::aircraftPositions() const {
+    return judged == Judged::Plan ? kNoPositions : instance.aircraftPositions;
+}
+
 void AuditContext::report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
                           std::string observed, std::string limit) {
+    const auto index = static_cast<std::size_t>(rule);
+    if (ignored[index]) {
+        return;
+    }
+    if (subjects != nullptr) {
+        subjects->insert(subjectOf(rule, keys));
+        return;
+    }
+    const bool inherited = planned != nullptr && !planned->empty() && planned->count(subjectOf(rule, keys)) != 0;
+    ++found[index];
+    inheritedFound[index] += inherited ? 1 : 0;
+    if (found[index] - unlisted[index] > options.maxFindings) {
+        ++unlisted[index];
+        return;
+    }
     Finding& finding = findings.emplace_back();
+    finding.inherited = inherited;
     static_cast<FindingKeys&>(finding) = std::move(keys);
     finding.rule = rule;
     finding.severity = ruleInfo(rule).severity;

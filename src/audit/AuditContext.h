@@ -15,6 +15,7 @@
 //   - the maintenance slot's last piece is the most flying minutes from the window's start to the
 //     slot's start.
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,11 @@ std::string fileName(InputFile file);
 // "alt_flights.csv:3", or just the file name when the line is not known.
 std::string placeText(InputFile file, int line);
 
+// What a finding is about, as one text: its rule and keys. A solution's finding whose subject the
+// plan's own audit has too is inherited.
+std::string subjectOf(Rule rule, const FindingKeys& keys);
+using Subjects = std::unordered_set<std::string>;
+
 // A flight number on a date, as one hashable key (datedFlightKey).
 using DatedFlight = std::uint64_t;
 
@@ -97,10 +103,28 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 class AuditContext {
 public:
-    AuditContext(const Instance& instance, const AuditOptions& options, const std::vector<InputFile>& unopened);
+    // What the rules judge: the solution, or the plan as a solution of its own (rotations.csv flown
+    // as planned, itineraries.csv as booked, alt_flights.csv and position.csv not applied), read
+    // from the same instance without a copy.
+    enum class Judged { Solution, Plan };
+
+    AuditContext(const Instance& instance, const AuditOptions& options, const std::vector<InputFile>& unopened,
+                 Judged judged = Judged::Solution);
 
     const Instance& instance;
     const AuditOptions& options;
+    const Judged judged;
+
+    // The judged rows: sol_rotations.csv and sol_itineraries.csv, or for the plan rotations.csv and
+    // itineraries.csv; the disruption and the expected positions, none for the plan. The rules read
+    // these, never the instance's own.
+    const std::vector<Rotation>& solutionRotations() const;
+    const std::vector<Itinerary>& solutionItineraries() const;
+    const std::vector<int>& solutionRotationLines() const;
+    const std::vector<int>& solutionItineraryLines() const;
+    const std::vector<AltFlight>& altFlights() const;
+    const std::vector<int>& altFlightLines() const;
+    const AircraftPositionsMap& aircraftPositions() const;
 
     bool opened(InputFile file) const;
 
@@ -111,7 +135,7 @@ public:
     bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
     Moment departureOf(std::size_t row) const { return departures[row]; }
     Moment arrivalOf(std::size_t row) const { return arrivals[row]; }
-    int rowLine(std::size_t row) const { return lineAt(instance.lines.solutionRotations, row); }
+    int rowLine(std::size_t row) const { return lineAt(solutionRotationLines(), row); }
     // The first flown row of a dated flight, or kNotFound.
     std::size_t flownRow(DatedFlight flight) const;
     // flownRow() of every segment of the solution itineraries, itinerary by itinerary in file
@@ -143,7 +167,17 @@ public:
     }
     void report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
                 std::string observed = std::string(), std::string limit = std::string());
-    std::deque<Finding> findings; // grows without moving what it holds
+    std::deque<Finding> findings; // grows without moving what it holds; at most maxFindings per rule
+    // Per rule, by Rule: the findings reported (ignored rules left out), the inherited among them,
+    // and those counted past maxFindings and not kept.
+    std::array<std::size_t, kRuleCount> found{};
+    std::array<std::size_t, kRuleCount> inheritedFound{};
+    std::array<std::size_t, kRuleCount> unlisted{};
+
+    // Findings whose subject is in `planned` are inherited. It must outlive the reporting.
+    void inheritFrom(const Subjects* planned) { this->planned = planned; }
+    // Keeps each finding's subject in `into`, and neither the finding nor its count.
+    void collectSubjects(Subjects* into) { subjects = into; }
 
 private:
     // In this order: the indexes are built from the lists above them.
@@ -160,6 +194,9 @@ private:
     bool segmentRowsFound = false;
     std::unordered_set<std::string> airports;
     std::vector<InputFile> unopened;
+    std::array<bool, kRuleCount> ignored{};
+    const Subjects* planned = nullptr;
+    Subjects* subjects = nullptr;
     bool windowSet = false;
     Moment windowBegin = 0;
     Moment windowFinish = 0;

@@ -51,7 +51,13 @@ struct Finding : FindingKeys {
     std::string_view id() const { return ruleId(rule); }
 };
 
+// Findings listed per rule unless --max-findings says otherwise: far more than anyone reads, few
+// enough that hostile input (a million repeated rows) cannot fill the memory with them.
+constexpr std::size_t kDefaultMaxFindings = 100000;
+
 struct AuditOptions {
+    // Findings of one rule past this many are counted, not listed.
+    std::size_t maxFindings = kDefaultMaxFindings;
     int minConnectionMinutes = 30;
     int maxConnectionMinutes = 240;
     std::vector<std::string> ignoredRules;
@@ -62,7 +68,8 @@ struct AuditOptions {
 
 struct AuditResult {
     std::deque<Finding> findings; // sorted by file, then line; a deque, as the rules fill it
-    std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule
+    std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule, listed or not
+    std::array<std::size_t, kRuleCount> unlistedPerRule{}; // of those, the ones past maxFindings
     CostReport costs;
     std::vector<ItineraryCost> itineraries; // each solution itinerary's share of the passenger lines
     std::vector<FlightCost> flights;        // each priced dated flight's share of the operating lines

@@ -32,8 +32,7 @@ Rule slipRule(DiagnosticKind kind) {
 }
 
 void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
-    const Instance& instance = context.instance;
-    const ListIndex<int> solutionByNumber(instance.solutionItineraries,
+    const ListIndex<int> solutionByNumber(context.solutionItineraries(),
                                           [](const Itinerary& i) { return i.getItineraryNumber(); });
     std::size_t undefinedDistanceTypes = 0;
     for (const Diagnostic& diagnostic : diagnostics) {
@@ -65,7 +64,7 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
                  .ptr = '\0';
             context.report(Rule::ItineraryDelay, InputFile::SolutionItineraries,
                            position < 0 ? 0
-                                        : AuditContext::lineAt(instance.lines.solutionItineraries,
+                                        : AuditContext::lineAt(context.solutionItineraryLines(),
                                                                static_cast<std::size_t>(position)),
                            itineraryKeys(trace.itinerary),
                            joined({"itinerary ", trace.itinerary, ": ", trace.passengers, " passengers arrive ",
@@ -158,8 +157,8 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
                                "); the first record counts");
         }
     }
-    for (std::size_t index = 0; index < instance.altFlights.size(); ++index) {
-        const AltFlight& alt = instance.altFlights[index];
+    for (std::size_t index = 0; index < context.altFlights().size(); ++index) {
+        const AltFlight& alt = context.altFlights()[index];
         if (alt.getAltFlightDelay() < -1) {
             FindingKeys keys;
             keys.flight = std::to_string(alt.getAltFlightNumber());
@@ -168,13 +167,13 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
                                   " has the delay " + std::to_string(alt.getAltFlightDelay()) +
                                   ", neither a delay nor a cancellation (-1): it is ignored";
             context.report(Rule::InputDelayInvalid, InputFile::AltFlights,
-                           AuditContext::lineAt(instance.lines.altFlights, index), std::move(keys), std::move(message),
+                           AuditContext::lineAt(context.altFlightLines(), index), std::move(keys), std::move(message),
                            std::to_string(alt.getAltFlightDelay()));
         }
     }
-    for (std::size_t row = 0; row < instance.solutionRotations.size(); ++row) {
+    for (std::size_t row = 0; row < context.solutionRotations().size(); ++row) {
         if (!context.isCancelled(row) && context.arrivalOf(row) < context.departureOf(row)) {
-            const Rotation& rotation = instance.solutionRotations[row];
+            const Rotation& rotation = context.solutionRotations()[row];
             context.report(Rule::InputArrivalBeforeDeparture, InputFile::SolutionRotations, context.rowLine(row),
                            flightKeys(rotation),
                            flightLabel(rotation) + " lands (" + formatMoment(context.arrivalOf(row)) +

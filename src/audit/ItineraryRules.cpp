@@ -40,8 +40,8 @@ Moment bookedDeparture(const AuditContext& context, const Segment& segment) {
 // (sol_rotations.csv for the trip, rotations.csv for the booking).
 class PricedEnds {
 public:
-    explicit PricedEnds(const Instance& instance)
-        : solutionRows(instance.solutionRotations), plannedRows(instance.initialRotations),
+    explicit PricedEnds(const AuditContext& context)
+        : solutionRows(context.solutionRotations()), plannedRows(context.instance.initialRotations),
           solutionByNumber(solutionRows, numberOf), plannedByNumber(plannedRows, numberOf) {}
 
     // The row the costs take for the trip's end, or nullptr.
@@ -96,7 +96,7 @@ std::string segmentLabel(const Segment& segment) {
 
 // Chain and connections of one solution itinerary, over the rows that fly its segments.
 void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vector<std::size_t>& flying, int line) {
-    const std::vector<Rotation>& rows = context.instance.solutionRotations;
+    const std::vector<Rotation>& rows = context.solutionRotations();
     const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
     const long long minimum = static_cast<long long>(context.options.minConnectionMinutes) * 60;
     const long long maximum = static_cast<long long>(context.options.maxConnectionMinutes) * 60;
@@ -161,7 +161,7 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
     if (travelled.empty() || booked.empty()) {
         return;
     }
-    const std::vector<Rotation>& rows = context.instance.solutionRotations;
+    const std::vector<Rotation>& rows = context.solutionRotations();
 
     const Flight* bookedFirst = plannedFlight(context, booked.front());
     const std::size_t firstRow = flying.front();
@@ -248,20 +248,20 @@ void checkItineraries(AuditContext& context) {
     const Instance& instance = context.instance;
     const std::vector<Itinerary>& booked = instance.initialItineraries;
     const ListIndex<int> bookedByNumber(booked, [](const Itinerary& i) { return i.getItineraryNumber(); });
-    const PricedEnds priced(instance);
+    const PricedEnds priced(context);
     // Per booking (its first line in itineraries.csv): the solution's passengers so far.
     std::vector<long long> passengers(booked.size(), 0);
     std::vector<bool> accounted(booked.size(), false);
     std::vector<std::size_t> flying; // the flown row of each segment, or kNotFound
     const std::vector<std::size_t>& segmentRows = context.segmentRows();
     std::size_t nextSegment = 0;
-    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
-        const Itinerary& itinerary = instance.solutionItineraries[index];
+    for (std::size_t index = 0; index < context.solutionItineraries().size(); ++index) {
+        const Itinerary& itinerary = context.solutionItineraries()[index];
         const std::size_t segments = itinerary.getItinerarySegmentList().size();
         flying.assign(segmentRows.begin() + static_cast<std::ptrdiff_t>(nextSegment),
                       segmentRows.begin() + static_cast<std::ptrdiff_t>(nextSegment + segments));
         nextSegment += segments;
-        const int line = AuditContext::lineAt(instance.lines.solutionItineraries, index);
+        const int line = AuditContext::lineAt(context.solutionItineraryLines(), index);
         const int number = itinerary.getItineraryNumber();
         if (itinerary.getItinerarySize() < 0) {
             context.report(Rule::InputPassengersNegative, InputFile::SolutionItineraries, line, itineraryKeys(number),

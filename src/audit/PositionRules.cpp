@@ -73,7 +73,7 @@ std::string endedElsewhere(const EndsByType& ends, const std::string& code, cons
 
 void checkPositions(AuditContext& context) {
     const Instance& instance = context.instance;
-    if (!context.hasWindow() || instance.aircraftPositions.empty()) {
+    if (!context.hasWindow() || context.aircraftPositions().empty()) {
         return;
     }
     const TimeInterval& window = instance.config.recoveryWindow;
@@ -91,8 +91,8 @@ void checkPositions(AuditContext& context) {
     std::unordered_set<std::string> visited;
     for (const Airport& airport : instance.airports) {
         const std::string code = airport.getIataCode();
-        const auto expected = instance.aircraftPositions.find(code);
-        if (expected == instance.aircraftPositions.end() || !visited.insert(code).second) {
+        const auto expected = context.aircraftPositions().find(code);
+        if (expected == context.aircraftPositions().end() || !visited.insert(code).second) {
             continue;
         }
         std::map<std::string, long long> wanted;

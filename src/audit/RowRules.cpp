@@ -66,8 +66,8 @@ std::string flownOrCancelled(const std::string& aircraft) {
 // flight.
 struct RowRules {
     explicit RowRules(AuditContext& context)
-        : context(context), instance(context.instance), rows(instance.solutionRotations),
-          disruptions(instance.altFlights), firstRow(rows, keyOf),
+        : context(context), instance(context.instance), rows(context.solutionRotations()),
+          disruptions(context.altFlights()), firstRow(rows, keyOf),
           firstByNumber(rows, [](const Rotation& r) { return r.getRotationFlightNumber(); }), rowCount(rows.size(), 0) {}
 
     AuditContext& context;
@@ -153,13 +153,13 @@ struct RowRules {
         if (delayed == kNotFound) {
             return;
         }
-        const int delayMinutes = instance.altFlights[delayed].getAltFlightDelay();
+        const int delayMinutes = context.altFlights()[delayed].getAltFlightDelay();
         const Moment earliest = scheduledDeparture + static_cast<Moment>(delayMinutes) * 60;
         if (departure < earliest) {
             context.report(Rule::DisruptionDelayNotApplied, InputFile::SolutionRotations, line, flightKeys(rotation),
                            flightLabel(rotation) + " departs " + formatMoment(departure) + ", but " +
                                placeText(InputFile::AltFlights,
-                                         AuditContext::lineAt(instance.lines.altFlights, delayed)) +
+                                         AuditContext::lineAt(context.altFlightLines(), delayed)) +
                                " delays it by " + std::to_string(delayMinutes) + " min: not before " +
                                formatMoment(earliest),
                            formatMoment(departure), formatMoment(earliest));
@@ -174,7 +174,7 @@ struct RowRules {
                            flightKeys(rotation),
                            flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() + ", but " +
                                placeText(InputFile::AltFlights,
-                                         AuditContext::lineAt(instance.lines.altFlights, cancelled)) +
+                                         AuditContext::lineAt(context.altFlightLines(), cancelled)) +
                                " cancels it",
                            "flown", "cancelled");
         }

@@ -46,13 +46,13 @@ void checkSeats(AuditContext& context) {
     const Instance& instance = context.instance;
     // The load of each dated flight sits on its first flown row; segments on flights the solution
     // does not fly are the itinerary rules' concern.
-    const std::vector<Rotation>& rows = instance.solutionRotations;
+    const std::vector<Rotation>& rows = context.solutionRotations();
     std::vector<Load> loads(rows.size());
     bool loaded = false;
     const std::vector<std::size_t>& segmentRows = context.segmentRows();
     std::size_t nextSegment = 0;
-    for (std::size_t index = 0; index < instance.solutionItineraries.size(); ++index) {
-        const Itinerary& itinerary = instance.solutionItineraries[index];
+    for (std::size_t index = 0; index < context.solutionItineraries().size(); ++index) {
+        const Itinerary& itinerary = context.solutionItineraries()[index];
         bool odd = false;
         for (const Segment& segment : itinerary.getItinerarySegmentList()) {
             const std::size_t row = segmentRows[nextSegment++];
@@ -71,7 +71,7 @@ void checkSeats(AuditContext& context) {
         }
         if (odd) {
             context.report(Rule::InputCabinUnknown, InputFile::SolutionItineraries,
-                           AuditContext::lineAt(instance.lines.solutionItineraries, index),
+                           AuditContext::lineAt(context.solutionItineraryLines(), index),
                            itineraryKeys(itinerary.getItineraryNumber()),
                            joined({"itinerary ", itinerary.getItineraryNumber(),
                                    " has a segment in a cabin other than F, B or E: it takes no seat, and the costs "

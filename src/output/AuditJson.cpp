@@ -262,6 +262,23 @@ void writeFlight(JsonWriter& json, const FlightCost& cost) {
     json.raw('}');
 }
 
+template <class Part, class Keep, class Write>
+void writeListOf(JsonWriter& json, const std::vector<Part>& parts, Keep keep, Write write) {
+    json.raw('[');
+    bool first = true;
+    for (const Part& part : parts) {
+        if (!keep(part)) {
+            continue;
+        }
+        if (!first) {
+            json.raw(',');
+        }
+        first = false;
+        write(json, part);
+    }
+    json.raw(']');
+}
+
 void writeTypeCounts(JsonWriter& json, const std::vector<AircraftTypeCount>& counts) {
     json.raw('[');
     for (std::size_t index = 0; index < counts.size(); ++index) {
@@ -291,14 +308,7 @@ void writeAirport(JsonWriter& json, const AirportPenalty& penalty) {
 
 template <class Part, class Write>
 void writeList(JsonWriter& json, const std::vector<Part>& parts, Write write) {
-    json.raw('[');
-    for (std::size_t index = 0; index < parts.size(); ++index) {
-        if (index != 0) {
-            json.raw(',');
-        }
-        write(json, parts[index]);
-    }
-    json.raw(']');
+    writeListOf(json, parts, [](const Part&) { return true; }, write);
 }
 
 void writeCosts(JsonWriter& json, const CostReport& costs) {
@@ -320,10 +330,14 @@ std::string summaryText(const AuditResult& result) {
     for (const RuleInfo& rule : kAuditRules) {
         const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
         if (count != 0) {
-            rules[std::string(rule.id)] = {
+            ordered_json& entry = rules[std::string(rule.id)] = {
                 {"severity", std::string(severityName(rule.severity))},
                 {"count", count},
                 {"inherited", result.inheritedPerRule[static_cast<std::size_t>(rule.rule)]}};
+            const std::size_t unlisted = result.unlistedPerRule[static_cast<std::size_t>(rule.rule)];
+            if (unlisted != 0) {
+                entry["listed"] = count - unlisted;
+            }
         }
     }
     const ordered_json summary = {
@@ -343,7 +357,14 @@ double weightedTotal(const ItineraryCost& cost, const CostReport& costs) {
            costs.Alpha * (cost.cancellationCompensation + cost.delayCompensation);
 }
 
-void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion) {
+bool hasAmount(const ItineraryCost& cost) {
+    return cost.cancelled || cost.delayMinutes != 0 || cost.delay != 0 || cost.outboundCancellation != 0 ||
+           cost.inboundCancellation != 0 || cost.downgrading != 0 || cost.cancellationCompensation != 0 ||
+           cost.delayCompensation != 0;
+}
+
+void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion,
+                    ItineraryEntries entries) {
     JsonWriter json(out);
     json.literal("{\"schemaVersion\":");
     json.number(static_cast<long long>(kAuditJsonSchemaVersion));
@@ -375,8 +396,10 @@ void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_vi
         json.literal(",\"weights\":null,\"costs\":null");
     }
     json.literal(",\"itineraries\":");
-    writeList(json, result.itineraries,
-              [&result](JsonWriter& to, const ItineraryCost& cost) { writeItinerary(to, cost, result.costs); });
+    const bool all = entries == ItineraryEntries::All;
+    writeListOf(
+        json, result.itineraries, [all](const ItineraryCost& cost) { return all || hasAmount(cost); },
+        [&result](JsonWriter& to, const ItineraryCost& cost) { writeItinerary(to, cost, result.costs); });
     json.literal(",\"flights\":");
     writeList(json, result.flights, writeFlight);
     json.literal(",\"airports\":");

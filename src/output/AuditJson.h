@@ -11,7 +11,8 @@
 //                  otherwise; inherited is true when the plan's own audit has the finding too
 //   weights      {alpha, beta, gamma}; null, as costs, for the plan's own audit
 //   summary      {errors, warnings, infos, inherited: {errors, warnings, infos},
-//                 rules: {<rule>: {severity, count, inherited}}}
+//                 rules: {<rule>: {severity, count, inherited, listed}}}: every finding counted;
+//                 listed, only where --max-findings left some out of findings, how many it holds
 //   costs        {delay, outboundCancellation, inboundCancellation, downgrading,
 //                 cancellationCompensation, delayCompensation, operatingCostDecrease,
 //                 operatingCostIncrease, locationPenalty, total}: the checker's values unrounded
@@ -19,7 +20,8 @@
 //   itineraries  [{number, passengers, cancelled, delayMinutes, delay, outboundCancellation,
 //                  inboundCancellation, downgrading, cancellationCompensation, delayCompensation,
 //                  weightedTotal}]:
-//                 what each solution itinerary adds to the passenger lines
+//                 what each solution itinerary adds to the passenger lines; by default only those
+//                 cancelled, delayed or with an amount (ItineraryEntries::All writes every one)
 //   flights      [{flight, date, aircraft, operatingCostIncrease, operatingCostDecrease}]: each dated
 //                 flight with an operating amount, in the order of its first amount; aircraft is the
 //                 one it was priced with
@@ -38,9 +40,17 @@
 namespace ZORLAN {
 
 // Raised whenever a field changes meaning or goes away; docs/audit.schema.json describes it.
-constexpr int kAuditJsonSchemaVersion = 1;
+constexpr int kAuditJsonSchemaVersion = 2;
 
-void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion = "");
+// Which solution itineraries `itineraries` lists: most of a large solution's add nothing, and
+// listing them made most of the document.
+enum class ItineraryEntries { WithAmount, All };
+
+void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_view toolVersion = "",
+                    ItineraryEntries entries = ItineraryEntries::WithAmount);
+
+// Whether an itinerary is cancelled, delayed or adds an amount to a passenger line.
+bool hasAmount(const ItineraryCost& cost);
 
 // What an itinerary adds to the weighted total: Beta times its passenger lines plus Alpha times
 // its compensations.

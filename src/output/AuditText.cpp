@@ -59,10 +59,11 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
             lines.raw('\n');
         }
     }
-    if (result.findings.empty()) {
+    if (result.errors + result.warnings + result.infos == 0) {
         out << "No findings.\n";
     } else {
         out << "\nFindings per rule:\n";
+        std::size_t unlisted = 0;
         for (const RuleInfo& rule : kAuditRules) {
             const std::size_t count = result.perRule[static_cast<std::size_t>(rule.rule)];
             if (count == 0) {
@@ -71,7 +72,17 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
             char line[128];
             std::snprintf(line, sizeof line, "%-30s %-8s %zu", std::string(rule.id).c_str(),
                           std::string(severityName(rule.severity)).c_str(), count);
-            out << line << asPlanned(result.inheritedPerRule[static_cast<std::size_t>(rule.rule)]) << '\n';
+            out << line << asPlanned(result.inheritedPerRule[static_cast<std::size_t>(rule.rule)]);
+            const std::size_t past = result.unlistedPerRule[static_cast<std::size_t>(rule.rule)];
+            if (past != 0) {
+                out << " (" << count - past << " listed)";
+                unlisted += past;
+            }
+            out << '\n';
+        }
+        if (unlisted != 0) {
+            out << unlisted << (unlisted == 1 ? " finding" : " findings")
+                << " past --max-findings counted, not listed\n";
         }
     }
     out << '\n';

@@ -6,7 +6,8 @@
 // nine costs and total exactly as the checker prints them; then "feasible" or
 // "infeasible: N errors, M warnings". Inherited findings (the plan breaks the rule too) end with
 // "(as planned)" and are counted apart: "3 errors (2 as planned)". Findings below `leastSeverity`
-// are left out of the lines, not of the counts; the plan's own audit has no costs.
+// are left out of the lines, not of the counts; so are those past --max-findings, which the counts
+// say ("(1000 listed)"); the plan's own audit has no costs.
 
 #include <iosfwd>
 

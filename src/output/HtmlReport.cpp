@@ -279,7 +279,7 @@ private:
         html.raw("</code></dd><dt>Solution</dt><dd><code>").text(info.solutionPath).raw("</code></dd></dl>\n");
         html.raw(
             "<nav><a href=\"#costs\">Costs</a><a href=\"#chart\">Rotation chart</a><a href=\"#findings\">Findings (");
-        html.num(static_cast<long long>(result.findings.size()));
+        html.num(static_cast<long long>(result.errors + result.warnings + result.infos));
         html.raw(")</a><a href=\"#passengers\">Passengers</a></nav>\n");
         writeCosts();
         html.raw("</header>\n");
@@ -401,6 +401,12 @@ private:
         return groups;
     }
 
+    // Every finding of a group's rule, listed or counted past --max-findings.
+    std::size_t countOf(const std::pair<const std::pair<int, std::string_view>, std::vector<std::size_t>>& group) const {
+        const Rule rule = result.findings[group.second.front()].rule;
+        return group.second.size() + result.unlistedPerRule[static_cast<std::size_t>(rule)];
+    }
+
     void writeFindings() {
         html.raw("<section id=\"findings\"><h2>Findings</h2>\n");
         if (result.findings.empty()) {
@@ -409,13 +415,13 @@ private:
         }
         const auto groups = findingGroups();
         html.raw("<p class=\"note\">")
-            .text(counted(result.findings.size(), "finding", "findings") + " under " +
+            .text(counted(result.errors + result.warnings + result.infos, "finding", "findings") + " under " +
                   counted(groups.size(), "rule", "rules") + ":");
         std::size_t index = 0;
         for (const auto& group : groups) {
             html.raw(index == 0 ? " " : ", ").raw("<a href=\"#rule-").num(static_cast<long long>(index)).raw("\">");
             ++index;
-            html.text(group.first.second).raw("</a> (").num(static_cast<long long>(group.second.size())).raw(")");
+            html.text(group.first.second).raw("</a> (").num(static_cast<long long>(countOf(group))).raw(")");
         }
         html.raw("</p>\n<table class=\"findings\"><thead><tr><th>Rule</th><th>Severity</th><th>Where</th><th>Chart</th>"
                  "<th>Message</th></tr></thead>\n");
@@ -427,14 +433,22 @@ private:
                 .raw("\"><tr class=\"group\"><th colspan=\"5\">");
             html.text(group.first.second).raw(" \u00b7 <span class=\"sev-").raw(severityWord(severity)).raw("\">");
             html.raw(severityWord(severity)).raw("</span> \u00b7 ");
-            html.text(counted(group.second.size(), "finding", "findings")).raw("</th></tr>\n");
+            html.text(counted(countOf(group), "finding", "findings")).raw("</th></tr>\n");
             for (std::size_t i = 0; i < group.second.size() && i < kFindingsPerRule; ++i) {
                 writeFinding(group.second[i]);
             }
-            if (group.second.size() > kFindingsPerRule) {
+            const std::size_t unlisted = countOf(group) - group.second.size();
+            if (group.second.size() > kFindingsPerRule || unlisted != 0) {
+                const std::size_t shown = std::min(group.second.size(), kFindingsPerRule);
                 html.raw("<tr><td colspan=\"5\" class=\"note\">\u2026 and ");
-                html.num(static_cast<long long>(group.second.size() - kFindingsPerRule));
-                html.raw(" more of this rule; <code>audit --json</code> lists them all.</td></tr>\n");
+                html.num(static_cast<long long>(countOf(group) - shown));
+                if (unlisted == 0) {
+                    html.raw(" more of this rule; <code>audit --json</code> lists them all.</td></tr>\n");
+                } else {
+                    html.raw(" more of this rule; <code>audit --json</code> lists ");
+                    html.num(static_cast<long long>(group.second.size()));
+                    html.raw(" of its findings, the others were counted past <code>--max-findings</code>.</td></tr>\n");
+                }
             }
             html.raw("</tbody>\n");
         }

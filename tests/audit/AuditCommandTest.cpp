@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,81 @@ TEST(AuditInherited, FindingsThePlanHasTooAreMarkedAndCountedApart) {
               "infeasible: 2 errors (1 as planned), 0 warnings");
 }
 
+// --max-findings lists at most N findings of each rule, the first found; every count, the verdict
+// and the exit status stay those of the whole audit, and each output says that more were counted.
+TEST(AuditMaxFindings, ListsUpToTheBoundAndCountsEveryFinding) {
+    FaultData data("flight.duplicate");
+    {
+        // Forty more rows flying A1's flight 101 again: forty more duplicates (and what they break).
+        std::string rows = readFile(fs::path(data.path()) / "sol_rotations.csv");
+        rows.erase(rows.rfind("#"));
+        for (int copy = 0; copy < 40; ++copy) {
+            rows += "101 ORV BRK 07:00 08:30 0 10/05/08 A1\n";
+        }
+        std::ofstream(fs::path(data.path()) / "sol_rotations.csv") << rows << "#\n";
+    }
+    InheritedData inherited("35");
+    for (const std::string& directory : {data.path(), inherited.path()}) {
+        const RunResult whole = runAudit({"--json", directory});
+        const nlohmann::json all = nlohmann::json::parse(whole.out);
+        for (const int bound : {0, 1}) {
+            SCOPED_TRACE("--max-findings " + std::to_string(bound) + " on " + directory);
+            const RunResult run = runAudit({"--json", "--max-findings", std::to_string(bound), directory});
+            EXPECT_EQ(run.status, whole.status);
+            const nlohmann::json bounded = nlohmann::json::parse(run.out);
+            EXPECT_EQ(bounded.at("feasible"), all.at("feasible"));
+            nlohmann::json summary = bounded.at("summary");
+            bool cut = false;
+            for (auto& [rule, entry] : summary.at("rules").items()) {
+                const std::size_t count = entry.at("count").get<std::size_t>();
+                std::vector<nlohmann::json> listed;
+                std::vector<nlohmann::json> whole;
+                for (const auto& finding : bounded.at("findings")) {
+                    if (finding.at("rule") == rule) {
+                        listed.push_back(finding);
+                    }
+                }
+                for (const auto& finding : all.at("findings")) {
+                    if (finding.at("rule") == rule) {
+                        whole.push_back(finding);
+                    }
+                }
+                EXPECT_EQ(listed.size(), std::min<std::size_t>(count, static_cast<std::size_t>(bound))) << rule;
+                for (const nlohmann::json& finding : listed) {
+                    EXPECT_NE(std::find(whole.begin(), whole.end(), finding), whole.end()) << finding;
+                }
+                if (listed.size() < count) {
+                    EXPECT_EQ(entry.at("listed").get<std::size_t>(), listed.size()) << rule;
+                    entry.erase("listed");
+                    cut = true;
+                } else {
+                    EXPECT_FALSE(entry.contains("listed")) << rule;
+                }
+            }
+            EXPECT_TRUE(cut);
+            EXPECT_EQ(summary, all.at("summary")) << "counts, inherited ones too, are those of the whole audit";
+
+            const RunResult text = runAudit({"--max-findings", std::to_string(bound), directory});
+            EXPECT_EQ(splitLines(text.out).back(), splitLines(runAudit({directory}).out).back());
+            EXPECT_NE(text.out.find(" listed)\n"), std::string::npos) << text.out;
+            EXPECT_NE(text.out.find(" past --max-findings counted, not listed\n"), std::string::npos) << text.out;
+        }
+    }
+    const RunResult text = runAudit({"--max-findings", "1", data.path()});
+    EXPECT_NE(text.out.find("flight.duplicate               error    41 (1 listed)\n"), std::string::npos) << text.out;
+
+    TempDir out;
+    ASSERT_TRUE(out.ok());
+    const fs::path page = out.path() / "audit.html";
+    EXPECT_EQ(runAudit({"--max-findings", "1", "--html", page.string(), data.path()}).status, 1);
+    const std::string html = readFile(page);
+    EXPECT_NE(html.find("flight.duplicate \u00b7 <span class=\"sev-error\">error</span> \u00b7 41 findings"),
+              std::string::npos);
+    EXPECT_NE(html.find("\u2026 and 40 more of this rule; <code>audit --json</code> lists 1 of its findings, the "
+                        "others were counted past <code>--max-findings</code>."),
+              std::string::npos);
+}
+
 TEST(AuditInherited, NewOnlyLeavesThePlansFaultsOutOfTheVerdict) {
     InheritedData data("50");
     EXPECT_EQ(runAudit({data.path()}).status, 1);
@@ -322,7 +398,7 @@ TEST(AuditText, DestinationSaysWhatTheCostsPriced) {
     std::ofstream(fs::path(data.path()) / "sol_itineraries.csv")
         << "1 A 180 40 201 10/05/08 E 302 10/05/08 E\n2 R 120 20 cancelled\n3 A 300 12 101 10/05/08 B\n"
            "4 A 90 60 901 11/05/08 E\n#\n";
-    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", data.path()}).out);
+    const nlohmann::json report = nlohmann::json::parse(runAudit({"--json", "--all-itineraries", data.path()}).out);
     std::string message;
     for (const auto& finding : report.at("findings")) {
         if (finding.at("rule") == "itinerary.destination") {
@@ -380,8 +456,21 @@ TEST(AuditJson, ShapeAndValues) {
       "inboundCancellation":4000.0,"downgrading":0.0,"cancellationCompensation":7400.0,"delayCompensation":0.0,
       "operatingCostDecrease":8000.0,"operatingCostIncrease":0.0,"locationPenalty":0.0,"total":4300.0})"));
 
-    const nlohmann::json& itineraries = report.at("itineraries");
+    // By default only the itineraries that are cancelled, delayed or add an amount (2 and 4); with
+    // --all-itineraries every one, in file order, and nothing else changes.
+    std::vector<int> listed;
+    for (const auto& itinerary : report.at("itineraries")) {
+        listed.push_back(itinerary.at("number").get<int>());
+    }
+    EXPECT_EQ(listed, (std::vector<int>{2, 4}));
+    const nlohmann::json all = nlohmann::json::parse(runAudit({"--json", "--all-itineraries", data.path()}).out);
+    nlohmann::json withoutItineraries = all;
+    withoutItineraries["itineraries"] = report.at("itineraries");
+    EXPECT_EQ(withoutItineraries, report);
+    const nlohmann::json& itineraries = all.at("itineraries");
     ASSERT_EQ(itineraries.size(), 4u);
+    EXPECT_EQ(itineraries[1], report.at("itineraries")[0]);
+    EXPECT_EQ(itineraries[3], report.at("itineraries")[1]);
     EXPECT_EQ(itineraries[3], nlohmann::json::parse(R"({"number":4,"passengers":60,"cancelled":false,
       "delayMinutes":30,"delay":900.0,"outboundCancellation":0.0,"inboundCancellation":0.0,"downgrading":0.0,
       "cancellationCompensation":0.0,"delayCompensation":0.0,"weightedTotal":900.0})"));
@@ -414,6 +503,7 @@ TEST(AuditHelp, DocumentsOptionsRulesStatusesAndReadings) {
     EXPECT_EQ(help.status, 0);
     std::vector<std::string> needed = {
         "--instance", "--solution", "--json",    "--min-connection",   "--max-connection", "--ignore",
+        "--max-findings", "--all-itineraries",
         "--strict",   "--html",     "--version", "  0  feasible",      "  1  infeasible",  "  2  bad input",
         "range",      "turn-round", "transit",   "most flying minutes"};
     for (const ZORLAN::RuleInfo& rule : ZORLAN::kAuditRules) {

@@ -1,6 +1,6 @@
 // Every kind of JSON document the audit writes validates against docs/audit.schema.json: one per
 // fixture folder (every rule, with and without --strict and --new-only), the plan's own audit,
-// and a generated instance. The validator is Debian's python3-jsonschema.
+// and a generated instance (with every itinerary and findings past --max-findings too). The validator is Debian's python3-jsonschema.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,7 @@ TEST(AuditJsonSchema, EveryDocumentValidates) {
         std::ofstream(generated.path() / file.name, std::ios::binary) << file.content;
     }
     keep({"--json", generated.path().string()});
+    keep({"--json", "--all-itineraries", "--max-findings", "1", generated.path().string()});
 
     std::string command = "/usr/bin/python3 " + (fs::path(SOURCE_DIR) / "tests/audit/validate_audit_json.py").string() +
                           " " + (fs::path(SOURCE_DIR) / "docs/audit.schema.json").string();
