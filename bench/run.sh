@@ -181,4 +181,8 @@ if [ -n "$module" ] && [ -n "$python" ] && [ -d "$cache_dir/size-10" ]; then
 else
   echo "in process: skipped (no Python module in $build_dir, or size 10 not run)"
 fi
+# Peak memory on input made of faults (a million repeated or unknown rows), opt in: BENCH_HOSTILE=1.
+if [ "${BENCH_HOSTILE:-0}" = 1 ]; then
+  "$bench_dir/hostile.sh" "$build_dir" || failed=1
+fi
 exit "$failed"
