@@ -84,6 +84,9 @@ TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
     ASSERT_NE(baseRow, std::string::npos);
     ASSERT_NE(newRow, std::string::npos);
     EXPECT_LT(baseRow, newRow);
+    // Each day is labelled twice, briefly and in full; the zoom rules hide the one that does not
+    // fit, or the two overlap.
+    EXPECT_NE(document.find(".z9 .u9{display:none}"), std::string::npos) << "the chart's zoom rules are missing";
     EXPECT_EQ(countOf(chart.substr(0, newRow), "class=\"ring\""), 0u);
     EXPECT_EQ(countOf(chart.substr(newRow), "class=\"ring\""), 1u);
     EXPECT_NE(chart.find("error aircraft.turnaround: "), std::string::npos);
