@@ -126,6 +126,13 @@ void addOptions(CLI::App& app, Command& command) {
     app.add_option("--max-findings", options.maxFindings,
                    "List at most N findings of each rule (default " + std::to_string(kDefaultMaxFindings) +
                        "); the others are counted, and the counts and the verdict stay exact")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                           ? std::string()
+                           : std::string("is not a whole number of 0 or more: " + text);
+            },
+            "", "count"))
         ->type_name("N");
     app.add_option("--min-connection", options.minConnectionMinutes,
                    "Shortest passenger connection, in minutes (default 30, MIN_CON_TIME)")

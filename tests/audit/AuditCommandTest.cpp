@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "unknown_rule", {"--ignore", "aircraft.range,no.such-rule", "BASE"}, 2, "unknown rule no.such-rule"},
         CommandCase{"negative_connection", {"--min-connection", "-1", "BASE"}, 2, "--min-connection"},
+        CommandCase{"negative_max_findings", {"--max-findings", "-1", "BASE"}, 2, "--max-findings"},
         CommandCase{"connection_not_a_number", {"--max-connection", "4h", "BASE"}, 2, "--max-connection"},
         CommandCase{"minimum_above_maximum", {"--min-connection", "300", "BASE"}, 2, "above --max-connection"},
         CommandCase{"unknown_option", {"--fast", "BASE"}, 2, "--fast"},
