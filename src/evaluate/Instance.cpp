@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <memory>
+#include <string_view>
 
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
+#include "read/ReaderSupport.h"
 #include "read/Readers.h"
 #include "text/SideTask.h"
 
@@ -308,6 +311,26 @@ constexpr double kCallingThreadShare = 0.5;
 
 namespace {
 
+// The lines the passenger pass leaves alone: the operating cost, then the location penalty.
+CostReport bookOperational(const Instance& instance, DiagnosticSink& said, std::vector<FlightCost>* perFlight,
+                           std::vector<AirportPenalty>* perAirport) {
+    CostReport operational;
+    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                      instance.cancelledRotations, instance.altFlights, instance.flights, said, operational, perFlight);
+    bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                          operational, perAirport);
+    return operational;
+}
+
+void completeReport(CostReport& report, const CostReport& operational, const CostConfig& config) {
+    report.decreaseOperatingCost = operational.decreaseOperatingCost;
+    report.increaseOperatingCost = operational.increaseOperatingCost;
+    report.penaltiesCost = operational.penaltiesCost;
+    report.Alpha = config.Alpha;
+    report.Beta = config.Beta;
+    report.Gamma = config.Gamma;
+}
+
 std::size_t usualSplit(const Instance& instance) {
     const std::size_t count = instance.solutionItineraries.size();
     return count < kSplitPassengerPassFrom ? count : static_cast<std::size_t>(count * kCallingThreadShare);
@@ -364,11 +387,7 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
             later.bookRange(solutions, split, solutions.size(), perItinerary);
             share.later = later.takeLedger();
         }
-        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, said, share.operational,
-                          perFlight);
-        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                              share.operational, perAirport);
+        share.operational = bookOperational(instance, said, perFlight, perAirport);
         return share;
     });
 
@@ -376,13 +395,210 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
     const SideShare share = side.join(sideSaid);
     share.later.addLedgerTo(report);
-    const CostReport& operational = share.operational;
-    report.decreaseOperatingCost = operational.decreaseOperatingCost;
-    report.increaseOperatingCost = operational.increaseOperatingCost;
-    report.penaltiesCost = operational.penaltiesCost;
-    report.Alpha = instance.config.Alpha;
-    report.Beta = instance.config.Beta;
-    report.Gamma = instance.config.Gamma;
+    completeReport(report, share.operational, instance.config);
+    return report;
+}
+
+namespace {
+
+// What the passenger pass says, held until the reading is over: mostly delay traces, kept in a
+// quarter of a Diagnostic's room.
+class HeldPricing : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override {
+        Entry entry;
+        const DelayTraceValues& trace = diagnostic.trace;
+        if (diagnostic.kind == DiagnosticKind::DelayTrace && trace.costKey.size() == 2) {
+            entry = Entry{trace.itinerary, trace.passengers, trace.delayMinutes, trace.coefficient,
+                          {trace.costKey[0], trace.costKey[1]}, -1};
+        } else {
+            entry.other = static_cast<int>(others.size());
+            others.push_back(diagnostic);
+        }
+        entries.push_back(entry);
+    }
+    void replay(DiagnosticSink& to) const {
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        for (const Entry& entry : entries) {
+            if (entry.other >= 0) {
+                to.report(others[static_cast<std::size_t>(entry.other)]);
+                continue;
+            }
+            trace.trace = DelayTraceValues{entry.itinerary, entry.passengers, std::string(entry.costKey, 2),
+                                           entry.delayMinutes, entry.coefficient};
+            to.report(trace);
+        }
+    }
+
+private:
+    struct Entry {
+        int itinerary = 0;
+        int passengers = 0;
+        long long delayMinutes = 0;
+        double coefficient = 0.0;
+        char costKey[2] = {0, 0};
+        int other = 0; // index in `others`, or -1 for a delay trace
+    };
+    std::vector<Entry> entries;
+    std::vector<Diagnostic> others;
+};
+
+// One stretch of sol_itineraries.csv, read and priced.
+struct StreamedStretch {
+    bool markerMet = false;
+    std::size_t records = 0;
+    std::exception_ptr error; // the run-ending input error that ended the stretch
+    HeldPricing pricing;
+    std::unique_ptr<FarDates> dates;
+};
+
+// Reads the lines of `text` that begin in [from, to), booking each itinerary on `pass` and tallying
+// its dates; reading words go to `reading`.
+void readAndBook(std::string_view text, std::size_t from, std::size_t to, const std::string& path,
+                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines) {
+    try {
+        const int linesBefore = static_cast<int>(countLineFeeds(text.substr(0, from)));
+        stretch.markerMet = !readItineraryLines(text, from, to, linesBefore, path, reading,
+                                                [&](Itinerary&& itinerary, int line) {
+                                                    ++stretch.records;
+                                                    if (stretch.dates) {
+                                                        for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+                                                            stretch.dates->check(segment.getSegmentDate(),
+                                                                                 recordLines ? line : 0);
+                                                        }
+                                                    }
+                                                    pass.book(itinerary);
+                                                });
+    } catch (...) {
+        stretch.error = std::current_exception();
+    }
+}
+
+// The start of the line holding byte `at` (at the end: the text's end).
+std::size_t lineStartAtOrAfter(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size()) {
+        return std::min(at, text.size());
+    }
+    const std::size_t feed = text.find('\n', at - 1);
+    return feed == std::string_view::npos ? text.size() : feed + 1;
+}
+
+} // namespace
+
+// The files but sol_itineraries.csv are read as loadInstance reads them (itineraries.csv beside the
+// others); then sol_itineraries.csv, its first stretch on the calling thread, the rest beside it,
+// each itinerary priced as it is read. Everything is said in the one-thread order: the solution's
+// reading words in place, the later files' after them, the pricing's once the reading is over.
+CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, Instance& instance,
+                           const LoadOptions& options, std::size_t split) {
+    instance = Instance();
+    instance.location = location;
+    RecordLines* const lines = recordLinesOf(instance, options);
+    constexpr std::size_t solutionStep = kAfterItinerarySteps - 1;
+    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
+    Stretch itineraries([&instance, lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
+        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, unopened, lines);
+        return unopened;
+    });
+    readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
+    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        return unopened;
+    });
+    for (InputFile file : itineraries.join(sink)) {
+        noteUnopened(instance.unopened, file);
+    }
+
+    // sol_itineraries.csv, priced as read. Should a later file have ended the reading, the pricing
+    // runs on what was read and is dropped with it.
+    const InputSource source = sourceOf(instance, solutionStep, nullptr);
+    auto contents = std::make_unique<InputText>(); // released once both stretches are read
+    const bool opened = openInput(source, sink, *contents);
+    const std::string_view text = opened ? contents->view() : std::string_view();
+    if (split == kUsualStreamSplit) {
+        // Below about 5,000 itineraries a second stretch saves less than it costs.
+        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
+                                                           : static_cast<std::size_t>(text.size() * kCallingThreadShare);
+    }
+    split = lineStartAtOrAfter(text, split);
+    const bool splitPass = split < text.size();
+
+    CostReport report;
+    const DistanceIndex distanceIndex(instance.distances);
+    StreamedStretch first;
+    first.dates = farDatesOf(instance, {});
+    DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
+    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                             instance.config, distances, first.pricing, report);
+    if (splitPass) {
+        passengers.shareIndexes();
+    }
+    struct SideShare {
+        StreamedStretch later;
+        CollectingDiagnosticSink reading; // the later stretch's reading words
+        PassengerAmounts ledger;
+        CostReport operational;
+    };
+    const bool recordLines = options.recordLines;
+    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass,
+                              recordLines](DiagnosticSink& said) {
+        SideShare share;
+        if (splitPass) {
+            share.later.dates = farDatesOf(instance, {});
+            DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
+            PassengerPass later(passengers, laterDistances, share.later.pricing);
+            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines);
+            share.ledger = later.takeLedger();
+        }
+        share.operational = bookOperational(instance, said, nullptr, nullptr);
+        return share;
+    });
+    if (opened) {
+        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines);
+    }
+    CollectingDiagnosticSink operationalSaid;
+    SideShare share = side.join(operationalSaid);
+    contents.reset();
+    if (first.error) {
+        std::rethrow_exception(first.error);
+    }
+    StreamedStretch& later = share.later;
+    if (!first.markerMet && splitPass) {
+        for (const Diagnostic& diagnostic : share.reading.records) {
+            sink.report(diagnostic);
+        }
+        if (later.error) {
+            std::rethrow_exception(later.error);
+        }
+        first.records += later.records;
+        if (first.dates && later.dates) {
+            first.dates->append(*later.dates);
+        }
+    }
+    if (!opened) {
+        noteUnopened(instance.unopened, InputFile::SolutionItineraries);
+    } else if (first.records == 0) {
+        warnNoRecord(sink, source.path, InputFile::SolutionItineraries);
+    }
+
+    for (InputFile file : rest.join(sink)) {
+        noteUnopened(instance.unopened, file);
+    }
+    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get());
+
+    first.pricing.replay(sink);
+    if (!first.markerMet && splitPass) {
+        ExceptPairsReported laterSaid(distances, sink);
+        later.pricing.replay(laterSaid);
+        share.ledger.addLedgerTo(report);
+    }
+    for (const Diagnostic& diagnostic : operationalSaid.records) {
+        sink.report(diagnostic);
+    }
+    completeReport(report, share.operational, instance.config);
     return report;
 }
 

@@ -128,6 +128,16 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
                          std::size_t split, std::vector<FlightCost>* perFlight = nullptr,
                          std::vector<AirportPenalty>* perAirport = nullptr);
 
+// The checker's run in one: every file read in the fixed order into `instance`, the solution
+// itineraries priced as they are read and never kept (`instance.solutionItineraries` stays empty),
+// then the rest priced. Says, throws and returns exactly what loadInstance and then evaluateCosts
+// do. sol_itineraries.csv is read on two threads, the calling one taking the lines that begin
+// before byte `split` of its text (by default about half; from the file's size up: all of them);
+// every split gives the same answer.
+constexpr std::size_t kUsualStreamSplit = static_cast<std::size_t>(-1);
+CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, Instance& instance,
+                           const LoadOptions& options = LoadOptions(), std::size_t split = kUsualStreamSplit);
+
 // Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
 // by dated flight, the location penalty by airport.
 struct CostShares {
