@@ -308,6 +308,10 @@ constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // threads finish together within the noise; a third thread for the operating cost was slower on
 // two cores.
 constexpr double kCallingThreadShare = 0.5;
+// The same for the solution itineraries priced as they are read: the side task also prices the
+// operating cost and the location penalty after its stretch (about a fifth of a stretch at size
+// 100).
+constexpr double kCallingThreadStreamShare = 0.55;
 
 namespace {
 
@@ -496,32 +500,45 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     instance.location = location;
     RecordLines* const lines = recordLinesOf(instance, options);
     constexpr std::size_t solutionStep = kAfterItinerarySteps - 1;
-    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
-    Stretch itineraries([&instance, lines](DiagnosticSink& heldSink) {
+    // itineraries.csv, then sol_itineraries.csv's text loaded (what opening it says held for its
+    // turn): the side finishes about when the calling thread has read the others.
+    struct Itineraries {
         std::vector<InputFile> unopened;
-        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, unopened, lines);
-        return unopened;
+        std::unique_ptr<InputText> solutionText = std::make_unique<InputText>();
+        bool solutionOpened = false;
+        CollectingDiagnosticSink openingSaid;
+    };
+    const InputSource source = sourceOf(instance, solutionStep, nullptr);
+    SideTask<Itineraries> itineraries([&instance, &source, lines](DiagnosticSink& heldSink) {
+        Itineraries read;
+        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
+        return read;
     });
+    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
     Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
         readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
-    for (InputFile file : itineraries.join(sink)) {
+    Itineraries read = itineraries.join(sink);
+    for (InputFile file : read.unopened) {
         noteUnopened(instance.unopened, file);
     }
 
     // sol_itineraries.csv, priced as read. Should a later file have ended the reading, the pricing
     // runs on what was read and is dropped with it.
-    const InputSource source = sourceOf(instance, solutionStep, nullptr);
-    auto contents = std::make_unique<InputText>(); // released once both stretches are read
-    const bool opened = openInput(source, sink, *contents);
+    for (const Diagnostic& diagnostic : read.openingSaid.records) {
+        sink.report(diagnostic);
+    }
+    std::unique_ptr<InputText>& contents = read.solutionText; // released once both stretches are read
+    const bool opened = read.solutionOpened;
     const std::string_view text = opened ? contents->view() : std::string_view();
     if (split == kUsualStreamSplit) {
         // Below about 5,000 itineraries a second stretch saves less than it costs.
         split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
-                                                           : static_cast<std::size_t>(text.size() * kCallingThreadShare);
+                                                           : static_cast<std::size_t>(text.size() * kCallingThreadStreamShare);
     }
     split = lineStartAtOrAfter(text, split);
     const bool splitPass = split < text.size();
