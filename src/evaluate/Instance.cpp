@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -405,51 +407,133 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
 
 namespace {
 
-// What the passenger pass says, held until the reading is over: mostly delay traces, kept in a
-// quarter of a Diagnostic's room.
+// What the passenger pass says, held until the reading is over, as bytes: a delay trace in 27, a
+// lookup that failed in its key and two more. Past a budget the log gives up (`overflowed`): a
+// solution whose traces outgrow it is priced again once read, saying each thing as it comes.
 class HeldPricing : public DiagnosticSink {
 public:
+    explicit HeldPricing(std::size_t budget = 0) : budget(budget) {}
+
     void report(const Diagnostic& diagnostic) override {
-        Entry entry;
+        if (overflowed) {
+            return;
+        }
         const DelayTraceValues& trace = diagnostic.trace;
         if (diagnostic.kind == DiagnosticKind::DelayTrace && trace.costKey.size() == 2) {
-            entry = Entry{trace.itinerary, trace.passengers, trace.delayMinutes, trace.coefficient,
-                          {trace.costKey[0], trace.costKey[1]}, -1};
+            put(kTrace);
+            putValue(trace.itinerary);
+            putValue(trace.passengers);
+            putValue(trace.delayMinutes);
+            putValue(trace.coefficient);
+            putBytes(trace.costKey.data(), 2);
+        } else if (keyAlone(diagnostic)) {
+            put(kKeyAlone);
+            put(static_cast<unsigned char>(diagnostic.kind));
+            put(static_cast<unsigned char>(diagnostic.key.size()));
+            putBytes(diagnostic.key.data(), diagnostic.key.size());
         } else {
-            entry.other = static_cast<int>(others.size());
+            put(kWhole);
+            putValue(static_cast<std::uint32_t>(others.size()));
             others.push_back(diagnostic);
+            held += sizeof(Diagnostic);
         }
-        entries.push_back(entry);
-    }
-    void replay(DiagnosticSink& to) const {
-        Diagnostic trace;
-        trace.kind = DiagnosticKind::DelayTrace;
-        for (const Entry& entry : entries) {
-            if (entry.other >= 0) {
-                to.report(others[static_cast<std::size_t>(entry.other)]);
-                continue;
-            }
-            trace.trace = DelayTraceValues{entry.itinerary, entry.passengers, std::string(entry.costKey, 2),
-                                           entry.delayMinutes, entry.coefficient};
-            to.report(trace);
+        if (held > budget) {
+            overflowed = true;
+            chunks = std::vector<std::string>();
+            others = std::vector<Diagnostic>();
         }
     }
 
+    void replay(DiagnosticSink& to) const {
+        Reader in{chunks};
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        trace.trace.costKey.assign(2, ' ');
+        Diagnostic keyed;
+        for (unsigned char form; in.next(&form, 1);) {
+            if (form == kTrace) {
+                in.next(&trace.trace.itinerary, sizeof trace.trace.itinerary);
+                in.next(&trace.trace.passengers, sizeof trace.trace.passengers);
+                in.next(&trace.trace.delayMinutes, sizeof trace.trace.delayMinutes);
+                in.next(&trace.trace.coefficient, sizeof trace.trace.coefficient);
+                in.next(&trace.trace.costKey[0], 2);
+                to.report(trace);
+            } else if (form == kKeyAlone) {
+                unsigned char kind = 0;
+                unsigned char size = 0;
+                in.next(&kind, 1);
+                in.next(&size, 1);
+                keyed.kind = static_cast<DiagnosticKind>(kind);
+                keyed.key.resize(size);
+                in.next(&keyed.key[0], size);
+                to.report(keyed);
+            } else {
+                std::uint32_t index = 0;
+                in.next(&index, sizeof index);
+                to.report(others[index]);
+            }
+        }
+    }
+
+    bool overflowed = false;
+
 private:
-    struct Entry {
-        int itinerary = 0;
-        int passengers = 0;
-        long long delayMinutes = 0;
-        double coefficient = 0.0;
-        char costKey[2] = {0, 0};
-        int other = 0; // index in `others`, or -1 for a delay trace
+    static constexpr unsigned char kTrace = 0;
+    static constexpr unsigned char kKeyAlone = 1;
+    static constexpr unsigned char kWhole = 2;
+    static constexpr std::size_t kChunk = std::size_t(1) << 20; // never copied as it grows
+
+    // A diagnostic of nothing but its kind and a short key.
+    static bool keyAlone(const Diagnostic& d) {
+        const DelayTraceValues& t = d.trace;
+        return d.file.empty() && d.line == 0 && d.key.size() < 256 && d.text.empty() && d.detail.empty() &&
+               d.count == 0 && t.itinerary == 0 && t.passengers == 0 && t.costKey.empty() && t.delayMinutes == 0 &&
+               t.coefficient == 0.0 && static_cast<int>(d.kind) >= 0 && static_cast<int>(d.kind) < 256;
+    }
+
+    void put(unsigned char byte) { putBytes(&byte, 1); }
+    template <class Value>
+    void putValue(const Value& value) {
+        putBytes(&value, sizeof value);
+    }
+    void putBytes(const void* bytes, std::size_t size) {
+        if (chunks.empty() || chunks.back().size() + size > kChunk) {
+            chunks.emplace_back();
+            chunks.back().reserve(kChunk);
+            held += kChunk;
+        }
+        chunks.back().append(static_cast<const char*>(bytes), size);
+    }
+
+    struct Reader {
+        const std::vector<std::string>& chunks;
+        std::size_t chunk = 0;
+        std::size_t at = 0;
+        bool next(void* into, std::size_t size) {
+            while (chunk < chunks.size() && at == chunks[chunk].size()) {
+                ++chunk;
+                at = 0;
+            }
+            if (chunk == chunks.size()) {
+                return false;
+            }
+            if (size != 0) {
+                std::memcpy(into, chunks[chunk].data() + at, size); // a value never spans two chunks
+            }
+            at += size;
+            return true;
+        }
     };
-    std::vector<Entry> entries;
+
+    std::vector<std::string> chunks;
     std::vector<Diagnostic> others;
+    std::size_t budget;
+    std::size_t held = 0;
 };
 
 // One stretch of sol_itineraries.csv, read and priced.
 struct StreamedStretch {
+    explicit StreamedStretch(std::size_t holdAtMost = 0) : pricing(holdAtMost) {}
     bool markerMet = false;
     std::size_t records = 0;
     std::exception_ptr error; // the run-ending input error that ended the stretch
@@ -472,7 +556,9 @@ void readAndBook(std::string_view text, std::size_t from, std::size_t to, const 
                                                                                  recordLines ? line : 0);
                                                         }
                                                     }
-                                                    pass.book(itinerary);
+                                                    if (!stretch.pricing.overflowed) {
+                                                        pass.book(itinerary);
+                                                    }
                                                 });
     } catch (...) {
         stretch.error = std::current_exception();
@@ -495,7 +581,7 @@ std::size_t lineStartAtOrAfter(std::string_view text, std::size_t at) {
 // each itinerary priced as it is read. Everything is said in the one-thread order: the solution's
 // reading words in place, the later files' after them, the pricing's once the reading is over.
 CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, Instance& instance,
-                           const LoadOptions& options, std::size_t split) {
+                           const LoadOptions& options, std::size_t split, std::size_t holdAtMost) {
     instance = Instance();
     instance.location = location;
     RecordLines* const lines = recordLinesOf(instance, options);
@@ -541,11 +627,14 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
                                                            : static_cast<std::size_t>(text.size() * kCallingThreadStreamShare);
     }
     split = lineStartAtOrAfter(text, split);
+    if (holdAtMost == kUsualPricingHold) {
+        holdAtMost = std::max(text.size(), std::size_t(1) << 20); // the text's size, at least a chunk
+    }
     const bool splitPass = split < text.size();
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
-    StreamedStretch first;
+    StreamedStretch first(holdAtMost);
     first.dates = farDatesOf(instance, {});
     DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
     PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
@@ -560,9 +649,10 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CostReport operational;
     };
     const bool recordLines = options.recordLines;
-    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass,
-                              recordLines](DiagnosticSink& said) {
+    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass, recordLines,
+                              holdAtMost](DiagnosticSink& said) {
         SideShare share;
+        share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
             share.later.dates = farDatesOf(instance, {});
             DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
@@ -578,7 +668,6 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     }
     CollectingDiagnosticSink operationalSaid;
     SideShare share = side.join(operationalSaid);
-    contents.reset();
     if (first.error) {
         std::rethrow_exception(first.error);
     }
@@ -606,12 +695,26 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     }
     warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get());
 
-    first.pricing.replay(sink);
-    if (!first.markerMet && splitPass) {
-        ExceptPairsReported laterSaid(distances, sink);
-        later.pricing.replay(laterSaid);
-        share.ledger.addLedgerTo(report);
+    const bool laterCounts = !first.markerMet && splitPass;
+    if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
+        // Too much to hold: the text, read without fault, is priced again on this thread, each
+        // thing said as it comes; what reading it says has been said.
+        report = CostReport();
+        CollectingDiagnosticSink readAlready;
+        DistanceLookup direct(instance.distances, distanceIndex, sink);
+        PassengerPass again(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                            instance.config, direct, sink, report);
+        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+                           [&again](Itinerary&& itinerary, int) { again.book(itinerary); });
+    } else {
+        first.pricing.replay(sink);
+        if (laterCounts) {
+            ExceptPairsReported laterSaid(distances, sink);
+            later.pricing.replay(laterSaid);
+            share.ledger.addLedgerTo(report);
+        }
     }
+    contents.reset();
     for (const Diagnostic& diagnostic : operationalSaid.records) {
         sink.report(diagnostic);
     }

@@ -60,9 +60,10 @@ std::string kept(const std::string& directory, bool recordLines = false) {
     });
 }
 
-std::string streamed(const std::string& directory, std::size_t split, bool recordLines = false) {
+std::string streamed(const std::string& directory, std::size_t split, bool recordLines = false,
+                     std::size_t holdAtMost = kUsualPricingHold) {
     return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& options) {
-        return loadAndEvaluate(InputLocation::oneDirectory(directory), sink, instance, options, split);
+        return loadAndEvaluate(InputLocation::oneDirectory(directory), sink, instance, options, split, holdAtMost);
     });
 }
 
@@ -184,6 +185,10 @@ TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
             const std::size_t bytes = solutionBytes(directory);
             for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), bytes / 3, bytes / 2, bytes}) {
                 EXPECT_EQ(streamed(directory, split), expected) << name << " split at " << split;
+            }
+            // Pricing words beyond what may be held: priced again once read, on one thread.
+            for (const std::size_t holdAtMost : {std::size_t(0), std::size_t(1)}) {
+                EXPECT_EQ(streamed(directory, bytes / 2, false, holdAtMost), expected) << name << " holding " << holdAtMost;
             }
             // With a later file's run-ending error too.
             std::ofstream(fs::path(directory) / "alt_flights.csv", std::ios::app) << "1 31/02/08 10\n";
