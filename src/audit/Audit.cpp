@@ -229,7 +229,11 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     return run;
 }
 
-AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
+namespace {
+
+// auditLoaded, the plan's subjects given (`shared`) or worked out beside the rules.
+AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options,
+                            const Subjects* shared) {
     CollectingDiagnosticSink sink;
     sink.records = std::move(loadSaid);
     AuditResult result;
@@ -244,18 +248,20 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
         std::unique_ptr<AuditContext> context;
         Subjects planned;
     };
-    SideTask<RulesDone> rules([&instance, &options, &unopened](DiagnosticSink&) {
+    SideTask<RulesDone> rules([&instance, &options, &unopened, shared](DiagnosticSink&) {
         RulesDone done;
         done.context = std::make_unique<AuditContext>(instance, options, unopened);
         checkInstance(*done.context);
-        done.planned = plannedSubjects(instance, options);
+        if (shared == nullptr) {
+            done.planned = plannedSubjects(instance, options);
+        }
         return done;
     });
     CostShares shares;
     const CostReport costs = evaluateCosts(instance, sink, shares);
     RulesDone done = rules.join(sink); // the rules say nothing to the sink
     std::unique_ptr<AuditContext> context = std::move(done.context);
-    const Subjects planned = std::move(done.planned);
+    const Subjects& planned = shared != nullptr ? *shared : done.planned;
     if (unopenedFiles(instance, sink.records) == unopened) {
         result = finishAudit(*context, sink.records, options, planned);
     } else {
@@ -267,6 +273,23 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     result.flights = std::move(shares.flights);
     result.airports = std::move(shares.airports);
     return result;
+}
+
+} // namespace
+
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
+    return auditLoadedWith(instance, std::move(loadSaid), options, nullptr);
+}
+
+// The plan is made of the instance's collections alone (the aircraft's rotations, the solution's,
+// are read by the position rules only, which the plan skips), so a solution's collections change
+// nothing here.
+InstanceAudit auditInstance(const Instance& instance, const AuditOptions& options) {
+    return InstanceAudit{options, plannedSubjects(instance, options)};
+}
+
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const InstanceAudit& shared) {
+    return auditLoadedWith(instance, std::move(loadSaid), shared.options, &shared.planned);
 }
 
 AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
