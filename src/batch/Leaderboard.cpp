@@ -27,6 +27,7 @@
 #include "output/HtmlReport.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -161,12 +162,14 @@ std::string outcomeText(const std::string& status, const std::string& message, c
 // `resultFile` as {status, message, body}. Never returns.
 [[noreturn]] void scoreInChild(InstanceLoad& loaded, const InstanceAudit* shared, const std::string& solutionDirectory,
                                const std::string& resultFile, const std::string& pageFile,
-                               const LeaderboardOptions& options) {
+                               const LeaderboardOptions& options, bool alone) {
     static OutOfMemoryNote note{outcomeText("memory", memoryMessage(options), unscoredBody()), resultFile + ".tmp",
                                 resultFile};
     outOfMemoryNote = &note;
     std::set_new_handler(writeOutOfMemoryNote);
     limitChild(options);
+    // Children side by side keep the cores busy between them; one alone takes a second thread.
+    allowSideThreads(alone);
     std::string status = "scored";
     std::string message;
     std::string body;
@@ -280,7 +283,9 @@ struct Child {
 
 class Batch {
 public:
-    Batch(const LeaderboardOptions& options, Journal& journal) : options(options), journal(journal) {}
+    // `unstarted`: at most how many solutions will be scored.
+    Batch(const LeaderboardOptions& options, Journal& journal, std::size_t unstarted)
+        : options(options), journal(journal), unstarted(unstarted) {}
 
     void score(const Pair& pair, InstanceLoad& loaded, const InstanceAudit* shared, const std::string& solutionDirectory) {
         while (running.size() >= std::max(1u, options.jobs)) {
@@ -293,11 +298,14 @@ public:
             fs::create_directories(options.out + "/pages/" + pair.team, ignored);
             pageFile = options.out + "/pages/" + pair.team + "/" + pair.instance + ".html";
         }
+        unstarted -= std::min<std::size_t>(unstarted, 1);
+        // No other child runs beside this one, now or later (with -j 1, none ever does).
+        const bool alone = options.jobs < 2 || (running.empty() && unstarted == 0);
         std::fflush(nullptr);
         const auto started = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            scoreInChild(loaded, shared, solutionDirectory, resultFile, pageFile, options);
+            scoreInChild(loaded, shared, solutionDirectory, resultFile, pageFile, options, alone);
         }
         if (pid < 0) {
             finish(pair, "crashed", unscoredBody(), -1, std::string("cannot start a process: ") + std::strerror(errno));
@@ -313,6 +321,12 @@ public:
             journalFailed = true;
         }
         rows.push_back(std::move(row));
+    }
+
+    // A row for a solution no child scores.
+    void unscored(const Pair& pair, const std::string& status, const std::string& message) {
+        unstarted -= std::min<std::size_t>(unstarted, 1);
+        finish(pair, status, unscoredBody(), -1, message);
     }
 
     void reapAll() {
@@ -367,6 +381,7 @@ private:
     Journal& journal;
     std::map<pid_t, Child> running;
     unsigned long serial = 0;
+    std::size_t unstarted;
 };
 
 void sortRows(std::vector<Row>& rows) { std::stable_sort(rows.begin(), rows.end(), rowBefore); }
@@ -455,7 +470,7 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
         return 2;
     }
 
-    Batch batch(options, journal);
+    Batch batch(options, journal, selected.size() - done.size());
     for (const std::string& instance : instances) {
         std::vector<Pair> pending;
         for (const Pair& pair : selected) {
@@ -468,7 +483,7 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
             if (isFolder(options.solutions + "/" + pair.team + "/" + pair.instance)) {
                 present.push_back(pair);
             } else {
-                batch.finish(pair, "missing", unscoredBody(), -1, "no solution for this instance");
+                batch.unscored(pair, "missing", "no solution for this instance");
             }
         }
         if (present.empty()) {
@@ -494,7 +509,7 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
             if (loaded) {
                 batch.score(pair, *loaded, planShared ? &shared : nullptr, options.solutions + "/" + pair.team + "/" + pair.instance);
             } else {
-                batch.finish(pair, failureStatus, unscoredBody(), -1, failure);
+                batch.unscored(pair, failureStatus, failure);
             }
         }
     }
