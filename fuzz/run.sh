@@ -53,11 +53,13 @@ run_target() {
     for family in $(dictionary_family "$target"); do cat "$root/fuzz/dict/$family.dict"; done
   } > "$dict"
   mkdir -p "$build/corpus/$target"
+  local kept=()  # the minimised corpus of earlier long runs (keep-corpus.sh), committed
+  [ -d "$root/fuzz/kept/$target" ] && kept=("$root/fuzz/kept/$target")
   rm -f "$build/findings/$target-"*
   "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$max_len" -dict="$dict" -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target-" \
-    "$build/corpus/$target" "$root/fuzz/corpus/$target" > "$build/logs/$target.log" 2>&1 || status=$?
+    "$build/corpus/$target" "${kept[@]}" "$root/fuzz/corpus/$target" > "$build/logs/$target.log" 2>&1 || status=$?
   echo "$status" > "$build/logs/$target.status"
 }
 

@@ -14,18 +14,6 @@
 
 namespace ZORLAN {
 
-const std::array<ComparedLine, kComparedLineCount> kComparedLines = {{
-    {&CostReport::delayCost, "Passenger Delay Cost", "delay"},
-    {&CostReport::outboundCansellationCost, "Outbound Trip Cancellation Cost", "outboundCancellation"},
-    {&CostReport::inboundCansellationCost, "Inbound Trip Cancellation Cost", "inboundCancellation"},
-    {&CostReport::downgradingCost, "Downgrading cost", "downgrading"},
-    {&CostReport::operatingCansellationCost, "Cancellation Legal Compensation Cost", "cancellationCompensation"},
-    {&CostReport::operatingDelayCost, "Delay Legal Compensation Cost", "delayCompensation"},
-    {&CostReport::decreaseOperatingCost, "Flight Operating Cost Decrease", "operatingCostDecrease"},
-    {&CostReport::increaseOperatingCost, "Flight Operating Cost Increase", "operatingCostIncrease"},
-    {&CostReport::penaltiesCost, "Penalties for non-compliant location of aircraft", "locationPenalty"},
-}};
-
 namespace {
 
 AmountChange changeOf(double base, double candidate) { return AmountChange{base, candidate, candidate - base}; }
@@ -326,7 +314,7 @@ Comparison compareSolutions(const AuditRun& base, const AuditRun& candidate, con
     const CostReport& baseCosts = base.result.costs;
     const CostReport& candidateCosts = candidate.result.costs;
     for (std::size_t line = 0; line < kComparedLineCount; ++line) {
-        const double CostReport::*amount = kComparedLines[line].amount;
+        const double CostReport::*amount = kCostLines[line].amount;
         comparison.lines[line] = changeOf(baseCosts.*amount, candidateCosts.*amount);
     }
     comparison.total = changeOf(baseCosts.total(), candidateCosts.total());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,8 @@ struct AmountChange {
     double delta = 0.0;
 };
 
-// The nine cost lines in report order, as the comparison names them.
-struct ComparedLine {
-    double CostReport::*amount;
-    const char* label;
-    const char* jsonName;
-};
-inline constexpr std::size_t kComparedLineCount = 9;
-extern const std::array<ComparedLine, kComparedLineCount> kComparedLines;
+// The nine cost lines, in the order of kCostLines.
+inline constexpr std::size_t kComparedLineCount = std::size(kCostLines);
 
 // Findings are matched by rule and keys (aircraft, flight, date, itinerary, cabin, airport; a
 // finding with none by file and message), one for one. Inherited findings, which the planned

@@ -12,6 +12,7 @@
 #include "output/HtmlChart.h"
 #include "output/HtmlReport.h"
 #include "output/HtmlText.h"
+#include "output/MoneyText.h"
 
 namespace ZORLAN {
 
@@ -27,18 +28,6 @@ span.up{background:#D55E00}
 span.down{background:#009E73;background-image:repeating-linear-gradient(45deg,transparent 0 3px,#5CC9A7 3px 5px)}
 ul.changes{padding-left:18px}
 )css";
-
-std::string money(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-std::string signedMoney(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%+.2f", value);
-    return text;
-}
 
 const char* severityWord(Severity severity) {
     return severity == Severity::Error ? "error" : severity == Severity::Warning ? "warning" : "info";
@@ -207,8 +196,8 @@ private:
                  "<th>Lower \u2190 \u2192 higher</th></tr></thead><tbody>\n");
         for (std::size_t index = 0; index < kComparedLineCount; ++index) {
             const AmountChange& line = comparison.lines[index];
-            const bool subtracted = kComparedLines[index].amount == &CostReport::decreaseOperatingCost;
-            writeCostRow(kComparedLines[index].label, line, largest, subtracted);
+            const bool subtracted = kCostLines[index].amount == &CostReport::decreaseOperatingCost;
+            writeCostRow(kCostLines[index].label, line, largest, subtracted);
         }
         html.raw("<tr class=\"total\"><td class=\"label\">Total Cost</td><td class=\"num\">")
             .text(money(comparison.total.base));

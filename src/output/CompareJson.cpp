@@ -118,7 +118,7 @@ std::string dumped(const ordered_json& value) { return value.dump(-1, ' ', false
 void writeCompareJson(std::ostream& out, const Comparison& comparison, std::string_view toolVersion) {
     ordered_json costs = ordered_json::object();
     for (std::size_t index = 0; index < kComparedLineCount; ++index) {
-        costs[kComparedLines[index].jsonName] = amounts(comparison.lines[index]);
+        costs[kCostLines[index].jsonName] = amounts(comparison.lines[index]);
     }
     costs["total"] = amounts(comparison.total);
 

@@ -6,34 +6,23 @@
 
 #include "audit/AuditContext.h"
 #include "audit/RuleCatalogue.h"
+#include "output/MoneyText.h"
 
 namespace ZORLAN {
 
 namespace {
-
-std::string amount(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-std::string difference(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%+.2f", value);
-    return text;
-}
 
 void writeCosts(std::ostream& out, const Comparison& comparison) {
     char line[256];
     std::snprintf(line, sizeof line, "%-50s %16s %16s %16s\n", "Costs", "base", "new", "difference");
     out << line;
     const auto row = [&](const char* label, const AmountChange& change) {
-        std::snprintf(line, sizeof line, "%-50s %16s %16s %16s\n", label, amount(change.base).c_str(),
-                      amount(change.candidate).c_str(), difference(change.delta).c_str());
+        std::snprintf(line, sizeof line, "%-50s %16s %16s %16s\n", label, money(change.base).c_str(),
+                      money(change.candidate).c_str(), signedMoney(change.delta).c_str());
         out << line;
     };
     for (std::size_t index = 0; index < kComparedLineCount; ++index) {
-        row(kComparedLines[index].label, comparison.lines[index]);
+        row(kCostLines[index].label, comparison.lines[index]);
     }
     row("Total Cost", comparison.total);
 }
@@ -94,7 +83,7 @@ std::string lineDifferences(const std::pair<const char*, AmountChange> (&lines)[
     std::string text;
     for (const auto& line : lines) {
         if (line.second.delta != 0.0 || line.second.base != line.second.candidate) {
-            text += std::string(text.empty() ? "" : ", ") + line.first + " " + difference(line.second.delta);
+            text += std::string(text.empty() ? "" : ", ") + line.first + " " + signedMoney(line.second.delta);
         }
     }
     return text;
@@ -116,14 +105,14 @@ void writeItineraries(std::ostream& out, const Comparison& comparison) {
         const ItineraryCost& a = change.base;
         const ItineraryCost& b = change.candidate;
         const std::pair<const char*, AmountChange> lines[] = {
-            {kComparedLines[0].label, changeOf(a.delay, b.delay)},
-            {kComparedLines[1].label, changeOf(a.outboundCancellation, b.outboundCancellation)},
-            {kComparedLines[2].label, changeOf(a.inboundCancellation, b.inboundCancellation)},
-            {kComparedLines[3].label, changeOf(a.downgrading, b.downgrading)},
-            {kComparedLines[4].label, changeOf(a.cancellationCompensation, b.cancellationCompensation)},
-            {kComparedLines[5].label, changeOf(a.delayCompensation, b.delayCompensation)},
+            {kCostLines[0].label, changeOf(a.delay, b.delay)},
+            {kCostLines[1].label, changeOf(a.outboundCancellation, b.outboundCancellation)},
+            {kCostLines[2].label, changeOf(a.inboundCancellation, b.inboundCancellation)},
+            {kCostLines[3].label, changeOf(a.downgrading, b.downgrading)},
+            {kCostLines[4].label, changeOf(a.cancellationCompensation, b.cancellationCompensation)},
+            {kCostLines[5].label, changeOf(a.delayCompensation, b.delayCompensation)},
         };
-        out << "  itinerary " << change.itinerary << ": total " << difference(change.weightedDelta) << " ("
+        out << "  itinerary " << change.itinerary << ": total " << signedMoney(change.weightedDelta) << " ("
             << lineDifferences(lines) << ")\n";
     }
 }
@@ -132,13 +121,13 @@ void writeFlights(std::ostream& out, const Comparison& comparison) {
     writeHeading(out, "Flights", comparison.flights.size(), comparison.flightsChanged);
     for (const FlightChange& change : comparison.flights) {
         const std::pair<const char*, AmountChange> lines[] = {
-            {kComparedLines[6].label,
+            {kCostLines[6].label,
              changeOf(change.base.operatingCostDecrease, change.candidate.operatingCostDecrease)},
-            {kComparedLines[7].label,
+            {kCostLines[7].label,
              changeOf(change.base.operatingCostIncrease, change.candidate.operatingCostIncrease)},
         };
         out << "  flight " << change.flight << " on " << formatDate(change.date) << " (" << change.aircraft
-            << "): total " << difference(change.weightedDelta) << " (" << lineDifferences(lines) << ")\n";
+            << "): total " << signedMoney(change.weightedDelta) << " (" << lineDifferences(lines) << ")\n";
     }
 }
 
@@ -146,9 +135,9 @@ void writeAirports(std::ostream& out, const Comparison& comparison) {
     writeHeading(out, "Airports", comparison.airports.size(), comparison.airportsChanged);
     for (const AirportChange& change : comparison.airports) {
         const std::pair<const char*, AmountChange> lines[] = {
-            {kComparedLines[8].label, changeOf(change.base.locationPenalty, change.candidate.locationPenalty)},
+            {kCostLines[8].label, changeOf(change.base.locationPenalty, change.candidate.locationPenalty)},
         };
-        out << "  " << change.airport << ": total " << difference(change.weightedDelta) << " ("
+        out << "  " << change.airport << ": total " << signedMoney(change.weightedDelta) << " ("
             << lineDifferences(lines) << ")\n";
     }
 }
@@ -165,7 +154,7 @@ void writeCompareText(std::ostream& out, const Comparison& comparison) {
     writeItineraries(out, comparison);
     writeFlights(out, comparison);
     writeAirports(out, comparison);
-    out << '\n' << (comparison.worse ? "worse" : "not worse") << ": total " << difference(comparison.total.delta);
+    out << '\n' << (comparison.worse ? "worse" : "not worse") << ": total " << signedMoney(comparison.total.delta);
     if (comparison.findings.added.empty()) {
         out << ", no new finding\n";
     } else {

@@ -248,7 +248,7 @@ public:
         html.raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
         html.raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
         html.text("Recovery audit: " + verdictText() + " \u2013 " + info.solutionPath).raw("</title>\n<style>");
-        html.raw(kStyle).raw(zoomStyle()).raw("</style>\n</head>\n<body>\n");
+        html.raw(htmlReportStyle()).raw("</style>\n</head>\n<body>\n");
         writeChartDefinitions(html);
         writeHeader();
         writeChartSection();
@@ -553,7 +553,7 @@ private:
 
 } // namespace
 
-const char* htmlReportStyle() { return kStyle; }
+std::string htmlReportStyle() { return kStyle + zoomStyle(); }
 
 void writeHtmlReport(std::ostream& out, const Instance& instance, const AuditResult& result,
                      const HtmlReportInfo& info) {

@@ -20,7 +20,7 @@ void writeHtmlReport(std::ostream& out, const Instance& instance, const AuditRes
                      const HtmlReportInfo& info);
 
 // The page's style sheet, which the rotation chart's markup relies on: for other pages that draw it.
-const char* htmlReportStyle();
+std::string htmlReportStyle();
 
 } // namespace ZORLAN
 

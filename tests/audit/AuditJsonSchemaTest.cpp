@@ -53,7 +53,7 @@ TEST(AuditJsonSchema, EveryDocumentValidates) {
     }
     keep({"--json", generated.path().string()});
 
-    std::string command = "/usr/bin/python3 " + (fs::path(SOURCE_DIR) / "tests/audit/validate_audit_json.py").string() +
+    std::string command = "/usr/bin/python3 " + (fs::path(SOURCE_DIR) / "tests/validate_json.py").string() +
                           " " + (fs::path(SOURCE_DIR) / "docs/audit.schema.json").string();
     for (const fs::path& document : documents) {
         command += " " + document.string();

@@ -304,8 +304,8 @@ TEST(CompareJsonSchema, EveryDocumentValidates) {
     keep({"--json", "--top", "0", generated.string(), candidate.string()});
 
     std::string command = "/usr/bin/python3 " +
-                          (fs::path(SOURCE_DIR) / "tests/compare/validate_compare_json.py").string() + " " +
-                          (fs::path(SOURCE_DIR) / "docs").string();
+                          (fs::path(SOURCE_DIR) / "tests/validate_json.py").string() + " " +
+                          (fs::path(SOURCE_DIR) / "docs/compare.schema.json").string();
     for (const fs::path& document : documents) {
         command += " " + document.string();
     }

@@ -22,19 +22,11 @@ using checker_run::readFile;
 using checker_run::shellQuoted;
 using html_test::countOf;
 
-const char* const kChromium = "/usr/bin/chromium";
-
-int run(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using html_test::kChromium;
+using html_test::runCommand;
 
 std::string chromium(const fs::path& profile, const std::string& action, const fs::path& page) {
-    return "timeout 180 " + std::string(kChromium) +
-           " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-           " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir=" +
-           shellQuoted(profile.string()) + " --window-size=1600,1200 " + action + " " +
-           shellQuoted("file://" + page.string());
+    return html_test::chromium(profile, action, page, 1600, 1200);
 }
 
 TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
@@ -56,16 +48,16 @@ TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
     }
     std::ofstream(candidate / "sol_rotations.csv", std::ios::binary) << rotations;
     const fs::path page = work.path() / "compare.html";
-    ASSERT_EQ(run(shellQuoted(COMPARE_PATH) + " --html " + shellQuoted(page.string()) + " " + shellQuoted(EXAMPLES_DIR) +
+    ASSERT_EQ(runCommand(shellQuoted(COMPARE_PATH) + " --html " + shellQuoted(page.string()) + " " + shellQuoted(EXAMPLES_DIR) +
                   " " + shellQuoted(candidate.string()) + " > /dev/null 2>&1"),
               0);
 
     const fs::path dom = work.path() / "dom.html";
     const fs::path shot = work.path() / "page.png";
-    ASSERT_EQ(run(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
+    ASSERT_EQ(runCommand(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
                   " 2>/dev/null"),
               0);
-    ASSERT_EQ(run(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
+    ASSERT_EQ(runCommand(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
                   " > /dev/null 2>&1"),
               0);
     const std::string document = readFile(dom);
@@ -92,6 +84,9 @@ TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
     ASSERT_NE(baseRow, std::string::npos);
     ASSERT_NE(newRow, std::string::npos);
     EXPECT_LT(baseRow, newRow);
+    // Each day is labelled twice, briefly and in full; the zoom rules hide the one that does not
+    // fit, or the two overlap.
+    EXPECT_NE(document.find(".z9 .u9{display:none}"), std::string::npos) << "the chart's zoom rules are missing";
     EXPECT_EQ(countOf(chart.substr(0, newRow), "class=\"ring\""), 0u);
     EXPECT_EQ(countOf(chart.substr(newRow), "class=\"ring\""), 1u);
     EXPECT_NE(chart.find("error aircraft.turnaround: "), std::string::npos);

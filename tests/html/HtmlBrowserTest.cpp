@@ -32,22 +32,13 @@ using checker_run::readFile;
 using checker_run::shellQuoted;
 using html_test::countOf;
 
-const char* const kChromium = "/usr/bin/chromium";
+using html_test::kChromium;
+using html_test::runCommand;
 constexpr int kWidth = 1400;
 constexpr int kHeight = 1400;
 
-int run(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// A fresh profile each time, nothing from the network, killed if it hangs.
 std::string chromium(const fs::path& profile, const std::string& action, const fs::path& page) {
-    return "timeout 180 " + std::string(kChromium) +
-           " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-           " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir=" +
-           shellQuoted(profile.string()) + " --window-size=" + std::to_string(kWidth) + "," + std::to_string(kHeight) +
-           " " + action + " " + shellQuoted("file://" + page.string());
+    return html_test::chromium(profile, action, page, kWidth, kHeight);
 }
 
 // The flights sol_rotations.csv flies: rows before the marker that name an aircraft.
@@ -180,17 +171,17 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
     ASSERT_TRUE(work.ok());
     const fs::path page = work.path() / "audit.html";
     const fs::path json = work.path() / "audit.json";
-    const int status = run(shellQuoted(AUDIT_PATH) + " --json --html " + shellQuoted(page.string()) + " " +
+    const int status = runCommand(shellQuoted(AUDIT_PATH) + " --json --html " + shellQuoted(page.string()) + " " +
                            shellQuoted(c.directory) + " > " + shellQuoted(json.string()) + " 2>/dev/null");
     ASSERT_TRUE(status == 0 || status == 1) << "audit exit status " << status;
     addProbe(page);
 
     const fs::path dom = work.path() / "dom.html";
     const fs::path shot = work.path() / "page.png";
-    ASSERT_EQ(run(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
+    ASSERT_EQ(runCommand(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
                   " 2>/dev/null"),
               0);
-    ASSERT_EQ(run(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
+    ASSERT_EQ(runCommand(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
                   " > /dev/null 2>&1"),
               0);
 
@@ -271,7 +262,7 @@ TEST(PageInChromium, RingsInheritedErrorsGreyAndRanksNewOnesFirst) {
     }
     addProbe(page);
     const fs::path dom = work.path() / "dom.html";
-    ASSERT_EQ(run(chromium(work.path() / "profile", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
+    ASSERT_EQ(runCommand(chromium(work.path() / "profile", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
                   " 2>/dev/null"),
               0);
     const nlohmann::json probe = probeOf(readFile(dom));

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "../e2e/CheckerRun.h"
 #include "evaluate/Instance.h"
 
 namespace html_test {
@@ -24,6 +29,26 @@ inline std::size_t countOf(const std::string& text, const std::string& what) {
         ++count;
     }
     return count;
+}
+
+inline const char* const kChromium = "/usr/bin/chromium";
+
+// A shell command's exit status, or -1 when it did not exit.
+inline int runCommand(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Headless Chromium on a page with a fresh profile, nothing from the network, killed if it hangs;
+// `action` is --dump-dom or --screenshot=FILE.
+inline std::string chromium(const std::filesystem::path& profile, const std::string& action,
+                            const std::filesystem::path& page, int width, int height) {
+    using checker_run::shellQuoted;
+    return "timeout 180 " + std::string(kChromium) +
+           " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+           " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir=" +
+           shellQuoted(profile.string()) + " --window-size=" + std::to_string(width) + "," + std::to_string(height) +
+           " " + action + " " + shellQuoted("file://" + page.string());
 }
 
 } // namespace html_test
