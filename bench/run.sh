@@ -40,6 +40,15 @@ done
 have_audit=0
 [ -x "$audit" ] && have_audit=1
 
+# On a shared machine the timed runs go through the priority wrapper, which gives a command's
+# processes the cores (BENCH_PRIO names another; an empty one runs them as they are).
+prio=${BENCH_PRIO-$bench_dir/../../shared/tools/prio}
+if [ -n "$prio" ] && [ -x "$prio" ]; then
+  measure_runner=("$prio" "$measure")
+else
+  measure_runner=("$measure")
+fi
+
 mapfile -t input_files < <("$lister")
 
 # Instances are cached; the stamp names the generator version, size and seed that made them.
@@ -78,15 +87,15 @@ for size in $sizes; do
   status=ok
   # One run of each program after the other, so that every pair meets the machine in the same state.
   for ((run = 0; run < runs; run++)); do
-    read -r _ wall _ kib _ code _ _ _ cpu < <("$measure" --runs 1 --timeout "$timeout" -- "$checker" "$directory")
+    read -r _ wall _ kib _ code _ _ _ cpu < <("${measure_runner[@]}" --runs 1 --timeout "$timeout" -- "$checker" "$directory")
     checker_s+=("$wall") checker_cpu+=("$cpu") checker_kib+=("$kib")
     [ "$code" != 0 ] && status="checker failed (exit $code)"
-    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- "$floor" "$directory")
+    read -r _ wall _ _ _ code _ _ _ _ < <("${measure_runner[@]}" --runs 1 --timeout "$timeout" -- "$floor" "$directory")
     floor_s+=("$wall")
     [ "$code" != 0 ] && status="floor failed (exit $code)"
     if [ $have_audit = 1 ]; then
       # The audit exits 1 on an infeasible solution, which generated ones may be: only 2 and up fail.
-      read -r _ wall _ kib _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- \
+      read -r _ wall _ kib _ code _ _ _ _ < <("${measure_runner[@]}" --runs 1 --timeout "$timeout" -- \
         /bin/sh -c '"$0" --json "$1"; test $? -le 1' "$audit" "$directory")
       audit_s+=("$wall") audit_kib+=("$kib")
       [ "$code" != 0 ] && status="audit failed (exit 2 or worse)"
@@ -129,11 +138,11 @@ if [ -x "$leaderboard" ] && [ $have_audit = 1 ] && [ -d "$cache_dir/size-10" ]; 
   done
   board_s=() per_solution_s=()
   for ((run = 0; run < runs; run++)); do
-    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- "$leaderboard" \
+    read -r _ wall _ _ _ code _ _ _ _ < <("${measure_runner[@]}" --runs 1 --timeout "$timeout" -- "$leaderboard" \
       --instances "$many/instances" --solutions "$many/solutions" --out "$many/out" -j 2)
     board_s+=("$wall")
     [ "$code" != 0 ] && { echo "bench: leaderboard failed (exit $code)" >&2; failed=1; }
-    read -r _ wall _ _ _ code _ _ _ _ < <("$measure" --runs 1 --timeout "$timeout" -- /bin/sh -c \
+    read -r _ wall _ _ _ code _ _ _ _ < <("${measure_runner[@]}" --runs 1 --timeout "$timeout" -- /bin/sh -c \
       'ls -d "$1"/combined/team-* | xargs -P 2 -n 1 sh -c '"'"'"$0" --json "$1" > /dev/null; test $? -le 1'"'"' "$0"' \
       "$audit" "$many")
     per_solution_s+=("$wall")
@@ -154,15 +163,15 @@ target() { # name value bound
 }
 if [ -n "${checker_median[100]:-}" ]; then
   echo "targets at size 100:"
-  target "wall time / floor" "$(awk -v c="${checker_median[100]}" -v f="${floor_median[100]}" 'BEGIN { print (f > 0 ? c / f : 0) }')" 2.5
-  target "peak memory / input size" "$(awk -v kib="${checker_peak[100]}" -v bytes="${input_bytes[100]}" 'BEGIN { print kib * 1024 / bytes }')" 3.5
+  target "wall time / floor" "$(awk -v c="${checker_median[100]}" -v f="${floor_median[100]}" 'BEGIN { print (f > 0 ? c / f : 0) }')" 1.5
+  target "peak memory / input size" "$(awk -v kib="${checker_peak[100]}" -v bytes="${input_bytes[100]}" 'BEGIN { print kib * 1024 / bytes }')" 3.0
   if [ -n "${checker_median[10]:-}" ]; then
-    target "growth of the wall time, size 10 to 100" "$(awk -v s="${checker_median[10]}" -v l="${checker_median[100]}" 'BEGIN { print (s > 0 ? l / s : 0) }')" 12
+    target "growth of the wall time, size 10 to 100" "$(awk -v s="${checker_median[10]}" -v l="${checker_median[100]}" 'BEGIN { print (s > 0 ? l / s : 0) }')" 10.5
   else
     echo "  growth of the wall time, size 10 to 100: not measured (size 10 not run)"
   fi
   if [ $have_audit = 1 ]; then
-    target "audit / checker wall time" "$(awk -v a="${audit_median[100]}" -v c="${checker_median[100]}" 'BEGIN { print (c > 0 ? a / c : 0) }')" 2
+    target "audit / checker wall time" "$(awk -v a="${audit_median[100]}" -v c="${checker_median[100]}" 'BEGIN { print (c > 0 ? a / c : 0) }')" 1.5
   else
     echo "  audit / checker wall time: skipped, no audit program in $build_dir"
   fi

@@ -27,51 +27,6 @@ const char* noRecordConsequence(InputFile file) {
     }
 }
 
-// Counts the dates of one file far from the window and keeps the first.
-class FarDates {
-public:
-    FarDates(const boost::gregorian::date& windowStart, const boost::gregorian::date& windowEnd)
-        : earliest(windowStart - boost::gregorian::days(365)), latest(windowEnd + boost::gregorian::days(365)) {}
-
-    void check(const boost::gregorian::date& date, int line) {
-        if (date.is_special() || (date >= earliest && date <= latest)) {
-            return;
-        }
-        if (count++ == 0) {
-            first = date;
-            firstLine = line;
-        }
-    }
-
-    void report(DiagnosticSink& sink, const Instance& instance, InputFile file) {
-        if (count == 0) {
-            return;
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%02d/%02d/%d", static_cast<int>(first.day()), static_cast<int>(first.month()),
-                      static_cast<int>(first.year()));
-        Diagnostic diagnostic;
-        diagnostic.kind = DiagnosticKind::DateFarFromWindow;
-        diagnostic.file = instance.location.pathOf(file);
-        diagnostic.line = firstLine;
-        diagnostic.key = "date more than a year from the recovery window";
-        diagnostic.text = text;
-        diagnostic.count = count;
-        diagnostic.detail = "the year reads as " + std::to_string(static_cast<int>(first.year())) +
-                            " (years are two digits: 08 is 2008); " + std::to_string(count) +
-                            (count == 1 ? " such date" : " such dates") + " in the file";
-        sink.report(diagnostic);
-        count = 0;
-    }
-
-private:
-    boost::gregorian::date earliest;
-    boost::gregorian::date latest;
-    long long count = 0;
-    boost::gregorian::date first;
-    int firstLine = 0;
-};
-
 // The line of record `index`, when lines were kept.
 int lineOf(const std::vector<int>& lines, std::size_t index) { return index < lines.size() ? lines[index] : 0; }
 
@@ -91,6 +46,60 @@ void checkRotations(FarDates& dates, const std::vector<Rotation>& rotations, con
 
 } // namespace
 
+FarDates::FarDates(const boost::gregorian::date& windowStart, const boost::gregorian::date& windowEnd)
+    : earliest(windowStart - boost::gregorian::days(365)), latest(windowEnd + boost::gregorian::days(365)) {}
+
+void FarDates::check(const boost::gregorian::date& date, int line) {
+    if (date.is_special() || (date >= earliest && date <= latest)) {
+        return;
+    }
+    if (count++ == 0) {
+        first = date;
+        firstLine = line;
+    }
+}
+
+void FarDates::append(const FarDates& later) {
+    if (later.count == 0) {
+        return;
+    }
+    if (count == 0) {
+        first = later.first;
+        firstLine = later.firstLine;
+    }
+    count += later.count;
+}
+
+void FarDates::report(DiagnosticSink& sink, const Instance& instance, InputFile file) {
+    if (count == 0) {
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%d", static_cast<int>(first.day()), static_cast<int>(first.month()),
+                  static_cast<int>(first.year()));
+    Diagnostic diagnostic;
+    diagnostic.kind = DiagnosticKind::DateFarFromWindow;
+    diagnostic.file = instance.location.pathOf(file);
+    diagnostic.line = firstLine;
+    diagnostic.key = "date more than a year from the recovery window";
+    diagnostic.text = text;
+    diagnostic.count = count;
+    diagnostic.detail = "the year reads as " + std::to_string(static_cast<int>(first.year())) +
+                        " (years are two digits: 08 is 2008); " + std::to_string(count) +
+                        (count == 1 ? " such date" : " such dates") + " in the file";
+    sink.report(diagnostic);
+    count = 0;
+}
+
+std::unique_ptr<FarDates> farDatesOf(const Instance& instance, const std::vector<InputFile>& unopened) {
+    const TimeInterval& window = instance.config.recoveryWindow;
+    if (std::find(unopened.begin(), unopened.end(), InputFile::Config) != unopened.end() ||
+        window.getStartDate().is_special() || window.getEndDate().is_special()) {
+        return nullptr;
+    }
+    return std::make_unique<FarDates>(window.getStartDate(), window.getEndDate());
+}
+
 void warnNoRecord(DiagnosticSink& sink, const std::string& path, InputFile file) {
     Diagnostic diagnostic;
     diagnostic.kind = DiagnosticKind::NoRecord;
@@ -100,16 +109,20 @@ void warnNoRecord(DiagnosticSink& sink, const std::string& path, InputFile file)
     sink.report(diagnostic);
 }
 
-void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened) {
-    const TimeInterval& window = instance.config.recoveryWindow;
-    if (std::find(unopened.begin(), unopened.end(), InputFile::Config) != unopened.end() ||
-        window.getStartDate().is_special() || window.getEndDate().is_special()) {
+void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
+                            const FarDates* streamedSolutionItineraries) {
+    const std::unique_ptr<FarDates> tally = farDatesOf(instance, unopened);
+    if (!tally) {
         return;
     }
-    FarDates dates(window.getStartDate(), window.getEndDate());
+    FarDates& dates = *tally;
     checkItineraries(dates, instance.initialItineraries, instance.lines.initialItineraries);
     dates.report(sink, instance, InputFile::Itineraries);
-    checkItineraries(dates, instance.solutionItineraries, instance.lines.solutionItineraries);
+    if (streamedSolutionItineraries != nullptr) {
+        dates.append(*streamedSolutionItineraries);
+    } else {
+        checkItineraries(dates, instance.solutionItineraries, instance.lines.solutionItineraries);
+    }
     dates.report(sink, instance, InputFile::SolutionItineraries);
     checkRotations(dates, instance.initialRotations, instance.lines.initialRotations);
     dates.report(sink, instance, InputFile::Rotations);

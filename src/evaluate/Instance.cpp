@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <string_view>
 
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
 #include "price/PassengerPass.h"
+#include "read/ReaderSupport.h"
 #include "read/Readers.h"
 #include "text/SideTask.h"
 
@@ -310,8 +315,32 @@ constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // threads finish together within the noise; a third thread for the operating cost was slower on
 // two cores.
 constexpr double kCallingThreadShare = 0.5;
+// The same for the solution itineraries priced as they are read: the side task also prices the
+// operating cost and the location penalty after its stretch (about a fifth of a stretch at size
+// 100).
+constexpr double kCallingThreadStreamShare = 0.55;
 
 namespace {
+
+// The lines the passenger pass leaves alone: the operating cost, then the location penalty.
+CostReport bookOperational(const Instance& instance, DiagnosticSink& said, std::vector<FlightCost>* perFlight,
+                           std::vector<AirportPenalty>* perAirport) {
+    CostReport operational;
+    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                      instance.cancelledRotations, instance.altFlights, instance.flights, said, operational, perFlight);
+    bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                          operational, perAirport);
+    return operational;
+}
+
+void completeReport(CostReport& report, const CostReport& operational, const CostConfig& config) {
+    report.decreaseOperatingCost = operational.decreaseOperatingCost;
+    report.increaseOperatingCost = operational.increaseOperatingCost;
+    report.penaltiesCost = operational.penaltiesCost;
+    report.Alpha = config.Alpha;
+    report.Beta = config.Beta;
+    report.Gamma = config.Gamma;
+}
 
 std::size_t usualSplit(const Instance& instance) {
     const std::size_t count = instance.solutionItineraries.size();
@@ -369,11 +398,7 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
             later.bookRange(solutions, split, solutions.size(), perItinerary);
             share.later = later.takeLedger();
         }
-        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                          instance.cancelledRotations, instance.altFlights, instance.flights, said, share.operational,
-                          perFlight);
-        bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
-                              share.operational, perAirport);
+        share.operational = bookOperational(instance, said, perFlight, perAirport);
         return share;
     });
 
@@ -381,13 +406,324 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
     const SideShare share = side.join(sideSaid);
     share.later.addLedgerTo(report);
-    const CostReport& operational = share.operational;
-    report.decreaseOperatingCost = operational.decreaseOperatingCost;
-    report.increaseOperatingCost = operational.increaseOperatingCost;
-    report.penaltiesCost = operational.penaltiesCost;
-    report.Alpha = instance.config.Alpha;
-    report.Beta = instance.config.Beta;
-    report.Gamma = instance.config.Gamma;
+    completeReport(report, share.operational, instance.config);
+    return report;
+}
+
+namespace {
+
+// What the passenger pass says, held until the reading is over, as bytes: a delay trace in 27, a
+// lookup that failed in its key and two more. Past a budget the log gives up (`overflowed`): a
+// solution whose traces outgrow it is priced again once read, saying each thing as it comes.
+class HeldPricing : public DiagnosticSink {
+public:
+    explicit HeldPricing(std::size_t budget = 0) : budget(budget) {}
+
+    void report(const Diagnostic& diagnostic) override {
+        if (overflowed) {
+            return;
+        }
+        const DelayTraceValues& trace = diagnostic.trace;
+        if (diagnostic.kind == DiagnosticKind::DelayTrace && trace.costKey.size() == 2) {
+            put(kTrace);
+            putValue(trace.itinerary);
+            putValue(trace.passengers);
+            putValue(trace.delayMinutes);
+            putValue(trace.coefficient);
+            putBytes(trace.costKey.data(), 2);
+        } else if (keyAlone(diagnostic)) {
+            put(kKeyAlone);
+            put(static_cast<unsigned char>(diagnostic.kind));
+            put(static_cast<unsigned char>(diagnostic.key.size()));
+            putBytes(diagnostic.key.data(), diagnostic.key.size());
+        } else {
+            put(kWhole);
+            putValue(static_cast<std::uint32_t>(others.size()));
+            others.push_back(diagnostic);
+            held += sizeof(Diagnostic);
+        }
+        if (held > budget) {
+            overflowed = true;
+            chunks = std::vector<std::string>();
+            others = std::vector<Diagnostic>();
+        }
+    }
+
+    void replay(DiagnosticSink& to) const {
+        Reader in{chunks};
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        trace.trace.costKey.assign(2, ' ');
+        Diagnostic keyed;
+        for (unsigned char form; in.next(&form, 1);) {
+            if (form == kTrace) {
+                in.next(&trace.trace.itinerary, sizeof trace.trace.itinerary);
+                in.next(&trace.trace.passengers, sizeof trace.trace.passengers);
+                in.next(&trace.trace.delayMinutes, sizeof trace.trace.delayMinutes);
+                in.next(&trace.trace.coefficient, sizeof trace.trace.coefficient);
+                in.next(&trace.trace.costKey[0], 2);
+                to.report(trace);
+            } else if (form == kKeyAlone) {
+                unsigned char kind = 0;
+                unsigned char size = 0;
+                in.next(&kind, 1);
+                in.next(&size, 1);
+                keyed.kind = static_cast<DiagnosticKind>(kind);
+                keyed.key.resize(size);
+                in.next(&keyed.key[0], size);
+                to.report(keyed);
+            } else {
+                std::uint32_t index = 0;
+                in.next(&index, sizeof index);
+                to.report(others[index]);
+            }
+        }
+    }
+
+    bool overflowed = false;
+
+private:
+    static constexpr unsigned char kTrace = 0;
+    static constexpr unsigned char kKeyAlone = 1;
+    static constexpr unsigned char kWhole = 2;
+    static constexpr std::size_t kChunk = std::size_t(1) << 20; // never copied as it grows
+
+    // A diagnostic of nothing but its kind and a short key.
+    static bool keyAlone(const Diagnostic& d) {
+        const DelayTraceValues& t = d.trace;
+        return d.file.empty() && d.line == 0 && d.key.size() < 256 && d.text.empty() && d.detail.empty() &&
+               d.count == 0 && t.itinerary == 0 && t.passengers == 0 && t.costKey.empty() && t.delayMinutes == 0 &&
+               t.coefficient == 0.0 && static_cast<int>(d.kind) >= 0 && static_cast<int>(d.kind) < 256;
+    }
+
+    void put(unsigned char byte) { putBytes(&byte, 1); }
+    template <class Value>
+    void putValue(const Value& value) {
+        putBytes(&value, sizeof value);
+    }
+    void putBytes(const void* bytes, std::size_t size) {
+        if (chunks.empty() || chunks.back().size() + size > kChunk) {
+            chunks.emplace_back();
+            chunks.back().reserve(kChunk);
+            held += kChunk;
+        }
+        chunks.back().append(static_cast<const char*>(bytes), size);
+    }
+
+    struct Reader {
+        const std::vector<std::string>& chunks;
+        std::size_t chunk = 0;
+        std::size_t at = 0;
+        bool next(void* into, std::size_t size) {
+            while (chunk < chunks.size() && at == chunks[chunk].size()) {
+                ++chunk;
+                at = 0;
+            }
+            if (chunk == chunks.size()) {
+                return false;
+            }
+            if (size != 0) {
+                std::memcpy(into, chunks[chunk].data() + at, size); // a value never spans two chunks
+            }
+            at += size;
+            return true;
+        }
+    };
+
+    std::vector<std::string> chunks;
+    std::vector<Diagnostic> others;
+    std::size_t budget;
+    std::size_t held = 0;
+};
+
+// One stretch of sol_itineraries.csv, read and priced.
+struct StreamedStretch {
+    explicit StreamedStretch(std::size_t holdAtMost = 0) : pricing(holdAtMost) {}
+    bool markerMet = false;
+    std::size_t records = 0;
+    std::exception_ptr error; // the run-ending input error that ended the stretch
+    HeldPricing pricing;
+    std::unique_ptr<FarDates> dates;
+};
+
+// Reads the lines of `text` that begin in [from, to), booking each itinerary on `pass` and tallying
+// its dates; reading words go to `reading`.
+void readAndBook(std::string_view text, std::size_t from, std::size_t to, const std::string& path,
+                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines) {
+    try {
+        const int linesBefore = static_cast<int>(countLineFeeds(text.substr(0, from)));
+        stretch.markerMet = !readItineraryLines(text, from, to, linesBefore, path, reading,
+                                                [&](Itinerary&& itinerary, int line) {
+                                                    ++stretch.records;
+                                                    if (stretch.dates) {
+                                                        for (const Segment& segment : itinerary.getItinerarySegmentList()) {
+                                                            stretch.dates->check(segment.getSegmentDate(),
+                                                                                 recordLines ? line : 0);
+                                                        }
+                                                    }
+                                                    if (!stretch.pricing.overflowed) {
+                                                        pass.book(itinerary);
+                                                    }
+                                                });
+    } catch (...) {
+        stretch.error = std::current_exception();
+    }
+}
+
+// The start of the line holding byte `at` (at the end: the text's end).
+std::size_t lineStartAtOrAfter(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size()) {
+        return std::min(at, text.size());
+    }
+    const std::size_t feed = text.find('\n', at - 1);
+    return feed == std::string_view::npos ? text.size() : feed + 1;
+}
+
+} // namespace
+
+// The files but sol_itineraries.csv are read as loadInstance reads them (itineraries.csv beside the
+// others); then sol_itineraries.csv, its first stretch on the calling thread, the rest beside it,
+// each itinerary priced as it is read. Everything is said in the one-thread order: the solution's
+// reading words in place, the later files' after them, the pricing's once the reading is over.
+CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, Instance& instance,
+                           const LoadOptions& options, std::size_t split, std::size_t holdAtMost) {
+    instance = Instance();
+    instance.location = location;
+    RecordLines* const lines = recordLinesOf(instance, options);
+    constexpr std::size_t solutionStep = kAfterItinerarySteps - 1;
+    // itineraries.csv, then sol_itineraries.csv's text loaded (what opening it says held for its
+    // turn): the side finishes about when the calling thread has read the others.
+    struct Itineraries {
+        std::vector<InputFile> unopened;
+        std::unique_ptr<InputText> solutionText = std::make_unique<InputText>();
+        bool solutionOpened = false;
+        CollectingDiagnosticSink openingSaid;
+    };
+    const InputSource source = sourceOf(instance, solutionStep, nullptr);
+    SideTask<Itineraries> itineraries([&instance, &source, lines](DiagnosticSink& heldSink) {
+        Itineraries read;
+        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
+        return read;
+    });
+    using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
+    readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
+    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        return unopened;
+    });
+    Itineraries read = itineraries.join(sink);
+    for (InputFile file : read.unopened) {
+        noteUnopened(instance.unopened, file);
+    }
+
+    // sol_itineraries.csv, priced as read. Should a later file have ended the reading, the pricing
+    // runs on what was read and is dropped with it.
+    for (const Diagnostic& diagnostic : read.openingSaid.records) {
+        sink.report(diagnostic);
+    }
+    std::unique_ptr<InputText>& contents = read.solutionText; // released once both stretches are read
+    const bool opened = read.solutionOpened;
+    const std::string_view text = opened ? contents->view() : std::string_view();
+    if (split == kUsualStreamSplit) {
+        // Below about 5,000 itineraries a second stretch saves less than it costs.
+        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
+                                                           : static_cast<std::size_t>(text.size() * kCallingThreadStreamShare);
+    }
+    split = lineStartAtOrAfter(text, split);
+    if (holdAtMost == kUsualPricingHold) {
+        holdAtMost = std::max(text.size(), std::size_t(1) << 20); // the text's size, at least a chunk
+    }
+    const bool splitPass = split < text.size();
+
+    CostReport report;
+    const DistanceIndex distanceIndex(instance.distances);
+    StreamedStretch first(holdAtMost);
+    first.dates = farDatesOf(instance, {});
+    DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
+    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                             instance.config, distances, first.pricing, report);
+    if (splitPass) {
+        passengers.shareIndexes();
+    }
+    struct SideShare {
+        StreamedStretch later;
+        CollectingDiagnosticSink reading; // the later stretch's reading words
+        PassengerAmounts ledger;
+        CostReport operational;
+    };
+    const bool recordLines = options.recordLines;
+    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass, recordLines,
+                              holdAtMost](DiagnosticSink& said) {
+        SideShare share;
+        share.later = StreamedStretch(holdAtMost);
+        if (splitPass) {
+            share.later.dates = farDatesOf(instance, {});
+            DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
+            PassengerPass later(passengers, laterDistances, share.later.pricing);
+            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines);
+            share.ledger = later.takeLedger();
+        }
+        share.operational = bookOperational(instance, said, nullptr, nullptr);
+        return share;
+    });
+    if (opened) {
+        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines);
+    }
+    CollectingDiagnosticSink operationalSaid;
+    SideShare share = side.join(operationalSaid);
+    if (first.error) {
+        std::rethrow_exception(first.error);
+    }
+    StreamedStretch& later = share.later;
+    if (!first.markerMet && splitPass) {
+        for (const Diagnostic& diagnostic : share.reading.records) {
+            sink.report(diagnostic);
+        }
+        if (later.error) {
+            std::rethrow_exception(later.error);
+        }
+        first.records += later.records;
+        if (first.dates && later.dates) {
+            first.dates->append(*later.dates);
+        }
+    }
+    if (!opened) {
+        noteUnopened(instance.unopened, InputFile::SolutionItineraries);
+    } else if (first.records == 0) {
+        warnNoRecord(sink, source.path, InputFile::SolutionItineraries);
+    }
+
+    for (InputFile file : rest.join(sink)) {
+        noteUnopened(instance.unopened, file);
+    }
+    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get());
+
+    const bool laterCounts = !first.markerMet && splitPass;
+    if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
+        // Too much to hold: the text, read without fault, is priced again on this thread, each
+        // thing said as it comes; what reading it says has been said.
+        report = CostReport();
+        CollectingDiagnosticSink readAlready;
+        DistanceLookup direct(instance.distances, distanceIndex, sink);
+        PassengerPass again(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
+                            instance.config, direct, sink, report);
+        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+                           [&again](Itinerary&& itinerary, int) { again.book(itinerary); });
+    } else {
+        first.pricing.replay(sink);
+        if (laterCounts) {
+            ExceptPairsReported laterSaid(distances, sink);
+            later.pricing.replay(laterSaid);
+            share.ledger.addLedgerTo(report);
+        }
+    }
+    contents.reset();
+    for (const Diagnostic& diagnostic : operationalSaid.records) {
+        sink.report(diagnostic);
+    }
+    completeReport(report, share.operational, instance.config);
     return report;
 }
 

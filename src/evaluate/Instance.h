@@ -128,6 +128,21 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
                          std::size_t split, std::vector<FlightCost>* perFlight = nullptr,
                          std::vector<AirportPenalty>* perAirport = nullptr);
 
+// The checker's run in one: every file read in the fixed order into `instance`, the solution
+// itineraries priced as they are read and never kept (`instance.solutionItineraries` stays empty),
+// then the rest priced. Says, throws and returns exactly what loadInstance and then evaluateCosts
+// do. sol_itineraries.csv is read on two threads, the calling one taking the lines that begin
+// before byte `split` of its text (by default about half; from the file's size up: all of them);
+// every split gives the same answer. What the pricing says waits for the end of the reading, held
+// in at most `holdAtMost` bytes for each thread (by default the size of sol_itineraries.csv, at
+// least 1 MiB): a solution that says more (millions of delay traces) is read through and then
+// priced again on one thread, saying each thing as it comes.
+constexpr std::size_t kUsualStreamSplit = static_cast<std::size_t>(-1);
+constexpr std::size_t kUsualPricingHold = static_cast<std::size_t>(-1);
+CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, Instance& instance,
+                           const LoadOptions& options = LoadOptions(), std::size_t split = kUsualStreamSplit,
+                           std::size_t holdAtMost = kUsualPricingHold);
+
 // Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
 // by dated flight, the location penalty by airport.
 struct CostShares {

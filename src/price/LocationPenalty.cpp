@@ -107,12 +107,17 @@ void addCounts(const std::vector<std::pair<Aircraft, int>>& aircraftCounts, Airc
 }
 
 void fillActualPositions(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
-                         const std::vector<Airport>& airports, const TimeInterval& recoveryWindow) {
+                         const std::vector<Airport>& airports, const TimeInterval& recoveryWindow,
+                         const AircraftPositionsMap* expectedPositions) {
     const ListIndex<std::string_view> aircraftByFinalAirport(
         aircraftList, [](const Aircraft& a) { return std::string_view(a.getFinalAirportCode()); });
     std::unordered_set<std::string> done;
     for (const Airport& airport : airports) {
         const std::string code = airport.getIataCode();
+        if (expectedPositions != nullptr && aircraftByFinalAirport.first(code) < 0 &&
+            expectedPositions->count(code) == 0) {
+            continue; // nothing landed, nothing expected: no penalty, and nothing to remember
+        }
         if (!done.insert(code).second) {
             continue; // a repeated code gives the same list again
         }
@@ -201,7 +206,7 @@ void bookLocationPenalties(const std::vector<Aircraft>& aircraftList, const std:
         perAirport->clear();
     }
     AircraftPositionsMap actualPositions;
-    fillActualPositions(actualPositions, aircraftList, airports, config.recoveryWindow);
+    fillActualPositions(actualPositions, aircraftList, airports, config.recoveryWindow, &expectedPositions);
     const FamilyFinder families(aircraftList);
     const PenaltyRates rates{config.penaltyFamily, config.penaltyModel, config.penaltyConfig};
     for (const auto& airport : actualPositions) {

@@ -30,8 +30,11 @@ std::string modelOfConfigurationKey(const std::string& key);
 void addCounts(const std::vector<std::pair<Aircraft, int>>& aircraftCounts, AircraftCounts& counts, AircraftKey key);
 
 // Every airport of the list, with the aircraft types that have landed there by the window's end.
+// With `expectedPositions`, an airport where no aircraft has landed and none is expected is left
+// out: its penalty is nothing (a list of a million such airports would otherwise be held twice).
 void fillActualPositions(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
-                         const std::vector<Airport>& airports, const TimeInterval& recoveryWindow);
+                         const std::vector<Airport>& airports, const TimeInterval& recoveryWindow,
+                         const AircraftPositionsMap* expectedPositions = nullptr);
 
 // Model to the family of the first aircraft of that model.
 class FamilyFinder {

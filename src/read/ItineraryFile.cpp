@@ -119,24 +119,16 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
 
 } // namespace
 
-bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
-                     std::vector<int>* lines) {
-    const std::string& path = source.path;
-    InputText contents;
-    if (!openInput(source, sink, contents)) {
-        return false;
-    }
-    itineraries.reserve(itineraries.size() + expectedRecords(contents, 16));
-    reserveLines(lines, expectedRecords(contents, 16));
+bool readItineraryLines(std::string_view text, std::size_t from, std::size_t to, int linesBefore,
+                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take) {
     std::vector<Segment> segments; // reused; each itinerary keeps an exact-size copy
-    LineReader reader(contents);
+    LineReader reader(text, from, linesBefore);
     std::string_view line;
-    while (reader.nextLine(line)) {
+    while (reader.offset() < to && reader.nextLine(line)) {
         Itinerary itinerary;
         if (readPlainLine(line, path, reader.lineNumber(), itinerary, segments)) {
             itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
-            itineraries.push_back(std::move(itinerary));
-            noteLine(lines, reader.lineNumber());
+            take(std::move(itinerary), reader.lineNumber());
             continue;
         }
         TextCursor cursor(line, path, reader.lineNumber());
@@ -147,7 +139,7 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
         }
         if (numberWord == "#") {
             warnTextAfterMarker(sink, path, reader.lineNumber(), reader.rest());
-            break;
+            return false;
         }
         try {
             const std::string type(cursor.requireWord());
@@ -171,9 +163,24 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
             rethrowInRecord(error, cursor);
         }
         itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));
-        itineraries.push_back(std::move(itinerary));
-        noteLine(lines, reader.lineNumber());
+        take(std::move(itinerary), reader.lineNumber());
     }
+    return true;
+}
+
+bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
+                     std::vector<int>* lines) {
+    InputText contents;
+    if (!openInput(source, sink, contents)) {
+        return false;
+    }
+    const std::string_view text = contents;
+    itineraries.reserve(itineraries.size() + expectedRecords(text, 16));
+    reserveLines(lines, expectedRecords(text, 16));
+    readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&itineraries, lines](Itinerary&& itinerary, int line) {
+        itineraries.push_back(std::move(itinerary));
+        noteLine(lines, line);
+    });
     return true;
 }
 

@@ -58,7 +58,7 @@ inline bool openInput(const InputSource& source, DiagnosticSink& sink, InputText
 // Room for one record a line, so large lists grow once; no more than records of the shortest
 // sensible length could fill, so a file of blank lines reserves little.
 inline std::size_t expectedRecords(std::string_view contents, std::size_t shortestRecord) {
-    const auto lines = static_cast<std::size_t>(std::count(contents.begin(), contents.end(), '\n')) + 1;
+    const std::size_t lines = countLineFeeds(contents) + 1;
     return std::min(lines, contents.size() / shortestRecord + 1);
 }
 

@@ -23,7 +23,9 @@
 // (sol_rotations.csv: its line-wise reading). A run-ending error names where its record began when
 // that is another line, and hints that fields are not separated by commas when its record holds one.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/Aircraft.h"
@@ -59,6 +61,12 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
 
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);
+// The itinerary lines of `text` that begin in [from, to), `from` being the start of a line after
+// `linesBefore` lines, each itinerary handed to `take` with its line as it is read: a program that
+// prices them at once need not keep them. False when the end-of-data marker ends the data there.
+using ItineraryTaker = std::function<void(Itinerary&& itinerary, int line)>;
+bool readItineraryLines(std::string_view text, std::size_t from, std::size_t to, int linesBefore,
+                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take);
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances);
 

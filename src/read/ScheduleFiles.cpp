@@ -50,6 +50,7 @@ bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Air
     if (!openInput(path, sink, contents)) {
         return false;
     }
+    airports.reserve(airports.size() + expectedRecords(contents, 2)); // a code and a line feed
     LineReader reader(contents);
     std::string_view line;
     while (reader.nextLine(line)) {

@@ -32,9 +32,9 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
         TextDiagnosticSink sink(out, err);
         LoadOptions options;
         options.recordLines = false; // the checker names no record's line
-        auto read = std::make_unique<Instance>(loadInstance(location, sink, options));
+        auto read = std::make_unique<Instance>();
         const Instance& instance = *read;
-        writeCostReport(out, evaluateCosts(instance, sink));
+        writeCostReport(out, loadAndEvaluate(location, sink, *read, options));
         if (!instance.unopened.empty()) {
             // The open-failure lines scroll past; a score of what was read can look like a good one.
             Diagnostic summary;

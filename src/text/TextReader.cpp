@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -125,6 +126,35 @@ bool loadInput(const InputSource& source, InputText& text, std::string* reason) 
         return true;
     }
     return loadInputFile(source.path, text, reason);
+}
+
+std::size_t countLineFeeds(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+    constexpr std::uint64_t kOnes16 = 0x0001000100010001ULL;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t count = 0;
+    while (end - p >= 8) {
+        // Up to 255 words summed in eight byte-wide counters, then added up in four 16-bit lanes.
+        std::uint64_t counters = 0;
+        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t x = word ^ (kOnes * '\n');
+            // A byte's high bit ends up set exactly where x's byte is zero: no carry crosses bytes.
+            const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHigh;
+            counters += zero >> 7;
+        }
+        const std::uint64_t pairs = (counters & kEvenBytes) + ((counters >> 8) & kEvenBytes);
+        count += static_cast<std::size_t>((pairs * kOnes16) >> 48);
+    }
+    for (; p != end; ++p) {
+        count += *p == '\n' ? 1 : 0;
+    }
+    return count;
 }
 
 std::size_t countNonBlankLines(std::string_view text) {

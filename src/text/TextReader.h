@@ -77,6 +77,9 @@ struct InputSource {
 // `reason` as for loadInputFile.
 bool loadInput(const InputSource& source, InputText& text, std::string* reason = nullptr);
 
+// How many line feeds `text` holds, eight bytes at a time: the readers size their lists by it.
+std::size_t countLineFeeds(std::string_view text);
+
 // How many lines of `text` hold something besides white space.
 std::size_t countNonBlankLines(std::string_view text);
 
@@ -106,8 +109,13 @@ bool nextPiece(std::string_view text, std::string_view separators, std::size_t& 
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : text(text) {}
+    // From `from`, the start of a line, after `linesBefore` lines: a stretch of a text read apart.
+    LineReader(std::string_view text, std::size_t from, int linesBefore)
+        : text(text), position(from), number(linesBefore) {}
     bool nextLine(std::string_view& line);
     int lineNumber() const { return number; }
+    // Where the next line begins.
+    std::size_t offset() const { return position; }
     // The text after the last line read.
     std::string_view rest() const { return position < text.size() ? text.substr(position) : std::string_view(); }
 

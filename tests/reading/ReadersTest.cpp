@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +28,7 @@
 #include "domain/Itinerary.h"
 #include "domain/Rotation.h"
 #include "read/Readers.h"
+#include "text/TextReader.h"
 
 using namespace ZORLAN;
 using boost::gregorian::date;
@@ -714,6 +716,26 @@ TEST_F(ReaderTest, ConfigurationWindowEndTimeWithDaySuffix) {
         AircraftPositionsMap actual;
         Costs::FillAirportDataMap(actual, fleet, {nice});
         EXPECT_EQ(actual["NCE"].size(), c.aircraftAtNice);
+    }
+}
+
+// The readers size their lists by a count of line feeds taken eight bytes at a time: it must be
+// the plain count, at word edges, past a counter's 255 words, and beside bytes that differ from a
+// line feed only in the high bit.
+TEST(LineFeedCount, AgreesWithCountingByteByByte) {
+    std::string mixed;
+    for (int i = 0; i < 5000; ++i) {
+        mixed += static_cast<char>(i % 7 == 0 ? '\n' : i % 5 == 0 ? '\x8a' : i % 3 == 0 ? '\r' : 'a' + i % 26);
+    }
+    const std::string texts[] = {"", "\n", "a", "1234567\n", "12345678\n", "\n1234567\n\n",
+                                 std::string(2040, '\n'), std::string(2041, '\n') + "x", std::string(4100, '\n'),
+                                 std::string(16, '\x8a'), mixed};
+    for (const std::string& text : texts) {
+        for (std::size_t from = 0; from < 9 && from <= text.size(); ++from) {
+            const std::string_view view = std::string_view(text).substr(from);
+            EXPECT_EQ(ZORLAN::countLineFeeds(view), static_cast<std::size_t>(std::count(view.begin(), view.end(), '\n')))
+                << text.size() << " bytes from " << from;
+        }
     }
 }
 

@@ -1,0 +1,203 @@
+// The checker prices the solution itineraries as it reads them, on two threads split at a byte of
+// sol_itineraries.csv, and keeps none. Whatever the split, what it says, throws and prices must be
+// what loading every file and then pricing the kept itineraries gives, to the last bit.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../CostLines.h"
+#include "InstanceGenerator.h"
+#include "domain/CostModel.h"
+#include "evaluate/Instance.h"
+#include "output/CostReport.h"
+#include "text/Diagnostics.h"
+#include "text/InputError.h"
+
+namespace {
+
+using namespace ZORLAN;
+namespace fs = std::filesystem;
+
+// Everything a run shows: the diagnostics as the checker prints them, the report with each amount's
+// bits, the unopened files, or the run-ending error.
+std::string shown(bool recordLines,
+                  const std::function<CostReport(DiagnosticSink&, Instance&, const LoadOptions&)>& run) {
+    std::ostringstream out;
+    std::ostringstream err;
+    TextDiagnosticSink sink(out, err);
+    LoadOptions options;
+    options.recordLines = recordLines;
+    try {
+        Instance instance;
+        const CostReport report = run(sink, instance, options);
+        writeCostReport(out, report);
+        for (const double amount : cost_lines::amounts(report)) {
+            char bits[40];
+            std::snprintf(bits, sizeof bits, " %a", amount);
+            out << bits;
+        }
+        out << "\nunopened";
+        for (InputFile file : instance.unopened) {
+            out << ' ' << inputFileEntry(file).name;
+        }
+    } catch (const InputError& error) {
+        err << "error: " << error.what();
+    }
+    return out.str() + "\n--- stderr\n" + err.str();
+}
+
+std::string kept(const std::string& directory, bool recordLines = false) {
+    return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& options) {
+        instance = loadInstance(InputLocation::oneDirectory(directory), sink, options);
+        return evaluateCosts(instance, sink);
+    });
+}
+
+std::string streamed(const std::string& directory, std::size_t split, bool recordLines = false,
+                     std::size_t holdAtMost = kUsualPricingHold) {
+    return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& options) {
+        return loadAndEvaluate(InputLocation::oneDirectory(directory), sink, instance, options, split, holdAtMost);
+    });
+}
+
+std::size_t solutionBytes(const std::string& directory) {
+    std::error_code error;
+    const auto size = fs::file_size(fs::path(directory) / "sol_itineraries.csv", error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+std::vector<std::string> fixtureDirectories() {
+    std::vector<std::string> directories{EXAMPLES_DIR, std::string(TEST_DATA_DIR) + "/audit/feasible"};
+    for (const char* group : {"e2e", "hostile", "reading", "audit/rules"}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(fs::path(TEST_DATA_DIR) / group, error)) {
+            if (entry.is_directory()) {
+                directories.push_back(entry.path().string());
+            }
+        }
+    }
+    return directories;
+}
+
+TEST(StreamedPricing, AgreesWithKeptPricingOnEveryFixtureAndSplit) {
+    const std::vector<std::string> directories = fixtureDirectories();
+    ASSERT_GT(directories.size(), 50u);
+    for (const std::string& directory : directories) {
+        const std::string expected = kept(directory);
+        const std::size_t bytes = solutionBytes(directory);
+        for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), std::size_t(1), bytes / 2, bytes}) {
+            EXPECT_EQ(streamed(directory, split), expected) << directory << " split at " << split;
+        }
+    }
+    // The example at every byte: a stretch boundary in every line, and on every line start.
+    const std::string example = EXAMPLES_DIR;
+    const std::string expected = kept(example, true);
+    for (std::size_t split = 0; split <= solutionBytes(example); ++split) {
+        ASSERT_EQ(streamed(example, split, true), expected) << "split at " << split;
+    }
+}
+
+// A generated instance whose sol_itineraries.csv is changed line by line.
+class GeneratedSolution {
+public:
+    explicit GeneratedSolution(std::uint64_t seed) {
+        instance_generator::InstanceOptions options;
+        options.size = 2;
+        options.seed = seed;
+        options.duplicates = true;
+        instance = instance_generator::generateInstance(options);
+        for (const instance_generator::InstanceFile& file : instance.files) {
+            if (file.name == "sol_itineraries.csv") {
+                std::istringstream text(file.content);
+                for (std::string line; std::getline(text, line);) {
+                    lines.push_back(line);
+                }
+            }
+        }
+    }
+    // Written with the changed lines into a fresh directory.
+    std::string write(const std::string& name) const {
+        const fs::path directory =
+            fs::temp_directory_path() / ("checker-streamed-" + std::to_string(::getpid()) + "-" + name);
+        fs::create_directories(directory);
+        for (const instance_generator::InstanceFile& file : instance.files) {
+            std::ofstream out(directory / file.name, std::ios::binary);
+            if (file.name != "sol_itineraries.csv") {
+                out << file.content;
+                continue;
+            }
+            for (const std::string& line : lines) {
+                out << line << '\n';
+            }
+        }
+        return directory.string();
+    }
+
+    instance_generator::Instance instance;
+    std::vector<std::string> lines;
+};
+
+// Each change in the calling thread's stretch and in the other's: the first error, a marker that
+// ends the data before the other stretch, warnings, unknown itineraries and far dates in both,
+// and a later file's error, which a solution error before it in reading order must win over.
+TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
+    struct Change {
+        const char* name;
+        const char* shows; // in what the run shows, so that the change is seen to take
+        void (*apply)(std::vector<std::string>& lines, std::size_t at);
+    };
+    const Change changes[] = {
+        {"none", "Total Cost", [](std::vector<std::string>&, std::size_t) {}},
+        {"marker", "end-of-data marker", [](std::vector<std::string>& lines, std::size_t at) { lines.insert(lines.begin() + at, "#"); }},
+        {"invalid-date", "error: ",
+         [](std::vector<std::string>& lines, std::size_t at) { lines[at] = lines[at] + " 1 31/02/08 E"; }},
+        {"cut-short", "incomplete record", [](std::vector<std::string>& lines, std::size_t at) { lines[at] = lines[at] + " 1 17/02/08"; }},
+        {"unknown-and-far", "cannot find itinerary with id 99999998",
+         [](std::vector<std::string>& lines, std::size_t at) {
+             lines[at] = "99999999 A 10 3 1 17/02/2008 E";
+             lines.insert(lines.begin() + at / 2, "99999998 R 10 3 1 17/02/2008 B");
+         }},
+        {"comma-blank-crlf", "separator in a word",
+         [](std::vector<std::string>& lines, std::size_t at) {
+             lines[at] += ",";
+             lines.insert(lines.begin() + at, "   \r");
+             lines[at / 3] += "\r";
+         }},
+        {"empty", "holds no record", [](std::vector<std::string>& lines, std::size_t) { lines.clear(); }},
+    };
+    const GeneratedSolution generated(5);
+    ASSERT_GT(generated.lines.size(), 1000u);
+    for (const Change& change : changes) {
+        for (const double where : {0.25, 0.75}) {
+            GeneratedSolution changed = generated;
+            change.apply(changed.lines, static_cast<std::size_t>(changed.lines.size() * where));
+            const std::string name = std::string(change.name) + "-" + std::to_string(static_cast<int>(where * 100));
+            const std::string directory = changed.write(name);
+            const std::string expected = kept(directory);
+            EXPECT_NE(expected.find(change.shows), std::string::npos) << name;
+            const std::size_t bytes = solutionBytes(directory);
+            for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), bytes / 3, bytes / 2, bytes}) {
+                EXPECT_EQ(streamed(directory, split), expected) << name << " split at " << split;
+            }
+            // Pricing words beyond what may be held: priced again once read, on one thread.
+            for (const std::size_t holdAtMost : {std::size_t(0), std::size_t(1)}) {
+                EXPECT_EQ(streamed(directory, bytes / 2, false, holdAtMost), expected) << name << " holding " << holdAtMost;
+            }
+            // With a later file's run-ending error too.
+            std::ofstream(fs::path(directory) / "alt_flights.csv", std::ios::app) << "1 31/02/08 10\n";
+            const std::string withLaterError = kept(directory);
+            EXPECT_EQ(streamed(directory, kUsualStreamSplit), withLaterError) << name;
+            EXPECT_EQ(streamed(directory, bytes / 2), withLaterError) << name;
+            fs::remove_all(directory);
+        }
+    }
+}
+
+} // namespace
