@@ -206,7 +206,11 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
     return run;
 }
 
-AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
+namespace {
+
+// auditLoaded, the plan's subjects given (`shared`) or worked out beside the rules.
+AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options,
+                            const Subjects* shared) {
     AuditSink sink;
     sink.records = std::move(loadSaid);
     AuditResult result;
@@ -217,16 +221,20 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance.unopened, sink.records);
     // The plan's subjects come first, so that each finding is known inherited or not when it is
-    // counted (those past the bound are counted only). The side task fills `planned` and hands back
-    // the rules' context, which points at it.
+    // counted (those past the bound are counted only). The side task works them out unless they
+    // are given, and hands back the rules' context, which points at them.
     Subjects planned;
-    SideTask<std::unique_ptr<AuditContext>> rules([&instance, &options, &unopened, &planned](DiagnosticSink&) {
-        planned = plannedSubjects(instance, options);
-        auto context = std::make_unique<AuditContext>(instance, options, unopened);
-        context->inheritFrom(&planned);
-        checkInstance(*context);
-        return context;
-    });
+    const Subjects* plannedSubjectsOf = shared != nullptr ? shared : &planned;
+    SideTask<std::unique_ptr<AuditContext>> rules(
+        [&instance, &options, &unopened, &planned, shared, plannedSubjectsOf](DiagnosticSink&) {
+            if (shared == nullptr) {
+                planned = plannedSubjects(instance, options);
+            }
+            auto context = std::make_unique<AuditContext>(instance, options, unopened);
+            context->inheritFrom(plannedSubjectsOf);
+            checkInstance(*context);
+            return context;
+        });
     CostShares shares;
     const CostReport costs = evaluateCosts(instance, sink, shares);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
@@ -241,6 +249,23 @@ AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSa
     result.flights = std::move(shares.flights);
     result.airports = std::move(shares.airports);
     return result;
+}
+
+} // namespace
+
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options) {
+    return auditLoadedWith(instance, std::move(loadSaid), options, nullptr);
+}
+
+// The plan is made of the instance's collections alone (the aircraft's rotations, the solution's,
+// are read by the position rules only, which the plan skips), so a solution's collections change
+// nothing here.
+InstanceAudit auditInstance(const Instance& instance, const AuditOptions& options) {
+    return InstanceAudit{options, plannedSubjects(instance, options)};
+}
+
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const InstanceAudit& shared) {
+    return auditLoadedWith(instance, std::move(loadSaid), shared.options, &shared.planned);
 }
 
 AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {

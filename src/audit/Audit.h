@@ -4,6 +4,8 @@
 // The feasibility audit of one solution: every rule of the rule catalogue, run over the whole
 // instance (never stopping at the first finding), as a value.
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "text/Diagnostics.h"
@@ -29,6 +31,21 @@ AuditRun auditSolution(const InputLocation& location, const AuditOptions& option
 // Prices and audits an instance and solution already read (by loadSolution, say); `loadSaid` is
 // what reading them said. A run-ending input error in pricing is thrown as InputError.
 AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options);
+
+// What the audits of every solution of one instance share, worked out once from the instance:
+// the plan's own findings, which mark a solution's findings inherited. The plan's findings do not
+// depend on the solution, and auditing it costs about as much as a solution's own rules.
+struct InstanceAudit {
+    AuditOptions options;                    // those it was worked out for
+    std::unordered_set<std::string> planned; // the plan's findings by subject (rule and keys)
+};
+
+// From a loaded instance, its solution's collections empty or not (loadInstance's, say).
+InstanceAudit auditInstance(const Instance& instance, const AuditOptions& options);
+
+// auditLoaded with the shared part worked out already; `shared` was made for the same instance
+// with the same options.
+AuditResult auditLoaded(const Instance& instance, std::vector<Diagnostic> loadSaid, const InstanceAudit& shared);
 
 // The plan's own audit: rotations.csv flown as planned, itineraries.csv as booked, no
 // disruption; the solution files are not needed. Findings name rotations.csv and

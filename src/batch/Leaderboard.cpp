@@ -27,6 +27,7 @@
 #include "output/HtmlReport.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -159,13 +160,16 @@ std::string outcomeText(const std::string& status, const std::string& message, c
 
 // The child: the solution onto the instance it was forked with, audited and priced; its outcome in
 // `resultFile` as {status, message, body}. Never returns.
-[[noreturn]] void scoreInChild(InstanceLoad& loaded, const std::string& solutionDirectory, const std::string& resultFile,
-                               const std::string& pageFile, const LeaderboardOptions& options) {
+[[noreturn]] void scoreInChild(InstanceLoad& loaded, const InstanceAudit* shared, const std::string& solutionDirectory,
+                               const std::string& resultFile, const std::string& pageFile,
+                               const LeaderboardOptions& options, bool alone) {
     static OutOfMemoryNote note{outcomeText("memory", memoryMessage(options), unscoredBody()), resultFile + ".tmp",
                                 resultFile};
     outOfMemoryNote = &note;
     std::set_new_handler(writeOutOfMemoryNote);
     limitChild(options);
+    // Children side by side keep the cores busy between them; one alone takes a second thread.
+    allowSideThreads(alone);
     std::string status = "scored";
     std::string message;
     std::string body;
@@ -174,7 +178,8 @@ std::string outcomeText(const std::string& status, const std::string& message, c
         // would cost more than the system's taking back its pages.
         CollectingDiagnosticSink sink;
         const Instance& run = *new Instance(loadSolution(std::move(loaded), solutionDirectory, sink));
-        const AuditResult& result = *new AuditResult(auditLoaded(run, std::move(sink.records), AuditOptions()));
+        const AuditResult& result = *new AuditResult(shared != nullptr ? auditLoaded(run, std::move(sink.records), *shared)
+                                                                   : auditLoaded(run, std::move(sink.records), AuditOptions()));
         body = scoredBody(result);
         if (!pageFile.empty()) {
             std::ostringstream page;
@@ -206,6 +211,70 @@ std::string outcomeText(const std::string& status, const std::string& message, c
     ::_exit(written ? 0 : 3);
 }
 
+// The plan's findings, audited once per instance in a process of its own that hands their subjects
+// back through a pipe. Audited here, its scratch memory (a copy of the instance, the plan's
+// context) would stay in the heap every solution's child starts from, and each child would pay a
+// page copy for every page of it that it reuses. Under the children's limits; false when it
+// fails, and each child then audits the plan itself.
+bool auditPlanApart(const Instance& instance, const LeaderboardOptions& options, InstanceAudit& shared) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return false;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        std::set_new_handler([] { ::_exit(3); });
+        limitChild(options);
+        std::string text;
+        try {
+            for (const std::string& subject : auditInstance(instance, AuditOptions()).planned) {
+                text += std::to_string(subject.size()) + ":" + subject;
+            }
+        } catch (...) {
+            ::_exit(3);
+        }
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t now = ::write(ends[1], text.data() + written, text.size() - written);
+            if (now <= 0) {
+                ::_exit(3);
+            }
+            written += static_cast<std::size_t>(now);
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string text;
+    if (pid > 0) {
+        char buffer[65536];
+        for (ssize_t now; (now = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
+            if (now < 0 && errno != EINTR) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(now, 0)));
+        }
+    }
+    ::close(ends[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    shared.options = AuditOptions();
+    shared.planned.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t colon = text.find(':', at);
+        if (colon == std::string::npos) {
+            return false;
+        }
+        const std::size_t length = std::stoul(text.substr(at, colon - at));
+        shared.planned.insert(text.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return true;
+}
+
 struct Child {
     Pair pair;
     std::string resultFile;
@@ -214,9 +283,11 @@ struct Child {
 
 class Batch {
 public:
-    Batch(const LeaderboardOptions& options, Journal& journal) : options(options), journal(journal) {}
+    // `unstarted`: at most how many solutions will be scored.
+    Batch(const LeaderboardOptions& options, Journal& journal, std::size_t unstarted)
+        : options(options), journal(journal), unstarted(unstarted) {}
 
-    void score(const Pair& pair, InstanceLoad& loaded, const std::string& solutionDirectory) {
+    void score(const Pair& pair, InstanceLoad& loaded, const InstanceAudit* shared, const std::string& solutionDirectory) {
         while (running.size() >= std::max(1u, options.jobs)) {
             reapOne();
         }
@@ -227,11 +298,14 @@ public:
             fs::create_directories(options.out + "/pages/" + pair.team, ignored);
             pageFile = options.out + "/pages/" + pair.team + "/" + pair.instance + ".html";
         }
+        unstarted -= std::min<std::size_t>(unstarted, 1);
+        // No other child runs beside this one, now or later (with -j 1, none ever does).
+        const bool alone = options.jobs < 2 || (running.empty() && unstarted == 0);
         std::fflush(nullptr);
         const auto started = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            scoreInChild(loaded, solutionDirectory, resultFile, pageFile, options);
+            scoreInChild(loaded, shared, solutionDirectory, resultFile, pageFile, options, alone);
         }
         if (pid < 0) {
             finish(pair, "crashed", unscoredBody(), -1, std::string("cannot start a process: ") + std::strerror(errno));
@@ -247,6 +321,12 @@ public:
             journalFailed = true;
         }
         rows.push_back(std::move(row));
+    }
+
+    // A row for a solution no child scores.
+    void unscored(const Pair& pair, const std::string& status, const std::string& message) {
+        unstarted -= std::min<std::size_t>(unstarted, 1);
+        finish(pair, status, unscoredBody(), -1, message);
     }
 
     void reapAll() {
@@ -301,6 +381,7 @@ private:
     Journal& journal;
     std::map<pid_t, Child> running;
     unsigned long serial = 0;
+    std::size_t unstarted;
 };
 
 void sortRows(std::vector<Row>& rows) { std::stable_sort(rows.begin(), rows.end(), rowBefore); }
@@ -389,7 +470,7 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
         return 2;
     }
 
-    Batch batch(options, journal);
+    Batch batch(options, journal, selected.size() - done.size());
     for (const std::string& instance : instances) {
         std::vector<Pair> pending;
         for (const Pair& pair : selected) {
@@ -402,18 +483,22 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
             if (isFolder(options.solutions + "/" + pair.team + "/" + pair.instance)) {
                 present.push_back(pair);
             } else {
-                batch.finish(pair, "missing", unscoredBody(), -1, "no solution for this instance");
+                batch.unscored(pair, "missing", "no solution for this instance");
             }
         }
         if (present.empty()) {
             continue;
         }
-        // Read here, once; every child starts from it.
+        // Read here, once, with what every solution's audit shares; every child starts from them.
         std::unique_ptr<InstanceLoad> loaded;
+        InstanceAudit shared;
+        bool planShared = false;
         std::string failure;
         std::string failureStatus = "crashed";
         try {
             loaded.reset(new InstanceLoad(loadInstance(options.instances + "/" + instance)));
+            // A failed instance ends every solution with its error: no plan to audit.
+            planShared = !loaded->failed() && auditPlanApart(loaded->instance, options, shared);
         } catch (const std::bad_alloc&) {
             failureStatus = "memory";
             failure = "out of memory reading the instance";
@@ -422,9 +507,9 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
         }
         for (const Pair& pair : present) {
             if (loaded) {
-                batch.score(pair, *loaded, options.solutions + "/" + pair.team + "/" + pair.instance);
+                batch.score(pair, *loaded, planShared ? &shared : nullptr, options.solutions + "/" + pair.team + "/" + pair.instance);
             } else {
-                batch.finish(pair, failureStatus, unscoredBody(), -1, failure);
+                batch.unscored(pair, failureStatus, failure);
             }
         }
     }

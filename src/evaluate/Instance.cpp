@@ -236,6 +236,11 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
     for (std::size_t step = loaded.stoppedAt + 1; step < kStepCount; ++step) {
         loaded.readings[step] = HeldReading(); // read beside a step that ended the load: never reached
     }
+    for (std::size_t step = 0; step < kStepCount && step <= loaded.stoppedAt; ++step) {
+        if (!ofSolution(step) && !loaded.readings[step].opened) {
+            noteUnopened(instance.unopened, kReadingOrder[step].file);
+        }
+    }
     return loaded;
 }
 

@@ -88,7 +88,7 @@ struct HeldReading {
 
 // The nine instance files, read.
 struct InstanceLoad {
-    Instance instance; // the solution's collections empty
+    Instance instance; // the solution's collections empty; `unopened` names instance files only
     LoadOptions options;
     std::vector<HeldReading> readings; // one per step of the reading order; the solution's stay empty
     std::size_t stoppedAt = 0;         // the step whose error ended the reading, or the step count

@@ -1,6 +1,16 @@
 #include "text/SideTask.h"
 
+#include <atomic>
+
 namespace ZORLAN {
+
+namespace {
+std::atomic<bool> sideThreads{true};
+} // namespace
+
+void allowSideThreads(bool allowed) { sideThreads.store(allowed, std::memory_order_relaxed); }
+
+bool sideThreadsAllowed() { return sideThreads.load(std::memory_order_relaxed); }
 
 void HeldDiagnostics::report(const Diagnostic& diagnostic) {
     std::lock_guard<std::mutex> lock(mutex);

@@ -42,6 +42,12 @@ private:
     bool closed = false;
 };
 
+// Whether a task may start a thread. A process whose siblings already keep every core busy (each
+// of the leaderboard's children) runs its tasks here instead: a thread there only competes for a
+// core and costs its own start and heap.
+void allowSideThreads(bool allowed);
+bool sideThreadsAllowed();
+
 template <class Value>
 class SideTask {
 public:
@@ -55,7 +61,7 @@ public:
     explicit SideTask(Task task) : SideTask(Where::Beside, std::move(task)) {}
     template <class Task>
     SideTask(Where where, Task task) {
-        if (where == Where::Beside) {
+        if (where == Where::Beside && sideThreadsAllowed()) {
             try {
                 thread = std::thread([this, task]() mutable { run(task); });
                 return;
