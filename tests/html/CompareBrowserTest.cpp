@@ -25,10 +25,6 @@ using html_test::countOf;
 using html_test::kChromium;
 using html_test::runCommand;
 
-std::string chromium(const fs::path& profile, const std::string& action, const fs::path& page) {
-    return html_test::chromium(profile, action, page, 1600, 1200);
-}
-
 TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
     if (access(kChromium, X_OK) != 0) {
         GTEST_SKIP() << kChromium << " is not installed (Debian package chromium)";
@@ -52,15 +48,9 @@ TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
                   " " + shellQuoted(candidate.string()) + " > /dev/null 2>&1"),
               0);
 
-    const fs::path dom = work.path() / "dom.html";
-    const fs::path shot = work.path() / "page.png";
-    ASSERT_EQ(runCommand(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
-                  " 2>/dev/null"),
-              0);
-    ASSERT_EQ(runCommand(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
-                  " > /dev/null 2>&1"),
-              0);
-    const std::string document = readFile(dom);
+    const html_test::RenderedPage rendered = html_test::renderPage(work.path(), page, 1600, 1200);
+    ASSERT_TRUE(rendered.rendered) << "headless Chromium failed";
+    const std::string& document = rendered.dom;
 
     // The cost table: the two lines that moved (delay and its compensation, both lower) have a bar.
     const std::size_t costs = document.find("id=\"costs\"");
@@ -92,7 +82,7 @@ TEST(ComparePageInBrowser, PairsTheChangedAircraftAndMarksTheNewError) {
     EXPECT_NE(chart.find("error aircraft.turnaround: "), std::string::npos);
     EXPECT_NE(document.find("aircraft.turnaround</code>"), std::string::npos) << "not listed as new";
 
-    const std::string png = readFile(shot);
+    const std::string& png = rendered.png;
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
     EXPECT_GT(png.size(), 30'000u) << "the screenshot looks blank";

@@ -176,17 +176,11 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
     ASSERT_TRUE(status == 0 || status == 1) << "audit exit status " << status;
     addProbe(page);
 
-    const fs::path dom = work.path() / "dom.html";
-    const fs::path shot = work.path() / "page.png";
-    ASSERT_EQ(runCommand(chromium(work.path() / "profile-dom", "--dump-dom", page) + " > " + shellQuoted(dom.string()) +
-                  " 2>/dev/null"),
-              0);
-    ASSERT_EQ(runCommand(chromium(work.path() / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page) +
-                  " > /dev/null 2>&1"),
-              0);
+    const html_test::RenderedPage rendered = html_test::renderPage(work.path(), page, kWidth, kHeight);
+    ASSERT_TRUE(rendered.rendered) << "headless Chromium failed";
 
     // The chart as the browser built it, from its first row to the findings.
-    const std::string document = readFile(dom);
+    const std::string& document = rendered.dom;
     const std::size_t from = document.find("id=\"chart-rows\"");
     const std::size_t to = document.find("id=\"findings\"", from);
     ASSERT_NE(from, std::string::npos) << "no chart in the DOM";
@@ -222,7 +216,7 @@ TEST_P(PageInBrowser, ShowsEveryAircraftFlightAndErrorAndRenders) {
 
     expectFitsLinksAndRanking(probeOf(document));
 
-    const PngFacts png = pngFacts(readFile(shot));
+    const PngFacts png = pngFacts(rendered.png);
     ASSERT_TRUE(png.valid) << "not a PNG";
     EXPECT_EQ(png.width, static_cast<std::uint32_t>(kWidth));
     EXPECT_EQ(png.height, static_cast<std::uint32_t>(kHeight));

@@ -51,6 +51,32 @@ inline std::string chromium(const std::filesystem::path& profile, const std::str
            " " + action + " " + shellQuoted("file://" + page.string());
 }
 
+// A page as headless Chromium builds it: its DOM, and a screenshot taken in a second run; each run
+// with a fresh profile under `work`. `rendered` is false when either run fails.
+struct RenderedPage {
+    bool rendered = false;
+    std::string dom;
+    std::string png;
+};
+
+inline RenderedPage renderPage(const std::filesystem::path& work, const std::filesystem::path& page, int width,
+                               int height) {
+    using checker_run::shellQuoted;
+    const std::filesystem::path dom = work / "dom.html";
+    const std::filesystem::path shot = work / "page.png";
+    RenderedPage result;
+    result.rendered = runCommand(chromium(work / "profile-dom", "--dump-dom", page, width, height) + " > " +
+                                 shellQuoted(dom.string()) + " 2>/dev/null") == 0 &&
+                      runCommand(chromium(work / "profile-shot", "--screenshot=" + shellQuoted(shot.string()), page,
+                                          width, height) +
+                                 " > /dev/null 2>&1") == 0;
+    if (result.rendered) {
+        result.dom = checker_run::readFile(dom);
+        result.png = checker_run::readFile(shot);
+    }
+    return result;
+}
+
 } // namespace html_test
 
 #endif
