@@ -11,6 +11,7 @@
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
+#include "price/InitialTrips.h"
 #include "price/PassengerPass.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
@@ -152,6 +153,43 @@ void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticS
             warnNoRecord(sink, source.path, read.file);
         }
     }
+}
+
+// itineraries.csv as its step reads it, but into the compact form the pricing reads.
+void readInitialTrips(const Instance& instance, InitialTrips& trips, DiagnosticSink& sink,
+                      std::vector<InputFile>& unopened, RecordLines* lines) {
+    const InputSource source = sourceOf(instance, kFirstItineraryStep, nullptr);
+    InputText contents;
+    if (!openInput(source, sink, contents)) {
+        noteUnopened(unopened, InputFile::Itineraries);
+        return;
+    }
+    const std::string_view text = contents;
+    const std::size_t lineCount = countLineFeeds(text) + 1; // nearly every line an itinerary of a segment or more
+    trips.reserve(lineCount, lineCount);
+    std::vector<int>* const tripLines = linesOf(lines, &RecordLines::initialItineraries);
+    readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&trips, tripLines](Itinerary&& itinerary, int line) {
+        trips.add(itinerary);
+        noteLine(tripLines, line);
+    });
+    if (trips.empty()) {
+        warnNoRecord(sink, source.path, InputFile::Itineraries);
+    }
+}
+
+// The far dates of the compact itineraries, as the tally of kept ones would count them.
+std::unique_ptr<FarDates> farDatesOfTrips(const Instance& instance, const InitialTrips& trips) {
+    std::unique_ptr<FarDates> dates = farDatesOf(instance, {});
+    if (dates) {
+        const std::vector<int>& lines = instance.lines.initialItineraries;
+        for (std::size_t trip = 0; trip < trips.size(); ++trip) {
+            const int line = trip < lines.size() ? lines[trip] : 0;
+            for (const InitialTrips::Leg* leg = trips.legsBegin(trip); leg != trips.legsEnd(trip); ++leg) {
+                dates->check(leg->date, line);
+            }
+        }
+    }
+    return dates;
 }
 
 // Reads one step and keeps what it said; false when a run-ending error ended it.
@@ -600,9 +638,15 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CollectingDiagnosticSink openingSaid;
     };
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
-    SideTask<Itineraries> itineraries([&instance, &source, lines](DiagnosticSink& heldSink) {
+    const bool keepInitial = options.keepInitialItineraries;
+    InitialTrips trips;
+    SideTask<Itineraries> itineraries([&instance, &source, lines, keepInitial, &trips](DiagnosticSink& heldSink) {
         Itineraries read;
-        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        if (keepInitial) {
+            readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        } else {
+            readInitialTrips(instance, trips, heldSink, read.unopened, lines);
+        }
         read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
         return read;
     });
@@ -642,8 +686,11 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     StreamedStretch first(holdAtMost);
     first.dates = farDatesOf(instance, {});
     DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
-    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
-                             instance.config, distances, first.pricing, report);
+    PassengerPass passengers = keepInitial ? PassengerPass(instance.initialItineraries, instance.solutionRotations,
+                                                           instance.initialRotations, instance.config, distances,
+                                                           first.pricing, report)
+                                           : PassengerPass(trips, instance.solutionRotations, instance.initialRotations,
+                                                           instance.config, distances, first.pricing, report);
     if (splitPass) {
         passengers.shareIndexes();
     }
@@ -698,7 +745,8 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     for (InputFile file : rest.join(sink)) {
         noteUnopened(instance.unopened, file);
     }
-    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get());
+    const std::unique_ptr<FarDates> tripDates = keepInitial ? nullptr : farDatesOfTrips(instance, trips);
+    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get(), tripDates.get());
 
     const bool laterCounts = !first.markerMet && splitPass;
     if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
@@ -707,8 +755,11 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         report = CostReport();
         CollectingDiagnosticSink readAlready;
         DistanceLookup direct(instance.distances, distanceIndex, sink);
-        PassengerPass again(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
-                            instance.config, direct, sink, report);
+        PassengerPass again = keepInitial ? PassengerPass(instance.initialItineraries, instance.solutionRotations,
+                                                          instance.initialRotations, instance.config, direct, sink,
+                                                          report)
+                                          : PassengerPass(trips, instance.solutionRotations, instance.initialRotations,
+                                                          instance.config, direct, sink, report);
         readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
                            [&again](Itinerary&& itinerary, int) { again.book(itinerary); });
     } else {

@@ -73,6 +73,10 @@ struct LoadOptions {
     // Without it, `Instance::lines` stays empty: a program that names no input line need not keep
     // one number per record.
     bool recordLines = true;
+    // Without it, loadAndEvaluate keeps the booked itineraries only in the compact form its pricing
+    // reads (`Instance::initialItineraries` stays empty): a program that only prints the report
+    // need not hold them whole.
+    bool keepInitialItineraries = true;
 };
 
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending
