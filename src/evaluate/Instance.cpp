@@ -122,6 +122,7 @@ const ReadStep kReadingOrder[] = {
 constexpr std::size_t kStepCount = sizeof kReadingOrder / sizeof kReadingOrder[0];
 constexpr std::size_t kFirstItineraryStep = 3; // itineraries.csv, then sol_itineraries.csv
 constexpr std::size_t kAfterItinerarySteps = 5;
+constexpr std::size_t kAfterRotationsStep = 6; // the last step that reads the flights is rotations.csv's
 
 bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
 
@@ -361,11 +362,19 @@ constexpr double kCallingThreadStreamShare = 0.55;
 namespace {
 
 // The lines the passenger pass leaves alone: the operating cost, then the location penalty.
+// With `scheduledNumbers`, the flights are known by those numbers alone.
 CostReport bookOperational(const Instance& instance, DiagnosticSink& said, std::vector<FlightCost>* perFlight,
-                           std::vector<AirportPenalty>* perAirport) {
+                           std::vector<AirportPenalty>* perAirport, const std::vector<int>* scheduledNumbers = nullptr) {
     CostReport operational;
-    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                      instance.cancelledRotations, instance.altFlights, instance.flights, said, operational, perFlight);
+    if (scheduledNumbers != nullptr) {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, *scheduledNumbers, said, operational,
+                          perFlight);
+    } else {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, said, operational,
+                          perFlight);
+    }
     bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
                           operational, perAirport);
     return operational;
@@ -638,7 +647,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CollectingDiagnosticSink openingSaid;
     };
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
-    const bool keepInitial = options.keepInitialItineraries;
+    const bool keepInitial = !options.reportOnly;
     InitialTrips trips;
     SideTask<Itineraries> itineraries([&instance, &source, lines, keepInitial, &trips](DiagnosticSink& heldSink) {
         Itineraries read;
@@ -652,9 +661,21 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     });
     using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
-    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+    std::vector<int> scheduledNumbers; // the flights' numbers, when the flights are not kept
+    Stretch rest(Stretch::Where::Here, [&instance, lines, keepInitial, &scheduledNumbers](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        if (keepInitial) {
+            readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+            return unopened;
+        }
+        readSteps(instance, kAfterItinerarySteps, kAfterRotationsStep, heldSink, unopened, lines);
+        // The operating cost needs only the flights' numbers; the later files reuse their memory.
+        scheduledNumbers.reserve(instance.flights.size());
+        for (const Flight& flight : instance.flights) {
+            scheduledNumbers.push_back(flight.getFlightNumber());
+        }
+        std::vector<Flight>().swap(instance.flights);
+        readSteps(instance, kAfterRotationsStep, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
     Itineraries read = itineraries.join(sink);
@@ -702,7 +723,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     };
     const bool recordLines = options.recordLines;
     SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass, recordLines,
-                              holdAtMost](DiagnosticSink& said) {
+                              holdAtMost, keepInitial, &scheduledNumbers](DiagnosticSink& said) {
         SideShare share;
         share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
@@ -712,7 +733,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
             readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines);
             share.ledger = later.takeLedger();
         }
-        share.operational = bookOperational(instance, said, nullptr, nullptr);
+        share.operational = bookOperational(instance, said, nullptr, nullptr, keepInitial ? nullptr : &scheduledNumbers);
         return share;
     });
     if (opened) {

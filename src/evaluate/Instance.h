@@ -73,10 +73,10 @@ struct LoadOptions {
     // Without it, `Instance::lines` stays empty: a program that names no input line need not keep
     // one number per record.
     bool recordLines = true;
-    // Without it, loadAndEvaluate keeps the booked itineraries only in the compact form its pricing
-    // reads (`Instance::initialItineraries` stays empty): a program that only prints the report
-    // need not hold them whole.
-    bool keepInitialItineraries = true;
+    // For a program that reads nothing of the instance but the report: loadAndEvaluate keeps the
+    // booked itineraries only in the compact form its pricing reads and the flights only by number
+    // once rotations.csv is read; `Instance::initialItineraries` and `Instance::flights` stay empty.
+    bool reportOnly = false;
 };
 
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending

@@ -56,7 +56,9 @@ public:
 
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    int flightNumber(std::size_t i) const { return whole ? whole[i].getSegmentFlightNumber() : compact[i].flightNumber; }
+    int flightNumber(std::size_t i) const {
+        return whole ? whole[i].getSegmentFlightNumber() : compact[i].flightNumber;
+    }
     const boost::gregorian::date& date(std::size_t i) const {
         return whole ? whole[i].getSegmentDate() : compact[i].date;
     }

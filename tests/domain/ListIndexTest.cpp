@@ -15,7 +15,8 @@ using ZORLAN::ListIndex;
 template <class Key>
 void expectListSearch(const std::vector<Key>& keys, const std::vector<Key>& asked, const char* name) {
     const ListIndex<Key> firstOnly(keys, [](Key key) { return key; });
-    const ListIndex<Key> every(keys, [](Key key) { return key; }, true);
+    const ListIndex<Key> every(
+        keys, [](Key key) { return key; }, true);
     for (const Key key : asked) {
         long long first = -1;
         std::vector<std::size_t> all;
@@ -59,7 +60,8 @@ TEST(ListIndex, AnswersAsAListSearchForDenseAndScatteredKeys) {
         {"scattered", {1, 1000000, -5000000, 77, 1000000, 3}},
         {"extremes", {INT_MIN, INT_MAX, 0, INT_MIN, INT_MAX}},
     };
-    const std::vector<int> asked{INT_MIN, -5000000, -13, -12, -10, -1, 0, 1, 3, 5, 7, 42, 77, 250, 300, 301, 1000000, INT_MAX};
+    const std::vector<int> asked{INT_MIN, -5000000, -13, -12, -10, -1,  0,   1,       3,
+                                 5,       7,        42,  77,  250, 300, 301, 1000000, INT_MAX};
     for (const Case& c : cases) {
         expectListSearch(c.keys, asked, c.name);
     }

@@ -65,7 +65,7 @@ std::string streamed(const std::string& directory, std::size_t split, bool recor
                      std::size_t holdAtMost = kUsualPricingHold, bool keepInitial = false) {
     return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& given) {
         LoadOptions options = given;
-        options.keepInitialItineraries = keepInitial;
+        options.reportOnly = !keepInitial;
         return loadAndEvaluate(InputLocation::oneDirectory(directory), sink, instance, options, split, holdAtMost);
     });
 }
