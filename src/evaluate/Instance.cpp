@@ -15,6 +15,7 @@
 #include "price/PassengerPass.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
+#include "text/InputError.h"
 #include "text/SideTask.h"
 
 namespace ZORLAN {
@@ -591,14 +592,19 @@ struct StreamedStretch {
     std::exception_ptr error; // the run-ending input error that ended the stretch
     HeldPricing pricing;
     std::unique_ptr<FarDates> dates;
+    bool forgot = false; // some of the stretch's text given back as it was read
 };
 
-// Reads the lines of `text` that begin in [from, to), booking each itinerary on `pass` and tallying
-// its dates; reading words go to `reading`.
-void readAndBook(std::string_view text, std::size_t from, std::size_t to, const std::string& path,
+// Reads the lines of `text` that begin in [from, to), the first after `linesBefore` lines, booking
+// each itinerary on `pass` and tallying its dates; reading words go to `reading`. The text read is
+// given back to the system as the reading passes (`contents` holds it).
+void readAndBook(InputText& contents, std::size_t from, std::size_t to, int linesBefore, const std::string& path,
                  DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines) {
+    const std::string_view text = contents.view();
+    const ReadingPassed forget = [&contents, &stretch, from](std::size_t offset) {
+        stretch.forgot = contents.forget(from, offset) || stretch.forgot;
+    };
     try {
-        const int linesBefore = static_cast<int>(countLineFeeds(text.substr(0, from)));
         stretch.markerMet = !readItineraryLines(text, from, to, linesBefore, path, reading,
                                                 [&](Itinerary&& itinerary, int line) {
                                                     ++stretch.records;
@@ -611,7 +617,8 @@ void readAndBook(std::string_view text, std::size_t from, std::size_t to, const 
                                                     if (!stretch.pricing.overflowed) {
                                                         pass.book(itinerary);
                                                     }
-                                                });
+                                                },
+                                                forget);
     } catch (...) {
         stretch.error = std::current_exception();
     }
@@ -701,6 +708,8 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         holdAtMost = std::max(text.size(), std::size_t(1) << 20); // the text's size, at least a chunk
     }
     const bool splitPass = split < text.size();
+    // Counted before the calling thread's stretch gives its text back.
+    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
@@ -722,22 +731,24 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CostReport operational;
     };
     const bool recordLines = options.recordLines;
-    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass, recordLines,
-                              holdAtMost, keepInitial, &scheduledNumbers](DiagnosticSink& said) {
+    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, &contents, text, split, splitPass,
+                              linesBeforeSplit, recordLines, holdAtMost, keepInitial,
+                              &scheduledNumbers](DiagnosticSink& said) {
         SideShare share;
         share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
             share.later.dates = farDatesOf(instance, {});
             DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
             PassengerPass later(passengers, laterDistances, share.later.pricing);
-            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines);
+            readAndBook(*contents, split, text.size(), linesBeforeSplit, source.path, share.reading, later, share.later,
+                        recordLines);
             share.ledger = later.takeLedger();
         }
         share.operational = bookOperational(instance, said, nullptr, nullptr, keepInitial ? nullptr : &scheduledNumbers);
         return share;
     });
     if (opened) {
-        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines);
+        readAndBook(*contents, 0, split, 0, source.path, sink, passengers, first, recordLines);
     }
     CollectingDiagnosticSink operationalSaid;
     SideShare share = side.join(operationalSaid);
@@ -781,7 +792,14 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
                                                           report)
                                           : PassengerPass(trips, instance.solutionRotations, instance.initialRotations,
                                                           instance.config, direct, sink, report);
-        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+        if (first.forgot || later.forgot) {
+            // Given back as it was read: the file is loaded again.
+            if (!loadInput(source, *contents)) {
+                throw InputError(source.path + ": cannot be read again");
+            }
+        }
+        const std::string_view whole = contents->view();
+        readItineraryLines(whole, 0, whole.size(), 0, source.path, readAlready,
                            [&again](Itinerary&& itinerary, int) { again.book(itinerary); });
     } else {
         first.pricing.replay(sink);

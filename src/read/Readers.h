@@ -64,9 +64,13 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
 // The itinerary lines of `text` that begin in [from, to), `from` being the start of a line after
 // `linesBefore` lines, each itinerary handed to `take` with its line as it is read: a program that
 // prices them at once need not keep them. False when the end-of-data marker ends the data there.
+// `passed`, when given, is told now and then (about every 256 KiB) where the next line begins: the
+// text before it is not read again.
 using ItineraryTaker = std::function<void(Itinerary&& itinerary, int line)>;
+using ReadingPassed = std::function<void(std::size_t offset)>;
 bool readItineraryLines(std::string_view text, std::size_t from, std::size_t to, int linesBefore,
-                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take);
+                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take,
+                        const ReadingPassed& passed = ReadingPassed());
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances);
 

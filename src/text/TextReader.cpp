@@ -55,6 +55,18 @@ void InputText::release() {
     size = capacity = skipped = 0;
 }
 
+bool InputText::forget(std::size_t from, std::size_t to) {
+    if (capacity == 0 || from >= to) {
+        return false;
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(data + skipped + from);
+    const auto last = reinterpret_cast<std::uintptr_t>(data + skipped + to);
+    const std::uintptr_t begin = (first + page - 1) / page * page;
+    const std::uintptr_t end = last / page * page;
+    return begin < end && ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0;
+}
+
 bool loadInputFile(const std::string& path, InputText& text, std::string* reason) {
     // Without blocking: opening a FIFO that no one writes would wait for ever.
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};

@@ -113,9 +113,9 @@ TEST(StreamedPricing, AgreesWithKeptPricingOnEveryFixtureAndSplit) {
 // A generated instance whose sol_itineraries.csv is changed line by line.
 class GeneratedSolution {
 public:
-    explicit GeneratedSolution(std::uint64_t seed) {
+    explicit GeneratedSolution(std::uint64_t seed, int size = 2) {
         instance_generator::InstanceOptions options;
-        options.size = 2;
+        options.size = size;
         options.seed = seed;
         options.duplicates = true;
         instance = instance_generator::generateInstance(options);
@@ -248,6 +248,28 @@ TEST(StreamedPricing, CompactBookedItinerariesAgreeWithKeptOnes) {
                 << change.name << (recordLines ? " with lines" : "");
             EXPECT_EQ(streamed(directory, solutionBytes(directory) / 2, recordLines, 0), expected)
                 << change.name << " priced again";
+        }
+        fs::remove_all(directory);
+    }
+}
+
+// A solution text of megabytes is given back to the system as each stretch reads it: a late
+// error must still name its line, and a solution priced again once read (more words than may be
+// held) must load its text again rather than read what was given back.
+TEST(StreamedPricing, AgreesWhereTheReadTextIsGivenBack) {
+    const GeneratedSolution generated(7, 10);
+    GeneratedSolution late = generated;
+    late.lines[late.lines.size() * 9 / 10] += " 1 31/02/08 E";
+    GeneratedSolution unknown = generated;
+    unknown.lines[unknown.lines.size() * 8 / 10] = "99999999 A 10 3 1 17/02/2008 E";
+    for (const GeneratedSolution* changed : std::vector<const GeneratedSolution*>{&generated, &late, &unknown}) {
+        const std::string directory = changed->write("given-back");
+        const std::size_t bytes = solutionBytes(directory);
+        ASSERT_GT(bytes / 2, std::size_t(1) << 18) << "both usual stretches pass a quarter megabyte";
+        const std::string expected = kept(directory);
+        for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), bytes / 3}) {
+            EXPECT_EQ(streamed(directory, split), expected) << "split at " << split;
+            EXPECT_EQ(streamed(directory, split, false, 0), expected) << "split at " << split << ", priced again";
         }
         fs::remove_all(directory);
     }
