@@ -93,6 +93,11 @@ bool loadInputFile(const std::string& path, InputText& text, std::string* reason
     if (memory == MAP_FAILED) {
         throw std::bad_alloc();
     }
+    // A large text on huge pages where the system grants them: a fault for each 2 MiB, not each 4 KiB.
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (capacity >= kHugePage) {
+        ::madvise(memory, capacity, MADV_HUGEPAGE);
+    }
     text.data = static_cast<char*>(memory);
     text.capacity = capacity;
     for (;;) {
