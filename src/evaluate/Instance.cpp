@@ -124,6 +124,7 @@ constexpr std::size_t kStepCount = sizeof kReadingOrder / sizeof kReadingOrder[0
 constexpr std::size_t kFirstItineraryStep = 3; // itineraries.csv, then sol_itineraries.csv
 constexpr std::size_t kAfterItinerarySteps = 5;
 constexpr std::size_t kAfterRotationsStep = 6; // the last step that reads the flights is rotations.csv's
+constexpr std::size_t kAssignmentStep = 8;
 
 bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
 
@@ -682,7 +683,14 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
             scheduledNumbers.push_back(flight.getFlightNumber());
         }
         std::vector<Flight>().swap(instance.flights);
-        readSteps(instance, kAfterRotationsStep, kStepCount, heldSink, unopened, lines);
+        readSteps(instance, kAfterRotationsStep, kAssignmentStep, heldSink, unopened, lines);
+        // The report reads of each aircraft's rotations only the last: where it ends.
+        const InputSource assignment = sourceOf(instance, kAssignmentStep, nullptr);
+        if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                    linesOf(lines, &RecordLines::cancelledRotations), true)) {
+            noteUnopened(unopened, InputFile::SolutionRotations);
+        }
+        readSteps(instance, kAssignmentStep + 1, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
     Itineraries read = itineraries.join(sink);

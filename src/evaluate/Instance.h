@@ -75,7 +75,8 @@ struct LoadOptions {
     bool recordLines = true;
     // For a program that reads nothing of the instance but the report: loadAndEvaluate keeps the
     // booked itineraries only in the compact form its pricing reads and the flights only by number
-    // once rotations.csv is read; `Instance::initialItineraries` and `Instance::flights` stay empty.
+    // once rotations.csv is read, and of each aircraft's rotations only the last (where it ends);
+    // `Instance::initialItineraries` and `Instance::flights` stay empty.
     bool reportOnly = false;
 };
 

@@ -55,9 +55,12 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
 bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                            std::vector<int>* lines = nullptr);
 // sol_rotations.csv as the aircraft assignment: every aircraft's rotation list becomes its rows in
-// departure order; rows marked "cancelled" are appended to `cancelled`.
+// departure order; rows marked "cancelled" are appended to `cancelled`. With `lastOnly`, each list
+// keeps only its last rotation in that order (all a reader of where each aircraft ends needs); every
+// row is read and converted as before.
 bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
-                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr);
+                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr,
+                            bool lastOnly = false);
 
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);
