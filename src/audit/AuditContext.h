@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -176,6 +177,16 @@ public:
 
     // Findings whose subject is in `planned` are inherited. It must outlive the reporting.
     void inheritFrom(const Subjects* planned) { this->planned = planned; }
+    // The rules run before the plan's subjects are known: findings are kept unmarked, to be marked by
+    // resolveInheritance(). A finding past maxFindings is counted without its keys, so the first one
+    // asks `awaitPlanned` for the subjects (it waits for them) and resolves the marks there.
+    void deferInheritance(std::function<const Subjects*()> awaitPlanned) {
+        this->awaitPlanned = std::move(awaitPlanned);
+        deferred = true;
+    }
+    bool inheritanceDeferred() const { return deferred; }
+    // Marks the findings kept so far and counts them, then inherits from `planned` as inheritFrom().
+    void resolveInheritance(const Subjects* planned);
     // Keeps each finding's subject in `into`, and neither the finding nor its count.
     void collectSubjects(Subjects* into) { subjects = into; }
 
@@ -197,6 +208,8 @@ private:
     std::array<bool, kRuleCount> ignored{};
     const Subjects* planned = nullptr;
     Subjects* subjects = nullptr;
+    bool deferred = false;
+    std::function<const Subjects*()> awaitPlanned;
     bool windowSet = false;
     Moment windowBegin = 0;
     Moment windowFinish = 0;
