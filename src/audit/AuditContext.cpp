@@ -207,9 +207,16 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
                          [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
     }
 
-    airports.reserve(instance.airports.size());
+    for (const std::size_t row : flownRows) {
+        const Flight& flight = rows[row].getRotationFlight();
+        rowAirports.emplace(flight.getOrigin(), false);
+        rowAirports.emplace(flight.getDestination(), false);
+    }
     for (const Airport& airport : instance.airports) {
-        airports.insert(airport.getIataCode());
+        const auto named = rowAirports.find(airport.getIataCode());
+        if (named != rowAirports.end()) {
+            named->second = true;
+        }
     }
 
     const TimeInterval& window = instance.config.recoveryWindow;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -149,7 +150,11 @@ public:
     // the file's order.
     const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
 
-    bool knownAirport(const std::string& code) const { return airports.count(code) != 0; }
+    // Whether airports.csv lists an airport that a judged row names.
+    bool knownAirport(const std::string& code) const {
+        const auto found = rowAirports.find(code);
+        return found != rowAirports.end() && found->second;
+    }
     // The first flight of flights.csv with this number, or kNotFound.
     std::size_t scheduledFlight(int flightNumber) const;
     // The first planned rotation (rotations.csv) of a dated flight, or kNotFound.
@@ -203,7 +208,9 @@ private:
     std::vector<std::vector<std::size_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;
-    std::unordered_set<std::string> airports;
+    // The airports the judged rows name, each listed in airports.csv or not: these few codes looked up
+    // in the file's list once cost less than a set of every code it lists (a million, on odd input).
+    std::unordered_map<std::string_view, bool> rowAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
     const Subjects* planned = nullptr;
