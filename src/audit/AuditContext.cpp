@@ -209,8 +209,8 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
 
     for (const std::size_t row : flownRows) {
         const Flight& flight = rows[row].getRotationFlight();
-        rowAirports.emplace(flight.getOrigin(), false);
-        rowAirports.emplace(flight.getDestination(), false);
+        rowAirports.try_emplace(flight.getOrigin(), false);
+        rowAirports.try_emplace(flight.getDestination(), false);
     }
     for (const Airport& airport : instance.airports) {
         const auto named = rowAirports.find(airport.getIataCode());
