@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The threaded paths under ThreadSanitizer: the scale tests, then the checker and the audit on a
-# generated instance large enough that the passenger pass splits (size 10). Any report of a race
+# generated instance large enough that the passenger pass splits (size 10), the audit also past a
+# small --max-findings (its rules then wait for the plan's audit beside them). Any report of a race
 # ends the run with a failure.
 #   bash scripts/thread-check.sh BUILD_DIR
 set -euo pipefail
@@ -14,7 +15,7 @@ trap 'rm -rf "$data"' EXIT
 "$build/tools/gen_instance" "$data" 10 >/dev/null
 "$build/checker" "$data" >/dev/null
 # The audit's status says whether the solution is feasible; only a sanitizer's status is a failure.
-for json in "" --json; do
+for json in "" --json "--json --max-findings 5"; do
   status=0
   "$build/audit" $json "$data" >/dev/null || status=$?
   if [ "$status" -gt 2 ]; then

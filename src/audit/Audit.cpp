@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -214,30 +215,50 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     AuditSink sink;
     sink.records = std::move(loadSaid);
     AuditResult result;
-    // Pricing and the rules on the instance only read it: the rules run on a second core meanwhile.
-    // Beside pricing, though it splits its own pass over two threads, this is shorter than the rules
-    // before or after it; splitting the rules too costs more (a second context, a third thread's
-    // heap) than it gives on two cores.
+    // Pricing and the rules on the instance only read it: the rules run beside it. Splitting the rules
+    // themselves costs more (a second context, a third thread's heap) than it gives on two cores;
+    // the plan's subjects, though, are a pass of their own.
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance.unopened, sink.records);
-    // The plan's subjects come first, so that each finding is known inherited or not when it is
-    // counted (those past the bound are counted only). The side task works them out unless they
-    // are given, and hands back the rules' context, which points at them.
+    // Each finding must be known inherited or not when it is counted (those past the bound are
+    // counted only): with the plan's subjects given, the rules use them at once. Otherwise the plan
+    // is audited beside the rules, whose findings are marked once both are done, or when a rule
+    // first passes the bound (the rules then wait for the plan).
     Subjects planned;
-    const Subjects* plannedSubjectsOf = shared != nullptr ? shared : &planned;
+    const bool planBeside = shared == nullptr && sideThreadsAllowed();
+    std::optional<SideTask<Subjects>> plan;
+    bool planJoined = false;
+    const auto awaitPlanned = [&plan, &planned, &planJoined]() -> const Subjects* {
+        if (!planJoined) {
+            CollectingDiagnosticSink none; // the plan's audit says nothing
+            planned = plan->join(none);
+            planJoined = true;
+        }
+        return &planned;
+    };
+    if (planBeside) {
+        plan.emplace([&instance, &options](DiagnosticSink&) { return plannedSubjects(instance, options); });
+    }
     SideTask<std::unique_ptr<AuditContext>> rules(
-        [&instance, &options, &unopened, &planned, shared, plannedSubjectsOf](DiagnosticSink&) {
-            if (shared == nullptr) {
+        [&instance, &options, &unopened, &planned, shared, planBeside, &awaitPlanned](DiagnosticSink&) {
+            if (shared == nullptr && !planBeside) {
                 planned = plannedSubjects(instance, options);
             }
             auto context = std::make_unique<AuditContext>(instance, options, unopened);
-            context->inheritFrom(plannedSubjectsOf);
+            if (planBeside) {
+                context->deferInheritance(awaitPlanned);
+            } else {
+                context->inheritFrom(shared != nullptr ? shared : &planned);
+            }
             checkInstance(*context);
             return context;
         });
     CostShares shares;
     const CostReport costs = evaluateCosts(instance, sink, shares);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
+    if (context->inheritanceDeferred()) {
+        context->resolveInheritance(awaitPlanned()); // the rules are done: joined here, if not by them
+    }
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {
         result = finishAudit(*context, sink.records, options);
     } else {

@@ -207,9 +207,16 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
                          [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
     }
 
-    airports.reserve(instance.airports.size());
+    for (const std::size_t row : flownRows) {
+        const Flight& flight = rows[row].getRotationFlight();
+        rowAirports.try_emplace(flight.getOrigin(), false);
+        rowAirports.try_emplace(flight.getDestination(), false);
+    }
     for (const Airport& airport : instance.airports) {
-        airports.insert(airport.getIataCode());
+        const auto named = rowAirports.find(airport.getIataCode());
+        if (named != rowAirports.end()) {
+            named->second = true;
+        }
     }
 
     const TimeInterval& window = instance.config.recoveryWindow;
@@ -304,7 +311,11 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
         subjects->insert(subjectOf(rule, keys));
         return;
     }
-    const bool inherited = planned != nullptr && !planned->empty() && planned->count(subjectOf(rule, keys)) != 0;
+    if (deferred && found[index] - unlisted[index] >= options.maxFindings) {
+        resolveInheritance(awaitPlanned()); // this one is counted only: its mark is needed now
+    }
+    const bool inherited =
+        !deferred && planned != nullptr && !planned->empty() && planned->count(subjectOf(rule, keys)) != 0;
     ++found[index];
     inheritedFound[index] += inherited ? 1 : 0;
     if (found[index] - unlisted[index] > options.maxFindings) {
@@ -321,6 +332,20 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
     finding.message = std::move(message);
     finding.observed = std::move(observed);
     finding.limit = std::move(limit);
+}
+
+void AuditContext::resolveInheritance(const Subjects* planned) {
+    deferred = false;
+    this->planned = planned;
+    if (planned == nullptr || planned->empty()) {
+        return;
+    }
+    for (Finding& finding : findings) {
+        if (planned->count(subjectOf(finding.rule, finding)) != 0) {
+            finding.inherited = true;
+            ++inheritedFound[static_cast<std::size_t>(finding.rule)];
+        }
+    }
 }
 
 } // namespace ZORLAN

@@ -20,11 +20,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -148,7 +150,11 @@ public:
     // the file's order.
     const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
 
-    bool knownAirport(const std::string& code) const { return airports.count(code) != 0; }
+    // Whether airports.csv lists an airport that a judged row names.
+    bool knownAirport(const std::string& code) const {
+        const auto found = rowAirports.find(code);
+        return found != rowAirports.end() && found->second;
+    }
     // The first flight of flights.csv with this number, or kNotFound.
     std::size_t scheduledFlight(int flightNumber) const;
     // The first planned rotation (rotations.csv) of a dated flight, or kNotFound.
@@ -176,6 +182,16 @@ public:
 
     // Findings whose subject is in `planned` are inherited. It must outlive the reporting.
     void inheritFrom(const Subjects* planned) { this->planned = planned; }
+    // The rules run before the plan's subjects are known: findings are kept unmarked, to be marked by
+    // resolveInheritance(). A finding past maxFindings is counted without its keys, so the first one
+    // asks `awaitPlanned` for the subjects (it waits for them) and resolves the marks there.
+    void deferInheritance(std::function<const Subjects*()> awaitPlanned) {
+        this->awaitPlanned = std::move(awaitPlanned);
+        deferred = true;
+    }
+    bool inheritanceDeferred() const { return deferred; }
+    // Marks the findings kept so far and counts them, then inherits from `planned` as inheritFrom().
+    void resolveInheritance(const Subjects* planned);
     // Keeps each finding's subject in `into`, and neither the finding nor its count.
     void collectSubjects(Subjects* into) { subjects = into; }
 
@@ -192,11 +208,15 @@ private:
     std::vector<std::vector<std::size_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;
-    std::unordered_set<std::string> airports;
+    // The airports the judged rows name, each listed in airports.csv or not: these few codes looked up
+    // in the file's list once cost less than a set of every code it lists (a million, on odd input).
+    std::unordered_map<std::string_view, bool> rowAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
     const Subjects* planned = nullptr;
     Subjects* subjects = nullptr;
+    bool deferred = false;
+    std::function<const Subjects*()> awaitPlanned;
     bool windowSet = false;
     Moment windowBegin = 0;
     Moment windowFinish = 0;

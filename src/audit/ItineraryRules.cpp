@@ -10,31 +10,39 @@ namespace ZORLAN {
 
 namespace {
 
-// Where a planned segment leaves from or lands: the planned rotation of its dated flight, else
-// the schedule's flight of that number. Null when neither knows it.
-const Flight* plannedFlight(const AuditContext& context, const Segment& segment) {
-    const std::size_t planned =
-        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
-    if (planned != kNotFound) {
-        return &context.instance.initialRotations[planned].getRotationFlight();
-    }
-    const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
-    return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
-}
+// How a booked segment was planned: the planned rotation of its dated flight, else the schedule's
+// flight of that number; both looked up once for the two questions below.
+struct PlannedSegment {
+    PlannedSegment(const AuditContext& context, const Segment& segment)
+        : context(context), segment(segment),
+          planned(context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()))),
+          scheduled(planned != kNotFound ? kNotFound : context.scheduledFlight(segment.getSegmentFlightNumber())) {}
 
-// When the passengers of a booked segment are at the airport: the planned departure of its dated
-// flight, else the schedule's on that date. -1 when neither knows it.
-Moment bookedDeparture(const AuditContext& context, const Segment& segment) {
-    const std::size_t planned =
-        context.plannedRotation(datedFlightKey(segment.getSegmentFlightNumber(), segment.getSegmentDate()));
-    if (planned != kNotFound) {
-        const Rotation& rotation = context.instance.initialRotations[planned];
-        return momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
+    // Where it leaves from or lands. Null when neither knows it.
+    const Flight* flight() const {
+        if (planned != kNotFound) {
+            return &context.instance.initialRotations[planned].getRotationFlight();
+        }
+        return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
     }
-    const std::size_t scheduled = context.scheduledFlight(segment.getSegmentFlightNumber());
-    return scheduled != kNotFound ? momentOf(segment.getSegmentDate(), context.instance.flights[scheduled].getDepTime())
-                                  : -1;
-}
+
+    // When its passengers are at the airport: the planned departure, else the schedule's on the
+    // segment's date. -1 when neither knows it.
+    Moment departure() const {
+        if (planned != kNotFound) {
+            const Rotation& rotation = context.instance.initialRotations[planned];
+            return momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
+        }
+        return scheduled != kNotFound
+                   ? momentOf(segment.getSegmentDate(), context.instance.flights[scheduled].getDepTime())
+                   : -1;
+    }
+
+    const AuditContext& context;
+    const Segment& segment;
+    const std::size_t planned;
+    const std::size_t scheduled;
+};
 
 // Where the costs take a trip to end: the first row of its last flight number, whatever the date
 // (sol_rotations.csv for the trip, rotations.csv for the booking).
@@ -163,7 +171,8 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
     }
     const std::vector<Rotation>& rows = context.solutionRotations();
 
-    const Flight* bookedFirst = plannedFlight(context, booked.front());
+    const PlannedSegment bookedStart(context, booked.front());
+    const Flight* bookedFirst = bookedStart.flight();
     const std::size_t firstRow = flying.front();
     if (bookedFirst != nullptr && firstRow != kNotFound &&
         rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
@@ -175,7 +184,7 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
                        origin, bookedFirst->getOrigin());
     }
 
-    const Moment bookedFrom = bookedDeparture(context, booked.front());
+    const Moment bookedFrom = bookedStart.departure();
     const bool sameFirstFlight = travelled.front().getSegmentFlightNumber() == booked.front().getSegmentFlightNumber() &&
                                  travelled.front().getSegmentDate() == booked.front().getSegmentDate();
     if (firstRow != kNotFound && bookedFrom >= 0 && !sameFirstFlight && context.departureOf(firstRow) < bookedFrom) {
@@ -189,7 +198,7 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
                        formatMoment(context.departureOf(firstRow)), formatMoment(bookedFrom));
     }
 
-    const Flight* bookedLast = plannedFlight(context, booked.back());
+    const Flight* bookedLast = PlannedSegment(context, booked.back()).flight();
     const std::size_t lastRow = flying.back();
     if (bookedLast != nullptr && lastRow != kNotFound &&
         rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {

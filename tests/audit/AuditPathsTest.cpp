@@ -1,5 +1,7 @@
 // The audit's two paths give one answer: auditSolution() runs the rules on the instance beside the
-// pricing, runAudit() after it; the findings, their order and the verdict are the same.
+// pricing and the plan's own audit beside both, marking what the plan has once both are done;
+// runAudit() does it all after the pricing, the plan first. The findings, their marks and order,
+// the counts and the verdict are the same.
 
 #include <filesystem>
 #include <sstream>
@@ -16,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sequentialJson(const ZORLAN::InputLocation& location) {
+std::string sequentialJson(const ZORLAN::InputLocation& location, const ZORLAN::AuditOptions& options) {
     ZORLAN::CollectingDiagnosticSink sink;
     const ZORLAN::Instance instance = ZORLAN::loadInstance(location, sink);
     ZORLAN::CostShares shares;
     const ZORLAN::CostReport costs = ZORLAN::evaluateCosts(instance, sink, shares);
-    ZORLAN::AuditResult result = ZORLAN::runAudit(instance, sink.records, ZORLAN::AuditOptions());
+    ZORLAN::AuditResult result = ZORLAN::runAudit(instance, sink.records, options);
     result.costs = costs;
     result.itineraries = std::move(shares.itineraries);
     result.flights = std::move(shares.flights);
@@ -31,23 +33,31 @@ std::string sequentialJson(const ZORLAN::InputLocation& location) {
     return out.str();
 }
 
-std::string besideJson(const ZORLAN::InputLocation& location) {
-    const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, ZORLAN::AuditOptions());
+std::string besideJson(const ZORLAN::InputLocation& location, const ZORLAN::AuditOptions& options) {
+    const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, options);
     std::ostringstream out;
     ZORLAN::writeAuditJson(out, run.result);
     return out.str();
 }
 
 // Repeated keys and an unfeasible solution give findings of every family, many on one line of
-// one file (delays, connections and seats of the same itinerary); a missing file skips rules.
+// one file (delays, connections and seats of the same itinerary), many of them the plan's too; a
+// missing file skips rules. Past a small --max-findings, a finding is counted without its keys, so
+// the marks cannot be worked out afterwards: the rules run again with the plan's subjects known.
 TEST(AuditPaths, RulesBesidePricingAgreeWithRulesAfterIt) {
     struct Case {
         std::uint64_t seed;
         bool duplicates;
         const char* removed; // a file taken away, or nullptr
+        std::size_t maxFindings;
     };
-    const Case cases[] = {
-        {3, false, nullptr}, {5, true, nullptr}, {7, false, "sol_rotations.csv"}, {9, true, "aircraft.csv"}};
+    const Case cases[] = {{3, false, nullptr, ZORLAN::kDefaultMaxFindings},
+                          {5, true, nullptr, ZORLAN::kDefaultMaxFindings},
+                          {7, false, "sol_rotations.csv", ZORLAN::kDefaultMaxFindings},
+                          {9, true, "aircraft.csv", ZORLAN::kDefaultMaxFindings},
+                          {5, true, nullptr, 3},
+                          {3, false, nullptr, 0}};
+    bool marked = false;
     for (const Case& c : cases) {
         audit_run::TempDir directory;
         ASSERT_TRUE(directory.ok());
@@ -59,10 +69,14 @@ TEST(AuditPaths, RulesBesidePricingAgreeWithRulesAfterIt) {
             fs::remove(directory.path() / c.removed);
         }
         const auto location = ZORLAN::InputLocation::oneDirectory(directory.path().string());
-        const std::string sequential = sequentialJson(location);
+        ZORLAN::AuditOptions auditOptions;
+        auditOptions.maxFindings = c.maxFindings;
+        const std::string sequential = sequentialJson(location, auditOptions);
         EXPECT_GT(sequential.size(), 1000u);
-        EXPECT_EQ(besideJson(location), sequential) << "seed " << c.seed;
+        marked = marked || sequential.find("\"inherited\":true") != std::string::npos;
+        EXPECT_EQ(besideJson(location, auditOptions), sequential) << "seed " << c.seed << " max " << c.maxFindings;
     }
+    EXPECT_TRUE(marked); // findings the plan has too
 }
 
 } // namespace
