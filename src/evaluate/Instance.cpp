@@ -1,12 +1,19 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
@@ -124,25 +131,41 @@ constexpr std::size_t kAfterItinerarySteps = 5;
 
 bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
 
+// The first step that reads `file`.
+std::size_t firstStepOf(InputFile file) {
+    std::size_t step = 0;
+    while (step < kStepCount && kReadingOrder[step].file != file) {
+        ++step;
+    }
+    return step;
+}
+
 RecordLines* recordLinesOf(Instance& instance, const LoadOptions& options) {
     return options.recordLines ? &instance.lines : nullptr;
 }
 
+// The solution files' texts where they are not read from the location's paths: given by a
+// program, or loaded once by the caller.
+struct SolutionSources {
+    std::optional<InputSource> itineraries;
+    std::optional<InputSource> rotations;
+};
+
 // Where a step finds its file: the path the location forms, or the solution's text when given.
-InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionText* given) {
+InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionSources* given) {
     const InputFile file = kReadingOrder[step].file;
-    if (given != nullptr && file == InputFile::SolutionItineraries) {
-        return InputSource(SolutionText::kItinerariesName, given->itineraries);
+    if (given != nullptr && file == InputFile::SolutionItineraries && given->itineraries) {
+        return *given->itineraries;
     }
-    if (given != nullptr && file == InputFile::SolutionRotations) {
-        return InputSource(SolutionText::kRotationsName, given->rotations);
+    if (given != nullptr && file == InputFile::SolutionRotations && given->rotations) {
+        return *given->rotations;
     }
     return InputSource(instance.location.pathOf(file));
 }
 
 // Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
-               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionText* given = nullptr) {
+               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr) {
     for (std::size_t step = from; step < to; ++step) {
         const ReadStep& read = kReadingOrder[step];
         const InputSource source = sourceOf(instance, step, given);
@@ -156,7 +179,7 @@ void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticS
 
 // Reads one step and keeps what it said; false when a run-ending error ended it.
 bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines,
-              const SolutionText* given = nullptr) {
+              const SolutionSources* given = nullptr) {
     CollectingDiagnosticSink said;
     std::vector<InputFile> unopened;
     try {
@@ -246,6 +269,89 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
 
 namespace {
 
+// The whole of a regular file in the caller's heap; false when it cannot be had so, and the reading
+// opens it itself and says why, as it always has.
+bool loadWhole(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status;
+    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    try {
+        // A byte more than the file, so that one read sees its end.
+        bytes.resize(whole ? static_cast<std::size_t>(status.st_size) + 1 : 0);
+        std::size_t size = 0;
+        while (whole) {
+            if (size == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+            const ssize_t count = ::read(fd, &bytes[size], bytes.size() - size);
+            if (count > 0) {
+                size += static_cast<std::size_t>(count);
+            } else if (count == 0) {
+                break;
+            } else if (errno != EINTR) {
+                whole = false;
+            }
+        }
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        whole = false;
+    }
+    ::close(fd);
+    return whole;
+}
+
+// Where one solution's two files are read from: the texts a program gave, or each file's bytes
+// loaded once by the thread that reads it. sol_rotations.csv is read twice (its rotations, then the
+// aircraft's assignment), both readings from the one load. The readings drop a byte-order mark
+// from the bytes as from the file.
+class SolutionFiles {
+public:
+    SolutionFiles(const Instance& instance, const SolutionText* given) : instance(instance), given(given) {}
+    SolutionFiles(const SolutionFiles&) = delete;
+    SolutionFiles& operator=(const SolutionFiles&) = delete;
+
+    // Each file is loaded by one thread, once.
+    InputSource load(InputFile file) {
+        const bool itineraries = file == InputFile::SolutionItineraries;
+        if (given != nullptr) {
+            return itineraries ? InputSource(SolutionText::kItinerariesName, given->itineraries)
+                               : InputSource(SolutionText::kRotationsName, given->rotations);
+        }
+        const std::string path = instance.location.pathOf(file);
+        std::string& bytes = itineraries ? itinerariesBytes : rotationsBytes;
+        return loadWhole(path, bytes) ? InputSource(path, bytes) : InputSource(path);
+    }
+
+private:
+    const Instance& instance;
+    const SolutionText* given;
+    std::string itinerariesBytes;
+    std::string rotationsBytes;
+};
+
+// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
+bool isAssignmentStep(std::size_t step) {
+    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
+           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
+}
+
+// The assignment taken from the rows the line-wise reading has just given, when its text is loaded
+// and of the form that allows it; false when the step must read the text itself. Either way says
+// nothing: the reading has said what there is to say of the text.
+bool assignedFromRows(Instance& instance, const SolutionSources& sources, RecordLines* lines) {
+    if (!sources.rotations) {
+        return false;
+    }
+    InputText text;
+    loadInput(*sources.rotations, text); // a view, its byte-order mark dropped as the readings drop it
+    return assignSolutionRowsAsRead(text.view(), instance.solutionRotations, instance.aircraftList,
+                                    instance.cancelledRotations,
+                                    lines != nullptr ? &lines->cancelledRotations : nullptr);
+}
+
 // The solution's steps onto `instance` (a copy of the loaded one, or the loaded one moved in),
 // sol_itineraries.csv on a second core beside sol_rotations.csv, then everything said handed on in
 // reading order, the instance's words and the solution's interleaved.
@@ -257,15 +363,28 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
     std::vector<HeldReading> solution(kStepCount);
     const auto reached = [&loaded](std::size_t step) { return step < loaded.stoppedAt; };
     const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
-    SideTask<HeldReading> itineraries([&instance, &reached, itinerariesStep, lines, given](DiagnosticSink&) {
+    SolutionFiles files(instance, given);
+    SideTask<HeldReading> itineraries([&instance, &reached, &files, itinerariesStep, lines](DiagnosticSink&) {
         HeldReading held;
         if (reached(itinerariesStep)) {
-            holdStep(instance, itinerariesStep, held, lines, given);
+            SolutionSources sources;
+            sources.itineraries = files.load(InputFile::SolutionItineraries);
+            holdStep(instance, itinerariesStep, held, lines, &sources);
         }
         return held;
     });
+    SolutionSources sources;
+    if (reached(firstStepOf(InputFile::SolutionRotations))) {
+        sources.rotations = files.load(InputFile::SolutionRotations);
+    }
     for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
-        if (ofSolution(step) && !holdStep(instance, step, solution[step], lines, given)) {
+        if (!ofSolution(step)) {
+            continue;
+        }
+        if (isAssignmentStep(step) && solution[step - 1].opened && assignedFromRows(instance, sources, lines)) {
+            continue;
+        }
+        if (!holdStep(instance, step, solution[step], lines, &sources)) {
             break;
         }
     }
