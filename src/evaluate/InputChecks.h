@@ -44,6 +44,10 @@ std::unique_ptr<FarDates> farDatesOf(const Instance& instance, const std::vector
 // read by one who did not keep it.
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
                             const FarDates* streamedSolutionItineraries = nullptr);
+// The same for a solution read apart from the instance it is priced on: `solution` holds its
+// rotations, their lines and the location that names its files; the rest is `instance`'s.
+void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const Instance& solution,
+                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries);
 
 } // namespace ZORLAN
 

@@ -666,9 +666,10 @@ struct StreamedStretch {
 };
 
 // Reads the lines of `text` that begin in [from, to), booking each itinerary on `pass` and tallying
-// its dates; reading words go to `reading`.
+// its dates; reading words go to `reading`. With `shares`, each itinerary's share is appended.
 void readAndBook(std::string_view text, std::size_t from, std::size_t to, const std::string& path,
-                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines) {
+                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines,
+                 std::vector<ItineraryCost>* shares = nullptr) {
     try {
         const int linesBefore = static_cast<int>(countLineFeeds(text.substr(0, from)));
         stretch.markerMet = !readItineraryLines(text, from, to, linesBefore, path, reading,
@@ -680,9 +681,17 @@ void readAndBook(std::string_view text, std::size_t from, std::size_t to, const 
                                                                                  recordLines ? line : 0);
                                                         }
                                                     }
-                                                    if (!stretch.pricing.overflowed) {
-                                                        pass.book(itinerary);
+                                                    if (stretch.pricing.overflowed) {
+                                                        return;
                                                     }
+                                                    if (shares == nullptr) {
+                                                        pass.book(itinerary);
+                                                        return;
+                                                    }
+                                                    ItineraryCost& share = shares->emplace_back();
+                                                    share.itinerary = itinerary.getItineraryNumber();
+                                                    share.passengers = itinerary.getItinerarySize();
+                                                    pass.book(itinerary, &share);
                                                 });
     } catch (...) {
         stretch.error = std::current_exception();
@@ -844,6 +853,227 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     }
     completeReport(report, share.operational, instance.config);
     return report;
+}
+
+namespace {
+
+// The operating cost and the location penalty of a solution read apart from its instance.
+CostReport bookOperationalApart(const Instance& instance, const Instance& solution, DiagnosticSink& said) {
+    CostReport operational;
+    bookOperatingCost(solution.aircraftList, solution.solutionRotations, instance.initialRotations,
+                      solution.cancelledRotations, instance.altFlights, instance.flights, said, operational, nullptr);
+    bookLocationPenalties(solution.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                          operational, nullptr);
+    return operational;
+}
+
+// sol_rotations.csv's two readings onto `solution` while sol_itineraries.csv's text loads beside
+// them; then the instance's words up to sol_itineraries.csv, which is read and priced in two
+// stretches as in the checker's run, and the words of the steps after it. What the pricing says
+// waits for the end of the reading, as there.
+CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solutionDirectory, const SolutionText* given,
+                         DiagnosticSink& sink, Instance& solution, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split, std::size_t holdAtMost) {
+    if (perItinerary != nullptr) {
+        perItinerary->clear();
+    }
+    if (loaded.failed()) {
+        // The instance's error, or the solution's before it in reading order, ends the load.
+        solution = given != nullptr ? loadSolution(loaded, *given, sink) : loadSolution(loaded, solutionDirectory, sink);
+        return evaluateCosts(solution, sink, perItinerary);
+    }
+    const Instance& instance = loaded.instance;
+    solution = Instance();
+    solution.location = instance.location;
+    solution.location.solutionDirectory = solutionDirectory;
+    solution.aircraftList = instance.aircraftList; // the assignment replaces their rotations
+    RecordLines* const lines = recordLinesOf(solution, loaded.options);
+    const std::size_t itinerariesStep = firstStepOf(InputFile::SolutionItineraries);
+
+    SolutionFiles files(solution, given);
+    struct LoadedText {
+        std::optional<InputSource> source;
+        std::unique_ptr<InputText> text = std::make_unique<InputText>();
+        bool opened = false;
+        CollectingDiagnosticSink openingSaid;
+    };
+    SideTask<LoadedText> itinerariesText([&files](DiagnosticSink&) {
+        LoadedText read;
+        read.source = files.load(InputFile::SolutionItineraries);
+        read.opened = openInput(*read.source, read.openingSaid, *read.text);
+        return read;
+    });
+    SolutionSources sources;
+    sources.rotations = files.load(InputFile::SolutionRotations);
+    std::vector<HeldReading> held(kStepCount);
+    for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
+        if (!ofSolution(step)) {
+            continue;
+        }
+        if (isAssignmentStep(step) && held[step - 1].opened && assignedFromRows(solution, sources, lines)) {
+            continue;
+        }
+        if (!holdStep(solution, step, held[step], lines, &sources)) {
+            break;
+        }
+    }
+    const auto handOn = [&sink, &solution](const HeldReading& reading, std::size_t step) {
+        for (const Diagnostic& diagnostic : reading.said) {
+            sink.report(diagnostic);
+        }
+        if (!reading.opened) {
+            noteUnopened(solution.unopened, kReadingOrder[step].file);
+        }
+        if (reading.error) {
+            std::rethrow_exception(reading.error);
+        }
+    };
+    for (std::size_t step = 0; step < itinerariesStep; ++step) {
+        handOn(loaded.readings[step], step);
+    }
+    CollectingDiagnosticSink unused; // the task keeps what it says
+    LoadedText read = itinerariesText.join(unused);
+    const InputSource& source = *read.source;
+    for (const Diagnostic& diagnostic : read.openingSaid.records) {
+        sink.report(diagnostic);
+    }
+
+    const bool opened = read.opened;
+    const std::string_view text = opened ? read.text->view() : std::string_view();
+    if (split == kUsualStreamSplit) {
+        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
+                                                           : static_cast<std::size_t>(text.size() * kCallingThreadStreamShare);
+    }
+    split = lineStartAtOrAfter(text, split);
+    if (holdAtMost == kUsualPricingHold) {
+        holdAtMost = std::max(text.size(), std::size_t(1) << 20);
+    }
+    const bool splitPass = split < text.size();
+
+    CostReport report;
+    const DistanceIndex distanceIndex(instance.distances);
+    StreamedStretch first(holdAtMost);
+    first.dates = farDatesOf(instance, {});
+    DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
+    PassengerPass passengers(instance.initialItineraries, solution.solutionRotations, instance.initialRotations,
+                             instance.config, distances, first.pricing, report);
+    if (splitPass) {
+        passengers.shareIndexes();
+    }
+    struct SideShare {
+        StreamedStretch later;
+        CollectingDiagnosticSink reading;
+        PassengerAmounts ledger;
+        std::vector<ItineraryCost> shares;
+        CostReport operational;
+    };
+    const bool recordLines = loaded.options.recordLines;
+    const bool sharesWanted = perItinerary != nullptr;
+    if (sharesWanted) {
+        perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
+    }
+    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, text, split, splitPass,
+                              recordLines, holdAtMost, sharesWanted](DiagnosticSink& said) {
+        SideShare share;
+        share.later = StreamedStretch(holdAtMost);
+        if (splitPass) {
+            share.later.dates = farDatesOf(instance, {});
+            DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
+            PassengerPass later(passengers, laterDistances, share.later.pricing);
+            if (sharesWanted) {
+                share.shares.reserve(countLineFeeds(text.substr(split)) + 1);
+            }
+            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines,
+                        sharesWanted ? &share.shares : nullptr);
+            share.ledger = later.takeLedger();
+        }
+        share.operational = bookOperationalApart(instance, solution, said);
+        return share;
+    });
+    if (opened) {
+        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines, perItinerary);
+    }
+    CollectingDiagnosticSink operationalSaid;
+    SideShare share = side.join(operationalSaid);
+    if (first.error) {
+        std::rethrow_exception(first.error);
+    }
+    StreamedStretch& later = share.later;
+    const bool laterCounts = !first.markerMet && splitPass;
+    if (laterCounts) {
+        for (const Diagnostic& diagnostic : share.reading.records) {
+            sink.report(diagnostic);
+        }
+        if (later.error) {
+            std::rethrow_exception(later.error);
+        }
+        first.records += later.records;
+        if (first.dates && later.dates) {
+            first.dates->append(*later.dates);
+        }
+        if (perItinerary != nullptr) {
+            perItinerary->insert(perItinerary->end(), share.shares.begin(), share.shares.end());
+        }
+    }
+    if (!opened) {
+        noteUnopened(solution.unopened, InputFile::SolutionItineraries);
+    } else if (first.records == 0) {
+        warnNoRecord(sink, source.path, InputFile::SolutionItineraries);
+    }
+
+    for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
+        handOn(ofSolution(step) ? held[step] : loaded.readings[step], step);
+    }
+    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get());
+
+    if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
+        // Too much to hold: priced again on this thread, each thing said as it comes.
+        report = CostReport();
+        if (perItinerary != nullptr) {
+            perItinerary->clear();
+        }
+        CollectingDiagnosticSink readAlready;
+        DistanceLookup direct(instance.distances, distanceIndex, sink);
+        PassengerPass again(instance.initialItineraries, solution.solutionRotations, instance.initialRotations,
+                            instance.config, direct, sink, report);
+        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+                           [&again, perItinerary](Itinerary&& itinerary, int) {
+                               if (perItinerary == nullptr) {
+                                   again.book(itinerary);
+                                   return;
+                               }
+                               ItineraryCost& share = perItinerary->emplace_back();
+                               share.itinerary = itinerary.getItineraryNumber();
+                               share.passengers = itinerary.getItinerarySize();
+                               again.book(itinerary, &share);
+                           });
+    } else {
+        first.pricing.replay(sink);
+        if (laterCounts) {
+            ExceptPairsReported laterSaid(distances, sink);
+            later.pricing.replay(laterSaid);
+            share.ledger.addLedgerTo(report);
+        }
+    }
+    for (const Diagnostic& diagnostic : operationalSaid.records) {
+        sink.report(diagnostic);
+    }
+    completeReport(report, share.operational, instance.config);
+    return report;
+}
+
+} // namespace
+
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary, std::size_t split,
+                           std::size_t holdAtMost) {
+    return evaluateApart(loaded, solutionDirectory, nullptr, sink, solution, perItinerary, split, holdAtMost);
+}
+
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const SolutionText& text, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary, std::size_t split,
+                           std::size_t holdAtMost) {
+    return evaluateApart(loaded, std::string(), &text, sink, solution, perItinerary, split, holdAtMost);
 }
 
 } // namespace ZORLAN

@@ -1,12 +1,16 @@
 #include "run/Evaluation.h"
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "audit/Audit.h"
 #include "run/Checker.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
+#include "text/TextReader.h"
 
 namespace ZORLAN {
 
@@ -18,11 +22,14 @@ void requireDataDirectory(const std::string& directory) {
     }
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+// The lines of a text, each without its line feed; a last line without one is a line too.
+std::vector<std::string> linesOf(std::string_view text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+    lines.reserve(countLineFeeds(text) + 1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, feed - start));
+        start = feed + 1;
     }
     return lines;
 }
@@ -36,14 +43,14 @@ SolutionEvaluation evaluate(const InstanceLoad& loaded, const Solution& solution
     std::ostringstream err;
     TextDiagnosticSink sink(out, err);
     SolutionEvaluation run;
-    const Instance instance = loadSolution(loaded, solution, sink);
-    run.costs = evaluateCosts(instance, sink, &run.itineraries);
-    run.unopened = instance.unopened;
-    if (!instance.unopened.empty()) {
+    Instance read; // the solution's own collections; the instance's are read where they are
+    run.costs = loadAndEvaluate(loaded, solution, sink, read, &run.itineraries);
+    run.unopened = std::move(read.unopened);
+    if (!run.unopened.empty()) {
         Diagnostic summary;
         summary.kind = DiagnosticKind::FilesNotOpened;
         summary.file = summaryDirectory;
-        summary.count = static_cast<long long>(instance.unopened.size());
+        summary.count = static_cast<long long>(run.unopened.size());
         sink.report(summary);
     }
     run.lines = linesOf(out.str());
