@@ -342,7 +342,7 @@ bool isAssignmentStep(std::size_t step) {
 // and of the form that allows it; false when the step must read the text itself. Either way says
 // nothing: the reading has said what there is to say of the text.
 bool assignedFromRows(Instance& instance, const SolutionSources& sources, RecordLines* lines) {
-    if (!sources.rotations) {
+    if (!sources.rotations || !sources.rotations->given) {
         return false;
     }
     InputText text;
@@ -857,6 +857,11 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
 
 namespace {
 
+// The share of sol_itineraries.csv the calling thread reads and prices when the solution is read
+// apart: the side task also takes the aircraft assignment from sol_rotations.csv before its
+// stretch, and the operating cost and the location penalty after it.
+constexpr double kApartCallingThreadShare = 0.65;
+
 // The operating cost and the location penalty of a solution read apart from its instance.
 CostReport bookOperationalApart(const Instance& instance, const Instance& solution, DiagnosticSink& said) {
     CostReport operational;
@@ -906,11 +911,13 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     SolutionSources sources;
     sources.rotations = files.load(InputFile::SolutionRotations);
     std::vector<HeldReading> held(kStepCount);
+    std::size_t assignmentStep = kStepCount; // read beside the pricing, which needs it last
     for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
         if (!ofSolution(step)) {
             continue;
         }
-        if (isAssignmentStep(step) && held[step - 1].opened && assignedFromRows(solution, sources, lines)) {
+        if (isAssignmentStep(step)) {
+            assignmentStep = step;
             continue;
         }
         if (!holdStep(solution, step, held[step], lines, &sources)) {
@@ -942,7 +949,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     const std::string_view text = opened ? read.text->view() : std::string_view();
     if (split == kUsualStreamSplit) {
         split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
-                                                           : static_cast<std::size_t>(text.size() * kCallingThreadStreamShare);
+                                                           : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
     }
     split = lineStartAtOrAfter(text, split);
     if (holdAtMost == kUsualPricingHold) {
@@ -972,9 +979,14 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     if (sharesWanted) {
         perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
     }
-    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, text, split, splitPass,
-                              recordLines, holdAtMost, sharesWanted](DiagnosticSink& said) {
+    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, lines,
+                              assignmentStep, text, split, splitPass, recordLines, holdAtMost,
+                              sharesWanted](DiagnosticSink& said) {
         SideShare share;
+        if (assignmentStep < kStepCount &&
+            !(held[assignmentStep - 1].opened && assignedFromRows(solution, sources, lines))) {
+            holdStep(solution, assignmentStep, held[assignmentStep], lines, &sources);
+        }
         share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
             share.later.dates = farDatesOf(instance, {});
