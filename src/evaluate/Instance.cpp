@@ -872,10 +872,10 @@ CostReport bookOperationalApart(const Instance& instance, const Instance& soluti
     return operational;
 }
 
-// sol_rotations.csv's two readings onto `solution` while sol_itineraries.csv's text loads beside
+// sol_rotations.csv's rotations read onto `solution` while sol_itineraries.csv's text loads beside
 // them; then the instance's words up to sol_itineraries.csv, which is read and priced in two
-// stretches as in the checker's run, and the words of the steps after it. What the pricing says
-// waits for the end of the reading, as there.
+// stretches as in the checker's run (the side task reading the aircraft assignment first), and the
+// words of the steps after it. What the pricing says waits for the end of the reading, as there.
 CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solutionDirectory, const SolutionText* given,
                          DiagnosticSink& sink, Instance& solution, std::vector<ItineraryCost>* perItinerary,
                          std::size_t split, std::size_t holdAtMost) {
