@@ -45,6 +45,7 @@ set(CHECKER_LAYER_read_SOURCES
 # price: the cost rules, one family to a unit.
 set(CHECKER_LAYER_price_USES text domain read)
 set(CHECKER_LAYER_price_SOURCES
+  src/price/InitialTrips.cpp
   src/price/PassengerPass.cpp
   src/price/OperatingCost.cpp
   src/price/LocationPenalty.cpp)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,20 +18,33 @@ namespace ZORLAN {
 // Numeric keys: an open-addressing table, at most half full, maps each distinct key to its first
 // position: one or two cache misses a lookup, where a binary search over a large list takes a
 // dozen. With `everyMatch`, a chain links the later positions in list order for forEach().
+// Keys of at most 32 bits that fill their range well (numbers given in sequence) are instead read
+// directly from a table over the range: no hashing, and keys asked in sequence are read in
+// sequence.
 template <class Key>
 class ListIndex {
 public:
     template <class List, class KeyOf>
     ListIndex(const List& list, KeyOf keyOf, bool everyMatch = false) {
+        if (everyMatch) {
+            next.assign(list.size(), kNone);
+        }
+        if (fillsRange(list, keyOf)) {
+            for (std::size_t i = list.size(); i-- > 0;) {
+                std::uint32_t& head = heads[static_cast<std::size_t>(offsetOf(keyOf(list[i])))];
+                if (everyMatch) {
+                    next[i] = head;
+                }
+                head = static_cast<std::uint32_t>(i);
+            }
+            return;
+        }
         std::size_t capacity = 16;
         while (capacity < 2 * list.size()) {
             capacity *= 2;
         }
         slots.assign(capacity, Slot{Key(), kNone});
         mask = capacity - 1;
-        if (everyMatch) {
-            next.assign(list.size(), kNone);
-        }
         // Back to front, so each key's head ends as its first position.
         for (std::size_t i = list.size(); i-- > 0;) {
             const Key key = keyOf(list[i]);
@@ -44,14 +58,14 @@ public:
 
     // Position of the first element with the key, or -1.
     long long first(const Key& key) const {
-        const std::uint32_t head = slots[slotIndex(key)].head;
+        const std::uint32_t head = headOf(key);
         return head == kNone ? -1 : static_cast<long long>(head);
     }
 
     // Visits every element with the key, in list order; needs `everyMatch`.
     template <class Visit>
     void forEach(const Key& key, Visit visit) const {
-        for (std::uint32_t position = slots[slotIndex(key)].head; position != kNone; position = next[position]) {
+        for (std::uint32_t position = headOf(key); position != kNone; position = next[position]) {
             visit(static_cast<std::size_t>(position));
         }
     }
@@ -89,7 +103,7 @@ public:
         const std::vector<std::uint32_t>* next;
         std::uint32_t head;
     };
-    Positions positionsOf(const Key& key) const { return Positions(&next, slots[slotIndex(key)].head); }
+    Positions positionsOf(const Key& key) const { return Positions(&next, headOf(key)); }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -97,6 +111,46 @@ private:
         Key key;
         std::uint32_t head; // kNone: the slot is free
     };
+
+    static constexpr bool kMayRange = std::is_integral<Key>::value && sizeof(Key) <= 4;
+
+    // Whether the keys span at most four times their count (then the table over the range is
+    // no larger than the hash table); if so, the table is made, every entry free.
+    template <class List, class KeyOf>
+    bool fillsRange(const List& list, KeyOf keyOf) {
+        if constexpr (!kMayRange) {
+            return false;
+        }
+        if (list.size() == 0) {
+            return false;
+        }
+        long long low = static_cast<long long>(keyOf(list[0]));
+        long long high = low;
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const long long key = static_cast<long long>(keyOf(list[i]));
+            low = key < low ? key : low;
+            high = key > high ? key : high;
+        }
+        const unsigned long long range = static_cast<unsigned long long>(high - low) + 1;
+        if (range > 4 * static_cast<unsigned long long>(list.size()) + 16) {
+            return false;
+        }
+        lowest = low;
+        heads.assign(static_cast<std::size_t>(range), kNone);
+        return true;
+    }
+
+    long long offsetOf(const Key& key) const { return static_cast<long long>(key) - lowest; }
+
+    std::uint32_t headOf(const Key& key) const {
+        if (!heads.empty()) {
+            const long long offset = offsetOf(key);
+            return offset < 0 || static_cast<unsigned long long>(offset) >= heads.size()
+                       ? kNone
+                       : heads[static_cast<std::size_t>(offset)];
+        }
+        return slots[slotIndex(key)].head;
+    }
 
     // The key's slot, or the free slot where it would go.
     std::size_t slotIndex(const Key& key) const {
@@ -113,6 +167,8 @@ private:
 
     std::vector<Slot> slots;
     std::size_t mask = 0;
+    std::vector<std::uint32_t> heads; // the table over the range, when the keys fill it
+    long long lowest = 0;
     std::vector<std::uint32_t> next;
 };
 

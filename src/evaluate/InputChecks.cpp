@@ -110,18 +110,25 @@ void warnNoRecord(DiagnosticSink& sink, const std::string& path, InputFile file)
 }
 
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
-                            const FarDates* streamedSolutionItineraries) {
-    warnDatesFarFromWindow(sink, instance, instance, unopened, streamedSolutionItineraries);
+                            const FarDates* streamedSolutionItineraries,
+                            const FarDates* streamedInitialItineraries) {
+    warnDatesFarFromWindow(sink, instance, instance, unopened, streamedSolutionItineraries,
+                           streamedInitialItineraries);
 }
 
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const Instance& solution,
-                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries) {
+                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries,
+                            const FarDates* streamedInitialItineraries) {
     const std::unique_ptr<FarDates> tally = farDatesOf(instance, unopened);
     if (!tally) {
         return;
     }
     FarDates& dates = *tally;
-    checkItineraries(dates, instance.initialItineraries, instance.lines.initialItineraries);
+    if (streamedInitialItineraries != nullptr) {
+        dates.append(*streamedInitialItineraries);
+    } else {
+        checkItineraries(dates, instance.initialItineraries, instance.lines.initialItineraries);
+    }
     dates.report(sink, solution, InputFile::Itineraries);
     if (streamedSolutionItineraries != nullptr) {
         dates.append(*streamedSolutionItineraries);

@@ -41,13 +41,15 @@ std::unique_ptr<FarDates> farDatesOf(const Instance& instance, const std::vector
 // For each file with dates, the first date more than a year from the recovery window and how many
 // there are (one DateFarFromWindow warning per file). Nothing when config.csv is among `unopened`.
 // `streamedSolutionItineraries`, when given, holds sol_itineraries.csv's dates, tallied as it was
-// read by one who did not keep it.
+// read by one who did not keep it; `streamedInitialItineraries` the same for itineraries.csv.
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
-                            const FarDates* streamedSolutionItineraries = nullptr);
+                            const FarDates* streamedSolutionItineraries = nullptr,
+                            const FarDates* streamedInitialItineraries = nullptr);
 // The same for a solution read apart from the instance it is priced on: `solution` holds its
 // rotations, their lines and the location that names its files; the rest is `instance`'s.
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const Instance& solution,
-                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries);
+                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries,
+                            const FarDates* streamedInitialItineraries = nullptr);
 
 } // namespace ZORLAN
 

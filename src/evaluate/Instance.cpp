@@ -18,9 +18,11 @@
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
 #include "price/OperatingCost.h"
+#include "price/InitialTrips.h"
 #include "price/PassengerPass.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
+#include "text/InputError.h"
 #include "text/SideTask.h"
 
 namespace ZORLAN {
@@ -128,6 +130,8 @@ const ReadStep kReadingOrder[] = {
 constexpr std::size_t kStepCount = sizeof kReadingOrder / sizeof kReadingOrder[0];
 constexpr std::size_t kFirstItineraryStep = 3; // itineraries.csv, then sol_itineraries.csv
 constexpr std::size_t kAfterItinerarySteps = 5;
+constexpr std::size_t kAfterRotationsStep = 6; // the last step that reads the flights is rotations.csv's
+constexpr std::size_t kAssignmentStep = 8;
 
 bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
 
@@ -175,6 +179,43 @@ void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticS
             warnNoRecord(sink, source.path, read.file);
         }
     }
+}
+
+// itineraries.csv as its step reads it, but into the compact form the pricing reads.
+void readInitialTrips(const Instance& instance, InitialTrips& trips, DiagnosticSink& sink,
+                      std::vector<InputFile>& unopened, RecordLines* lines) {
+    const InputSource source = sourceOf(instance, kFirstItineraryStep, nullptr);
+    InputText contents;
+    if (!openInput(source, sink, contents)) {
+        noteUnopened(unopened, InputFile::Itineraries);
+        return;
+    }
+    const std::string_view text = contents;
+    const std::size_t lineCount = countLineFeeds(text) + 1; // nearly every line an itinerary of a segment or more
+    trips.reserve(lineCount, lineCount);
+    std::vector<int>* const tripLines = linesOf(lines, &RecordLines::initialItineraries);
+    readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&trips, tripLines](Itinerary&& itinerary, int line) {
+        trips.add(itinerary);
+        noteLine(tripLines, line);
+    });
+    if (trips.empty()) {
+        warnNoRecord(sink, source.path, InputFile::Itineraries);
+    }
+}
+
+// The far dates of the compact itineraries, as the tally of kept ones would count them.
+std::unique_ptr<FarDates> farDatesOfTrips(const Instance& instance, const InitialTrips& trips) {
+    std::unique_ptr<FarDates> dates = farDatesOf(instance, {});
+    if (dates) {
+        const std::vector<int>& lines = instance.lines.initialItineraries;
+        for (std::size_t trip = 0; trip < trips.size(); ++trip) {
+            const int line = trip < lines.size() ? lines[trip] : 0;
+            for (const InitialTrips::Leg* leg = trips.legsBegin(trip); leg != trips.legsEnd(trip); ++leg) {
+                dates->check(leg->date, line);
+            }
+        }
+    }
+    return dates;
 }
 
 // Reads one step and keeps what it said; false when a run-ending error ended it.
@@ -442,11 +483,19 @@ constexpr double kCallingThreadStreamShare = 0.55;
 namespace {
 
 // The lines the passenger pass leaves alone: the operating cost, then the location penalty.
+// With `scheduledNumbers`, the flights are known by those numbers alone.
 CostReport bookOperational(const Instance& instance, DiagnosticSink& said, std::vector<FlightCost>* perFlight,
-                           std::vector<AirportPenalty>* perAirport) {
+                           std::vector<AirportPenalty>* perAirport, const std::vector<int>* scheduledNumbers = nullptr) {
     CostReport operational;
-    bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
-                      instance.cancelledRotations, instance.altFlights, instance.flights, said, operational, perFlight);
+    if (scheduledNumbers != nullptr) {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, *scheduledNumbers, said, operational,
+                          perFlight);
+    } else {
+        bookOperatingCost(instance.aircraftList, instance.solutionRotations, instance.initialRotations,
+                          instance.cancelledRotations, instance.altFlights, instance.flights, said, operational,
+                          perFlight);
+    }
     bookLocationPenalties(instance.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
                           operational, perAirport);
     return operational;
@@ -663,15 +712,21 @@ struct StreamedStretch {
     std::exception_ptr error; // the run-ending input error that ended the stretch
     HeldPricing pricing;
     std::unique_ptr<FarDates> dates;
+    bool forgot = false; // some of the stretch's text given back as it was read
 };
 
-// Reads the lines of `text` that begin in [from, to), booking each itinerary on `pass` and tallying
-// its dates; reading words go to `reading`. With `shares`, each itinerary's share is appended.
-void readAndBook(std::string_view text, std::size_t from, std::size_t to, const std::string& path,
+// Reads the lines of `text` that begin in [from, to), the first after `linesBefore` lines, booking
+// each itinerary on `pass` and tallying its dates; reading words go to `reading`. The text read is
+// given back to the system as the reading passes (`contents` holds it). With `shares`, each
+// itinerary's share is appended.
+void readAndBook(InputText& contents, std::size_t from, std::size_t to, int linesBefore, const std::string& path,
                  DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines,
                  std::vector<ItineraryCost>* shares = nullptr) {
+    const std::string_view text = contents.view();
+    const ReadingPassed forget = [&contents, &stretch, from](std::size_t offset) {
+        stretch.forgot = contents.forget(from, offset) || stretch.forgot;
+    };
     try {
-        const int linesBefore = static_cast<int>(countLineFeeds(text.substr(0, from)));
         stretch.markerMet = !readItineraryLines(text, from, to, linesBefore, path, reading,
                                                 [&](Itinerary&& itinerary, int line) {
                                                     ++stretch.records;
@@ -692,7 +747,8 @@ void readAndBook(std::string_view text, std::size_t from, std::size_t to, const 
                                                     share.itinerary = itinerary.getItineraryNumber();
                                                     share.passengers = itinerary.getItinerarySize();
                                                     pass.book(itinerary, &share);
-                                                });
+                                                },
+                                                forget);
     } catch (...) {
         stretch.error = std::current_exception();
     }
@@ -728,17 +784,42 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CollectingDiagnosticSink openingSaid;
     };
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
-    SideTask<Itineraries> itineraries([&instance, &source, lines](DiagnosticSink& heldSink) {
+    const bool keepInitial = !options.reportOnly;
+    InitialTrips trips;
+    SideTask<Itineraries> itineraries([&instance, &source, lines, keepInitial, &trips](DiagnosticSink& heldSink) {
         Itineraries read;
-        readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        if (keepInitial) {
+            readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
+        } else {
+            readInitialTrips(instance, trips, heldSink, read.unopened, lines);
+        }
         read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
         return read;
     });
     using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
-    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+    std::vector<int> scheduledNumbers; // the flights' numbers, when the flights are not kept
+    Stretch rest(Stretch::Where::Here, [&instance, lines, keepInitial, &scheduledNumbers](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        if (keepInitial) {
+            readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+            return unopened;
+        }
+        readSteps(instance, kAfterItinerarySteps, kAfterRotationsStep, heldSink, unopened, lines);
+        // The operating cost needs only the flights' numbers; the later files reuse their memory.
+        scheduledNumbers.reserve(instance.flights.size());
+        for (const Flight& flight : instance.flights) {
+            scheduledNumbers.push_back(flight.getFlightNumber());
+        }
+        std::vector<Flight>().swap(instance.flights);
+        readSteps(instance, kAfterRotationsStep, kAssignmentStep, heldSink, unopened, lines);
+        // The report reads of each aircraft's rotations only the last: where it ends.
+        const InputSource assignment = sourceOf(instance, kAssignmentStep, nullptr);
+        if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                    linesOf(lines, &RecordLines::cancelledRotations), true)) {
+            noteUnopened(unopened, InputFile::SolutionRotations);
+        }
+        readSteps(instance, kAssignmentStep + 1, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
     Itineraries read = itineraries.join(sink);
@@ -764,14 +845,19 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         holdAtMost = std::max(text.size(), std::size_t(1) << 20); // the text's size, at least a chunk
     }
     const bool splitPass = split < text.size();
+    // Counted before the calling thread's stretch gives its text back.
+    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
     StreamedStretch first(holdAtMost);
     first.dates = farDatesOf(instance, {});
     DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
-    PassengerPass passengers(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
-                             instance.config, distances, first.pricing, report);
+    PassengerPass passengers = keepInitial ? PassengerPass(instance.initialItineraries, instance.solutionRotations,
+                                                           instance.initialRotations, instance.config, distances,
+                                                           first.pricing, report)
+                                           : PassengerPass(trips, instance.solutionRotations, instance.initialRotations,
+                                                           instance.config, distances, first.pricing, report);
     if (splitPass) {
         passengers.shareIndexes();
     }
@@ -782,22 +868,24 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         CostReport operational;
     };
     const bool recordLines = options.recordLines;
-    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, text, split, splitPass, recordLines,
-                              holdAtMost](DiagnosticSink& said) {
+    SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, &contents, text, split, splitPass,
+                              linesBeforeSplit, recordLines, holdAtMost, keepInitial,
+                              &scheduledNumbers](DiagnosticSink& said) {
         SideShare share;
         share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
             share.later.dates = farDatesOf(instance, {});
             DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
             PassengerPass later(passengers, laterDistances, share.later.pricing);
-            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines);
+            readAndBook(*contents, split, text.size(), linesBeforeSplit, source.path, share.reading, later, share.later,
+                        recordLines);
             share.ledger = later.takeLedger();
         }
-        share.operational = bookOperational(instance, said, nullptr, nullptr);
+        share.operational = bookOperational(instance, said, nullptr, nullptr, keepInitial ? nullptr : &scheduledNumbers);
         return share;
     });
     if (opened) {
-        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines);
+        readAndBook(*contents, 0, split, 0, source.path, sink, passengers, first, recordLines);
     }
     CollectingDiagnosticSink operationalSaid;
     SideShare share = side.join(operationalSaid);
@@ -826,7 +914,8 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     for (InputFile file : rest.join(sink)) {
         noteUnopened(instance.unopened, file);
     }
-    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get());
+    const std::unique_ptr<FarDates> tripDates = keepInitial ? nullptr : farDatesOfTrips(instance, trips);
+    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get(), tripDates.get());
 
     const bool laterCounts = !first.markerMet && splitPass;
     if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
@@ -835,9 +924,19 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         report = CostReport();
         CollectingDiagnosticSink readAlready;
         DistanceLookup direct(instance.distances, distanceIndex, sink);
-        PassengerPass again(instance.initialItineraries, instance.solutionRotations, instance.initialRotations,
-                            instance.config, direct, sink, report);
-        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+        PassengerPass again = keepInitial ? PassengerPass(instance.initialItineraries, instance.solutionRotations,
+                                                          instance.initialRotations, instance.config, direct, sink,
+                                                          report)
+                                          : PassengerPass(trips, instance.solutionRotations, instance.initialRotations,
+                                                          instance.config, direct, sink, report);
+        if (first.forgot || later.forgot) {
+            // Given back as it was read: the file is loaded again.
+            if (!loadInput(source, *contents)) {
+                throw InputError(source.path + ": cannot be read again");
+            }
+        }
+        const std::string_view whole = contents->view();
+        readItineraryLines(whole, 0, whole.size(), 0, source.path, readAlready,
                            [&again](Itinerary&& itinerary, int) { again.book(itinerary); });
     } else {
         first.pricing.replay(sink);
@@ -956,6 +1055,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         holdAtMost = std::max(text.size(), std::size_t(1) << 20);
     }
     const bool splitPass = split < text.size();
+    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
@@ -979,9 +1079,9 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     if (sharesWanted) {
         perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
     }
-    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, lines,
-                              assignmentStep, text, split, splitPass, recordLines, holdAtMost,
-                              sharesWanted](DiagnosticSink& said) {
+    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, &read,
+                              lines, assignmentStep, text, split, splitPass, linesBeforeSplit, recordLines,
+                              holdAtMost, sharesWanted](DiagnosticSink& said) {
         SideShare share;
         if (assignmentStep < kStepCount &&
             !(held[assignmentStep - 1].opened && assignedFromRows(solution, sources, lines))) {
@@ -995,7 +1095,8 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
             if (sharesWanted) {
                 share.shares.reserve(countLineFeeds(text.substr(split)) + 1);
             }
-            readAndBook(text, split, text.size(), source.path, share.reading, later, share.later, recordLines,
+            readAndBook(*read.text, split, text.size(), linesBeforeSplit, source.path, share.reading, later,
+                        share.later, recordLines,
                         sharesWanted ? &share.shares : nullptr);
             share.ledger = later.takeLedger();
         }
@@ -1003,7 +1104,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         return share;
     });
     if (opened) {
-        readAndBook(text, 0, split, source.path, sink, passengers, first, recordLines, perItinerary);
+        readAndBook(*read.text, 0, split, 0, source.path, sink, passengers, first, recordLines, perItinerary);
     }
     CollectingDiagnosticSink operationalSaid;
     SideShare share = side.join(operationalSaid);

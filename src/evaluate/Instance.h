@@ -73,6 +73,11 @@ struct LoadOptions {
     // Without it, `Instance::lines` stays empty: a program that names no input line need not keep
     // one number per record.
     bool recordLines = true;
+    // For a program that reads nothing of the instance but the report: loadAndEvaluate keeps the
+    // booked itineraries only in the compact form its pricing reads and the flights only by number
+    // once rotations.csv is read, and of each aircraft's rotations only the last (where it ends);
+    // `Instance::initialItineraries` and `Instance::flights` stay empty.
+    bool reportOnly = false;
 };
 
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending

@@ -64,9 +64,11 @@ double operatingCostOf(const Aircraft& aircraft, const Rotation& rotation) {
     return static_cast<double>(billableHours(rotation.getRotationFlight().getDuration())) * aircraft.getCostPerHour();
 }
 
+namespace {
+
 void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
                        const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
-                       const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
+                       const std::vector<AltFlight>& altFlights, const ListIndex<int>& scheduledNumbers,
                        DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight) {
     if (perFlight != nullptr) {
         perFlight->clear();
@@ -123,7 +125,6 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
     }
 
     // 3. New flights (their number is not in the schedule), and flights moved to another aircraft.
-    const ListIndex<int> scheduledNumbers(flights, [](const Flight& f) { return f.getFlightNumber(); });
     for (const Rotation& flown : solutionRotations) {
         if (scheduledNumbers.first(flown.getRotationFlightNumber()) < 0) {
             const Aircraft* aircraft = findAircraft(flown.getAircraftNumber());
@@ -143,6 +144,26 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
             }
         }
     }
+}
+
+} // namespace
+
+void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
+                       const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
+                       const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
+                       DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight) {
+    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights,
+                      ListIndex<int>(flights, [](const Flight& f) { return f.getFlightNumber(); }), sink, totals,
+                      perFlight);
+}
+
+void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
+                       const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
+                       const std::vector<AltFlight>& altFlights, const std::vector<int>& scheduledFlightNumbers,
+                       DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight) {
+    bookOperatingCost(aircraftList, solutionRotations, initialRotations, cancelledRotations, altFlights,
+                      ListIndex<int>(scheduledFlightNumbers, [](int number) { return number; }), sink, totals,
+                      perFlight);
 }
 
 } // namespace ZORLAN

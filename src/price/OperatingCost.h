@@ -25,6 +25,11 @@ void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vec
                        const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
                        const std::vector<AltFlight>& altFlights, const std::vector<Flight>& flights,
                        DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight = nullptr);
+// The same knowing only the numbers of the scheduled flights, in the schedule's order.
+void bookOperatingCost(const std::vector<Aircraft>& aircraftList, const std::vector<Rotation>& solutionRotations,
+                       const std::vector<Rotation>& initialRotations, const std::vector<Rotation>& cancelledRotations,
+                       const std::vector<AltFlight>& altFlights, const std::vector<int>& scheduledFlightNumbers,
+                       DiagnosticSink& sink, CostReport& totals, std::vector<FlightCost>* perFlight = nullptr);
 
 } // namespace ZORLAN
 

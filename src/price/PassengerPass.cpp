@@ -81,6 +81,21 @@ bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vect
     return false;
 }
 
+bool segmentsDiffer(const InitialSegments& initialSegments, const std::vector<Segment>& solutionSegments) {
+    if (initialSegments.size() != solutionSegments.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+        const Segment& solution = solutionSegments[i];
+        if (solution.getSegmentFlightNumber() != initialSegments.flightNumber(i) ||
+            solution.getSegmentDate() != initialSegments.date(i) ||
+            solution.getSegmentCabin() != initialSegments.cabin(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 long long LegFinder::positionOf(int flightNumber) {
     if (!index) {
         index = std::make_shared<const ListIndex<int>>(rotations,
@@ -136,22 +151,28 @@ bool isCabin(const std::string& cabin, char letter) { return cabin.size() == 1 &
 
 } // namespace
 
-char upperCabinLetter(const std::vector<Segment>& segments) {
+char upperCabinLetter(const std::vector<Segment>& segments) { return upperCabinLetter(InitialSegments(segments)); }
+
+char upperCabinLetter(const InitialSegments& segments) {
     bool first = false;
     bool business = false;
     for (std::size_t i = 0; i < segments.size() && i < 4; ++i) {
-        first = first || holdsLetter(segments[i].getSegmentCabin(), 'F');
-        business = business || holdsLetter(segments[i].getSegmentCabin(), 'B');
+        first = first || holdsLetter(segments.cabin(i), 'F');
+        business = business || holdsLetter(segments.cabin(i), 'B');
     }
     return first ? 'F' : business ? 'B' : 'E';
 }
 
 char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances) {
+    return upperDistanceTypeLetter(InitialSegments(segments), legs, distances);
+}
+
+char upperDistanceTypeLetter(const InitialSegments& segments, LegFinder& legs, DistanceLookup& distances) {
     // Every segment is asked about, in order: the first question about a missing pair reports it.
     bool international = false;
     bool continental = false;
-    for (const Segment& segment : segments) {
-        const std::string& type = legs.distanceTypeOf(segment.getSegmentFlightNumber(), distances);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::string& type = legs.distanceTypeOf(segments.flightNumber(i), distances);
         international = international || holdsLetter(type, 'I');
         continental = continental || holdsLetter(type, 'C');
     }
@@ -220,15 +241,25 @@ PassengerPass::PassengerPass(const std::vector<Itinerary>& initialItineraries,
                              const std::vector<Rotation>& solutionRotations,
                              const std::vector<Rotation>& initialRotations, const CostConfig& config,
                              DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
-    : initialItineraries(initialItineraries), solutionRotations(solutionRotations), config(config),
+    : initialItineraries(&initialItineraries), solutionRotations(solutionRotations), config(config),
       distances(distances), sink(sink), amounts(totals), solutionLegs(solutionRotations), initialLegs(initialRotations),
       delayCoefficients(config.delayCoefficients),
       outboundCancellationCoefficients(config.outboundCancellationCoefficients),
       inboundCancellationCoefficients(config.inboundCancellationCoefficients),
       downgradingCoefficients(config.downgradingCoefficients) {}
 
+PassengerPass::PassengerPass(const InitialTrips& initialTrips, const std::vector<Rotation>& solutionRotations,
+                             const std::vector<Rotation>& initialRotations, const CostConfig& config,
+                             DistanceLookup& distances, DiagnosticSink& sink, CostReport& totals)
+    : initialTrips(&initialTrips), solutionRotations(solutionRotations), config(config), distances(distances),
+      sink(sink), amounts(totals), solutionLegs(solutionRotations), initialLegs(initialRotations),
+      delayCoefficients(config.delayCoefficients),
+      outboundCancellationCoefficients(config.outboundCancellationCoefficients),
+      inboundCancellationCoefficients(config.inboundCancellationCoefficients),
+      downgradingCoefficients(config.downgradingCoefficients) {}
+
 PassengerPass::PassengerPass(const PassengerPass& indexed, DistanceLookup& distances, DiagnosticSink& sink)
-    : initialItineraries(indexed.initialItineraries), solutionRotations(indexed.solutionRotations),
+    : initialItineraries(indexed.initialItineraries), initialTrips(indexed.initialTrips), solutionRotations(indexed.solutionRotations),
       config(indexed.config), distances(distances), sink(sink), solutionLegs(indexed.solutionLegs.sharingIndex()),
       initialLegs(indexed.initialLegs.sharingIndex()), itineraryIndex(indexed.itineraryIndex),
       flightDayIndex(indexed.flightDayIndex), delayCoefficients(indexed.delayCoefficients),
@@ -249,24 +280,40 @@ void PassengerPass::shareIndexes() {
 
 const ListIndex<int>& PassengerPass::initialItineraryIndex() {
     if (!itineraryIndex) {
-        itineraryIndex = std::make_shared<const ListIndex<int>>(
-            initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); });
+        if (initialTrips != nullptr) {
+            itineraryIndex = std::make_shared<const ListIndex<int>>(initialTrips->itineraryNumbers(),
+                                                                    [](int number) { return number; });
+        } else {
+            itineraryIndex = std::make_shared<const ListIndex<int>>(
+                *initialItineraries, [](const Itinerary& itinerary) { return itinerary.getItineraryNumber(); });
+        }
     }
     return *itineraryIndex;
 }
 
-const Itinerary& PassengerPass::initialItineraryOf(int number) {
-    if (lastFound != nullptr && number == lastFoundNumber) {
-        return *lastFound;
+long long PassengerPass::initialItineraryOf(int number) {
+    if (lastFound >= 0 && number == lastFoundNumber) {
+        return lastFound;
     }
     const long long found = initialItineraryIndex().first(number);
     if (found < 0) {
         report(sink, DiagnosticKind::ItineraryNotFound, std::to_string(number));
-        return emptyItinerary;
+        return -1;
     }
     lastFoundNumber = number;
-    lastFound = &initialItineraries[static_cast<std::size_t>(found)];
-    return *lastFound;
+    lastFound = found;
+    return found;
+}
+
+InitialSegments PassengerPass::segmentsOf(long long initial) const {
+    if (initial < 0) {
+        return InitialSegments();
+    }
+    const std::size_t position = static_cast<std::size_t>(initial);
+    if (initialTrips != nullptr) {
+        return InitialSegments(*initialTrips, position);
+    }
+    return InitialSegments((*initialItineraries)[position].getItinerarySegmentList());
 }
 
 // Solution rotations of a flight on a day, in list order.
@@ -280,23 +327,25 @@ const ListIndex<std::uint64_t>& PassengerPass::solutionRotationsByFlightDay() {
 }
 
 // Upper cabin and upper distance type of the initial itinerary.
-CostKey PassengerPass::costKeyOf(const Itinerary& initial) {
-    if (keyOwner != &initial) {
-        lastKey.cabin = upperCabinLetter(initial.getItinerarySegmentList());
-        lastKey.distanceType = upperDistanceTypeLetter(initial.getItinerarySegmentList(), initialLegs, distances);
-        keyOwner = &initial;
+CostKey PassengerPass::costKeyOf(long long initial, const InitialSegments& segments) {
+    if (!keyKnown || keyOwner != initial) {
+        lastKey.cabin = upperCabinLetter(segments);
+        lastKey.distanceType = upperDistanceTypeLetter(segments, initialLegs, distances);
+        keyKnown = true;
+        keyOwner = initial;
     }
     return lastKey;
 }
 
 bool PassengerPass::book(const Itinerary& solution, ItineraryCost* share) {
-    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+    // The judgement and then each rule ask for the initial itinerary: a missing one is reported by each.
+    const long long initial = initialItineraryOf(solution.getItineraryNumber());
     bool wrongDestination = false;
-    if (solution.isCanselled() || (wrongDestination = misrouted(solution, initial))) {
-        bookCancellation(solution, wrongDestination, share);
+    if (solution.isCanselled() || (wrongDestination = misroutedFrom(solution, segmentsOf(initial)))) {
+        cancel(solution, initialItineraryOf(solution.getItineraryNumber()), wrongDestination, share);
     } else {
-        bookDelay(solution, share);
-        bookDowngrading(solution, share);
+        delay(solution, initialItineraryOf(solution.getItineraryNumber()), share);
+        downgrade(solution, initialItineraryOf(solution.getItineraryNumber()), share);
     }
     return wrongDestination;
 }
@@ -318,17 +367,31 @@ void PassengerPass::bookRange(const std::vector<Itinerary>& solutions, std::size
 
 // The last legs land at different airports. A missing last segment counts as a missing leg.
 bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initial) {
-    const auto lastDestination = [](const Itinerary& itinerary, LegFinder& legs) -> const std::string& {
-        const std::vector<Segment>& segments = itinerary.getItinerarySegmentList();
-        const Rotation& leg = segments.empty() ? emptyRotation : legs.legOf(segments.back().getSegmentFlightNumber());
-        return leg.getRotationFlight().getDestination();
-    };
-    return lastDestination(initial, initialLegs) != lastDestination(solution, solutionLegs);
+    return misroutedFrom(solution, InitialSegments(initial.getItinerarySegmentList()));
+}
+
+bool PassengerPass::misroutedFrom(const Itinerary& solution, const InitialSegments& initial) {
+    const Rotation& plannedLast = initial.empty() ? emptyRotation : initialLegs.legOf(initial.flightNumber(initial.size() - 1));
+    const std::vector<Segment>& segments = solution.getItinerarySegmentList();
+    const Rotation& flownLast = segments.empty() ? emptyRotation : solutionLegs.legOf(segments.back().getSegmentFlightNumber());
+    return plannedLast.getRotationFlight().getDestination() != flownLast.getRotationFlight().getDestination();
 }
 
 void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
-    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
-    const CostKey key = costKeyOf(initial);
+    cancel(solution, initialItineraryOf(solution.getItineraryNumber()), misrouted, share);
+}
+
+void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
+    delay(solution, initialItineraryOf(solution.getItineraryNumber()), share);
+}
+
+void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* share) {
+    downgrade(solution, initialItineraryOf(solution.getItineraryNumber()), share);
+}
+
+void PassengerPass::cancel(const Itinerary& solution, long long initialPosition, bool misrouted, ItineraryCost* share) {
+    const InitialSegments initial = segmentsOf(initialPosition);
+    const CostKey key = costKeyOf(initialPosition, initial);
     const int passengers = solution.getItinerarySize();
     const double price = solution.getItineraryPrice();
     if (share != nullptr) {
@@ -352,8 +415,8 @@ void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, 
     // enough legs of far-apart times would overflow a duration.
     int compensation = 0;
     WideInteger flyingTicks = 0;
-    for (const Segment& segment : initial.getItinerarySegmentList()) {
-        const Flight& leg = initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight();
+    for (std::size_t i = 0; i < initial.size(); ++i) {
+        const Flight& leg = initialLegs.legOf(initial.flightNumber(i)).getRotationFlight();
         flyingTicks += leg.getDuration().ticks();
         compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
     }
@@ -364,18 +427,18 @@ void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, 
     }
 }
 
-void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
-    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
+void PassengerPass::delay(const Itinerary& solution, long long initialPosition, ItineraryCost* share) {
+    const InitialSegments initialSegments = segmentsOf(initialPosition);
     const std::vector<Segment>& solutionSegments = solution.getItinerarySegmentList();
-    const std::vector<Segment>& initialSegments = initial.getItinerarySegmentList();
     if (solutionSegments.empty() || initialSegments.empty()) {
         return; // no planned last leg to compare with
     }
     const Segment& last = solutionSegments.back();
-    const Segment& plannedLast = initialSegments.back();
+    const std::size_t plannedLast = initialSegments.size() - 1;
+    const boost::gregorian::date& plannedLastDate = initialSegments.date(plannedLast);
     const int passengers = solution.getItinerarySize();
     const time_duration& plannedArrival =
-        initialLegs.legOf(plannedLast.getSegmentFlightNumber()).getRotationFlight().getArrTime();
+        initialLegs.legOf(initialSegments.flightNumber(plannedLast)).getRotationFlight().getArrTime();
 
     // Every solution rotation of that flight and day, in list order, until an early arrival.
     bool early = false;
@@ -386,12 +449,12 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
             }
             const Rotation& flown = solutionRotations[index];
             const time_duration& arrival = flown.getRotationFlight().getArrTime();
-            if (arrival == plannedArrival && last.getSegmentDate() == plannedLast.getSegmentDate()) {
+            if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
                 return;
             }
-            const CostKey key = costKeyOf(initial);
+            const CostKey key = costKeyOf(initialPosition, initialSegments);
 
-            const long long dayDifference = (last.getSegmentDate() - plannedLast.getSegmentDate()).days();
+            const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
             long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
             delay += static_cast<long long>(arrival.total_seconds()) -
                      static_cast<long long>(plannedArrival.total_seconds());
@@ -415,9 +478,8 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
             int compensation15 = 0;
             int compensation60 = 0;
             WideInteger flyingTicks = 0;
-            for (const Segment& segment : initialSegments) {
-                flyingTicks +=
-                    initialLegs.legOf(segment.getSegmentFlightNumber()).getRotationFlight().getDuration().ticks();
+            for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+                flyingTicks += initialLegs.legOf(initialSegments.flightNumber(i)).getRotationFlight().getDuration().ticks();
                 if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
                     compensation15 = kDelayCompensation15;
                 }
@@ -438,12 +500,12 @@ void PassengerPass::bookDelay(const Itinerary& solution, ItineraryCost* share) {
 
 // Each solution segment below the best cabin of the whole initial itinerary, once the itinerary
 // differs from the initial one in any way.
-void PassengerPass::bookDowngrading(const Itinerary& solution, ItineraryCost* share) {
-    const Itinerary& initial = initialItineraryOf(solution.getItineraryNumber());
-    if (!segmentsDiffer(initial.getItinerarySegmentList(), solution.getItinerarySegmentList())) {
+void PassengerPass::downgrade(const Itinerary& solution, long long initialPosition, ItineraryCost* share) {
+    const InitialSegments initial = segmentsOf(initialPosition);
+    if (!segmentsDiffer(initial, solution.getItinerarySegmentList())) {
         return;
     }
-    const char bestCabin = upperCabinLetter(initial.getItinerarySegmentList());
+    const char bestCabin = upperCabinLetter(initial);
     if (bestCabin != 'B' && bestCabin != 'F') {
         return;
     }

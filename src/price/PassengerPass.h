@@ -20,6 +20,7 @@
 #include "domain/ListIndex.h"
 #include "domain/Rotation.h"
 #include "domain/Segment.h"
+#include "price/InitialTrips.h"
 #include "read/DistanceTable.h"
 #include "text/Diagnostics.h"
 
@@ -56,11 +57,14 @@ private:
 
 // Different lengths, or a position whose flight, date or cabin differ.
 bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments);
+bool segmentsDiffer(const InitialSegments& initialSegments, const std::vector<Segment>& solutionSegments);
 
 // 'F' if any of the first four cabins is F, else 'B' if one is B, else 'E'.
 char upperCabinLetter(const std::vector<Segment>& segments);
+char upperCabinLetter(const InitialSegments& segments);
 // 'I' if the leg of any segment is of distance type I, else 'C' if one is C, else 'D'.
 char upperDistanceTypeLetter(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
+char upperDistanceTypeLetter(const InitialSegments& segments, LegFinder& legs, DistanceLookup& distances);
 // The same as one-letter texts.
 std::string upperCabin(const std::vector<Segment>& segments);
 std::string upperDistanceType(const std::vector<Segment>& segments, LegFinder& legs, DistanceLookup& distances);
@@ -131,6 +135,10 @@ public:
     PassengerPass(const std::vector<Itinerary>& initialItineraries, const std::vector<Rotation>& solutionRotations,
                   const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
                   DiagnosticSink& sink, CostReport& totals);
+    // The same reading the booked itineraries from their compact form.
+    PassengerPass(const InitialTrips& initialTrips, const std::vector<Rotation>& solutionRotations,
+                  const std::vector<Rotation>& initialRotations, const CostConfig& config, DistanceLookup& distances,
+                  DiagnosticSink& sink, CostReport& totals);
     // A pass for a later stretch of the solution on another thread: it reads `indexed`'s indexes,
     // which shareIndexes() must have built, asks its own `distances`, speaks to its own sink and
     // keeps a ledger of its amounts. `indexed` is only read.
@@ -158,13 +166,21 @@ public:
     PassengerAmounts takeLedger() { return std::move(amounts); }
 
 private:
-    // The first initial itinerary with the number; a miss is reported every time.
-    const Itinerary& initialItineraryOf(int number);
+    // The position of the first initial itinerary with the number, or -1; a miss is reported
+    // every time.
+    long long initialItineraryOf(int number);
+    InitialSegments segmentsOf(long long initial) const;
     const ListIndex<int>& initialItineraryIndex();
     const ListIndex<std::uint64_t>& solutionRotationsByFlightDay();
-    CostKey costKeyOf(const Itinerary& initial);
+    CostKey costKeyOf(long long initial, const InitialSegments& segments);
+    bool misroutedFrom(const Itinerary& solution, const InitialSegments& initial);
+    void cancel(const Itinerary& solution, long long initial, bool misrouted, ItineraryCost* share);
+    void delay(const Itinerary& solution, long long initial, ItineraryCost* share);
+    void downgrade(const Itinerary& solution, long long initial, ItineraryCost* share);
 
-    const std::vector<Itinerary>& initialItineraries;
+    // One of the two: the itineraries themselves or their compact form.
+    const std::vector<Itinerary>* initialItineraries = nullptr;
+    const InitialTrips* initialTrips = nullptr;
     const std::vector<Rotation>& solutionRotations;
     const CostConfig& config;
     DistanceLookup& distances;
@@ -180,8 +196,9 @@ private:
     const DowngradingCoefficients downgradingCoefficients;
     // Each rule of one booking asks for the same initial itinerary and its cost key.
     int lastFoundNumber = 0;
-    const Itinerary* lastFound = nullptr;
-    const Itinerary* keyOwner = nullptr;
+    long long lastFound = -1;
+    bool keyKnown = false;
+    long long keyOwner = -1;
     CostKey lastKey;
 };
 

@@ -120,11 +120,19 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
 } // namespace
 
 bool readItineraryLines(std::string_view text, std::size_t from, std::size_t to, int linesBefore,
-                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take) {
+                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take,
+                        const ReadingPassed& passed) {
+    constexpr std::size_t kPassedEvery = std::size_t(1) << 18;
     std::vector<Segment> segments; // reused; each itinerary keeps an exact-size copy
     LineReader reader(text, from, linesBefore);
+    std::size_t nextPassed = from + kPassedEvery;
     std::string_view line;
     while (reader.offset() < to && reader.nextLine(line)) {
+        const std::size_t lineStart = static_cast<std::size_t>(line.data() - text.data());
+        if (passed && lineStart >= nextPassed) {
+            passed(lineStart);
+            nextPassed = lineStart + kPassedEvery;
+        }
         Itinerary itinerary;
         if (readPlainLine(line, path, reader.lineNumber(), itinerary, segments)) {
             itinerary.setItinerarySegmentList(std::vector<Segment>(segments.begin(), segments.end()));

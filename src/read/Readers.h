@@ -55,9 +55,12 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
 bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std::vector<Rotation>& rotations,
                            std::vector<int>* lines = nullptr);
 // sol_rotations.csv as the aircraft assignment: every aircraft's rotation list becomes its rows in
-// departure order; rows marked "cancelled" are appended to `cancelled`.
+// departure order; rows marked "cancelled" are appended to `cancelled`. With `lastOnly`, each list
+// keeps only its last rotation in that order (all a reader of where each aircraft ends needs); every
+// row is read and converted as before.
 bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
-                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr);
+                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr,
+                            bool lastOnly = false);
 
 // The same assignment taken from `rows`, what the line-wise reading gave for `contents` (the file's
 // text without its byte-order mark), when the word stream would read exactly those rows: each line
@@ -73,9 +76,13 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
 // The itinerary lines of `text` that begin in [from, to), `from` being the start of a line after
 // `linesBefore` lines, each itinerary handed to `take` with its line as it is read: a program that
 // prices them at once need not keep them. False when the end-of-data marker ends the data there.
+// `passed`, when given, is told now and then (about every 256 KiB) where the next line begins: the
+// text before it is not read again.
 using ItineraryTaker = std::function<void(Itinerary&& itinerary, int line)>;
+using ReadingPassed = std::function<void(std::size_t offset)>;
 bool readItineraryLines(std::string_view text, std::size_t from, std::size_t to, int linesBefore,
-                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take);
+                        const std::string& path, DiagnosticSink& sink, const ItineraryTaker& take,
+                        const ReadingPassed& passed = ReadingPassed());
 
 bool readDistances(const std::string& path, DiagnosticSink& sink, DistanceTable& distances);
 

@@ -199,7 +199,7 @@ bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std:
 }
 
 bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
-                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) {
+                            std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines, bool lastOnly) {
     const std::string& path = source.path;
     InputText contents;
     if (!openInput(source, sink, contents, false)) { // the line-wise reading has warned
@@ -253,6 +253,11 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
             rotations.push_back(rotationOfRow(contents, rows[index], path));
         });
         sortByDeparture(rotations);
+        if (lastOnly && rotations.size() > 1) {
+            std::vector<Rotation> last;
+            last.push_back(std::move(rotations.back()));
+            rotations.swap(last);
+        }
         aircraft.setRotationList(std::move(rotations));
     }
 

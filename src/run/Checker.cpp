@@ -32,6 +32,7 @@ int runChecker(const InputLocation& location, std::ostream& out, std::ostream& e
         TextDiagnosticSink sink(out, err);
         LoadOptions options;
         options.recordLines = false; // the checker names no record's line
+        options.reportOnly = true;
         auto read = std::make_unique<Instance>();
         const Instance& instance = *read;
         writeCostReport(out, loadAndEvaluate(location, sink, *read, options));

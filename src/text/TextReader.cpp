@@ -55,6 +55,18 @@ void InputText::release() {
     size = capacity = skipped = 0;
 }
 
+bool InputText::forget(std::size_t from, std::size_t to) {
+    if (capacity == 0 || from >= to) {
+        return false;
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(data + skipped + from);
+    const auto last = reinterpret_cast<std::uintptr_t>(data + skipped + to);
+    const std::uintptr_t begin = (first + page - 1) / page * page;
+    const std::uintptr_t end = last / page * page;
+    return begin < end && ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0;
+}
+
 bool loadInputFile(const std::string& path, InputText& text, std::string* reason) {
     // Without blocking: opening a FIFO that no one writes would wait for ever.
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -80,6 +92,11 @@ bool loadInputFile(const std::string& path, InputText& text, std::string* reason
     void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         throw std::bad_alloc();
+    }
+    // A large text on huge pages where the system grants them: a fault for each 2 MiB, not each 4 KiB.
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (capacity >= kHugePage) {
+        ::madvise(memory, capacity, MADV_HUGEPAGE);
     }
     text.data = static_cast<char*>(memory);
     text.capacity = capacity;

@@ -40,6 +40,11 @@ public:
     std::string_view view() const { return std::string_view(data + skipped, size - skipped); }
     operator std::string_view() const { return view(); }
 
+    // Gives back to the system the whole pages within bytes [from, to) of the view, which a reader
+    // is done with: they read as zeros afterwards. A caller's text is left as it is. Two threads
+    // may forget ranges apart. Whether any page was given back.
+    bool forget(std::size_t from, std::size_t to);
+
 private:
     friend bool loadInputFile(const std::string& path, InputText& text, std::string* reason);
     friend void viewInputText(std::string_view given, InputText& text);

@@ -387,14 +387,16 @@ TEST(OutOfMemory, EndsWithStatusTwoAndOneLine) {
     if (std::system("prlimit --version > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "prlimit is not installed";
     }
-    // A million small itineraries: 30 MB of text that become several hundred MB of records.
+    // A million planned rotations of one flight: 18 MB of text that become 144 MB of records
+    // (booked itineraries no longer would: the checker keeps them in fewer bytes than their text).
     TempDir data;
     ASSERT_TRUE(data.ok());
-    std::string itineraries;
+    writeFile(data.path() / "flights.csv", "1001 CDG NCE 07:00 08:40 0\n");
+    std::string rotations;
     for (int i = 0; i < 1000000; ++i) {
-        itineraries += std::to_string(i) + " A 1 1 1001 01/03/08 E\n";
+        rotations += "1001 01/03/08 AC01\n";
     }
-    writeFile(data.path() / "itineraries.csv", itineraries);
+    writeFile(data.path() / "rotations.csv", rotations);
     const RunResult run =
         runShell("cd " + checker_run::shellQuoted(data.path().string()) + " && prlimit --as=150000000 " +
                  checker_run::shellQuoted(CHECKER_PATH) + " . > /dev/null");

@@ -60,9 +60,12 @@ std::string kept(const std::string& directory, bool recordLines = false) {
     });
 }
 
+// By default as the checker runs it: the booked itineraries kept only in their compact form.
 std::string streamed(const std::string& directory, std::size_t split, bool recordLines = false,
-                     std::size_t holdAtMost = kUsualPricingHold) {
-    return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& options) {
+                     std::size_t holdAtMost = kUsualPricingHold, bool keepInitial = false) {
+    return shown(recordLines, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions& given) {
+        LoadOptions options = given;
+        options.reportOnly = !keepInitial;
         return loadAndEvaluate(InputLocation::oneDirectory(directory), sink, instance, options, split, holdAtMost);
     });
 }
@@ -120,7 +123,10 @@ TEST(StreamedPricing, AgreesWithKeptPricingOnEveryFixtureAndSplit) {
         const std::size_t bytes = solutionBytes(directory);
         for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), std::size_t(1), bytes / 2, bytes}) {
             EXPECT_EQ(streamed(directory, split), expected) << directory << " split at " << split;
+            EXPECT_EQ(streamed(directory, split, false, kUsualPricingHold, true), expected)
+                << directory << " split at " << split << ", booked itineraries kept whole";
         }
+        EXPECT_EQ(streamed(directory, kUsualStreamSplit, true), kept(directory, true)) << directory << " with lines";
     }
     // The example at every byte: a stretch boundary in every line, and on every line start.
     const std::string example = EXAMPLES_DIR;
@@ -156,17 +162,20 @@ TEST(StreamedPricing, OnALoadedInstanceAgreesWithKeptPricing) {
 // A generated instance whose sol_itineraries.csv is changed line by line.
 class GeneratedSolution {
 public:
-    explicit GeneratedSolution(std::uint64_t seed) {
+    explicit GeneratedSolution(std::uint64_t seed, int size = 2) {
         instance_generator::InstanceOptions options;
-        options.size = 2;
+        options.size = size;
         options.seed = seed;
         options.duplicates = true;
         instance = instance_generator::generateInstance(options);
         for (const instance_generator::InstanceFile& file : instance.files) {
-            if (file.name == "sol_itineraries.csv") {
+            std::vector<std::string>* into = file.name == "sol_itineraries.csv" ? &lines
+                                             : file.name == "itineraries.csv"   ? &bookedLines
+                                                                                : nullptr;
+            if (into != nullptr) {
                 std::istringstream text(file.content);
                 for (std::string line; std::getline(text, line);) {
-                    lines.push_back(line);
+                    into->push_back(line);
                 }
             }
         }
@@ -178,11 +187,14 @@ public:
         fs::create_directories(directory);
         for (const instance_generator::InstanceFile& file : instance.files) {
             std::ofstream out(directory / file.name, std::ios::binary);
-            if (file.name != "sol_itineraries.csv") {
+            const std::vector<std::string>* changed = file.name == "sol_itineraries.csv" ? &lines
+                                                      : file.name == "itineraries.csv"   ? &bookedLines
+                                                                                         : nullptr;
+            if (changed == nullptr) {
                 out << file.content;
                 continue;
             }
-            for (const std::string& line : lines) {
+            for (const std::string& line : *changed) {
                 out << line << '\n';
             }
         }
@@ -190,7 +202,8 @@ public:
     }
 
     instance_generator::Instance instance;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;       // sol_itineraries.csv
+    std::vector<std::string> bookedLines; // itineraries.csv
 };
 
 // Each change in the calling thread's stretch and in the other's: the first error, a marker that
@@ -255,6 +268,68 @@ TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
             EXPECT_EQ(onLoaded(failing, directory, true, bytes / 2), onLoaded(failing, directory, false)) << name;
             fs::remove_all(directory);
         }
+    }
+}
+
+// The checker keeps the booked itineraries in a compact form (numbers, flights, dates, cabin texts
+// held once): whatever itineraries.csv holds, it must price, say and throw as the kept ones do.
+TEST(StreamedPricing, CompactBookedItinerariesAgreeWithKeptOnes) {
+    struct Change {
+        const char* name;
+        const char* shows;
+        void (*apply)(std::vector<std::string>& booked, std::size_t at);
+    };
+    const Change changes[] = {
+        {"repeated-numbers-odd-cabins-far-dates", "Total Cost",
+         [](std::vector<std::string>& booked, std::size_t at) {
+             // The first itinerary of a number is the one priced; cabins are compared as texts.
+             booked.insert(booked.begin() + at, "7 A 10 3 1 17/02/2008 B");
+             booked[at / 2] = "3 R 12.5 2 1 01/01/01 EB 2 01/01/01 F 3 01/01/01 b";
+             booked.push_back(booked[at / 3] + " 4 02/01/01 FE");
+         }},
+        {"marker", "end-of-data marker",
+         [](std::vector<std::string>& booked, std::size_t at) { booked.insert(booked.begin() + at, "#"); }},
+        {"invalid-date", "error: ",
+         [](std::vector<std::string>& booked, std::size_t at) { booked[at] = booked[at] + " 1 31/02/08 E"; }},
+        {"empty", "holds no record", [](std::vector<std::string>& booked, std::size_t) { booked.clear(); }},
+    };
+    const GeneratedSolution generated(11);
+    ASSERT_GT(generated.bookedLines.size(), 1000u);
+    for (const Change& change : changes) {
+        GeneratedSolution changed = generated;
+        change.apply(changed.bookedLines, changed.bookedLines.size() / 2);
+        const std::string directory = changed.write(std::string("booked-") + change.name);
+        for (const bool recordLines : {false, true}) {
+            const std::string expected = kept(directory, recordLines);
+            EXPECT_NE(expected.find(change.shows), std::string::npos) << change.name;
+            EXPECT_EQ(streamed(directory, kUsualStreamSplit, recordLines), expected)
+                << change.name << (recordLines ? " with lines" : "");
+            EXPECT_EQ(streamed(directory, solutionBytes(directory) / 2, recordLines, 0), expected)
+                << change.name << " priced again";
+        }
+        fs::remove_all(directory);
+    }
+}
+
+// A solution text of megabytes is given back to the system as each stretch reads it: a late
+// error must still name its line, and a solution priced again once read (more words than may be
+// held) must load its text again rather than read what was given back.
+TEST(StreamedPricing, AgreesWhereTheReadTextIsGivenBack) {
+    const GeneratedSolution generated(7, 10);
+    GeneratedSolution late = generated;
+    late.lines[late.lines.size() * 9 / 10] += " 1 31/02/08 E";
+    GeneratedSolution unknown = generated;
+    unknown.lines[unknown.lines.size() * 8 / 10] = "99999999 A 10 3 1 17/02/2008 E";
+    for (const GeneratedSolution* changed : std::vector<const GeneratedSolution*>{&generated, &late, &unknown}) {
+        const std::string directory = changed->write("given-back");
+        const std::size_t bytes = solutionBytes(directory);
+        ASSERT_GT(bytes / 2, std::size_t(1) << 18) << "both usual stretches pass a quarter megabyte";
+        const std::string expected = kept(directory);
+        for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), bytes / 3}) {
+            EXPECT_EQ(streamed(directory, split), expected) << "split at " << split;
+            EXPECT_EQ(streamed(directory, split, false, 0), expected) << "split at " << split << ", priced again";
+        }
+        fs::remove_all(directory);
     }
 }
 
