@@ -1,7 +1,7 @@
 // airline_recovery: the checker's evaluation and the audit, in process, for optimisers written in
-// Python. The instance is read once; every evaluation reads a solution onto a copy of it, so
-// evaluations from several threads share nothing they change, and the interpreter's lock is
-// released while one runs.
+// Python. The instance is read once; an evaluation reads the solution into values of its own and
+// only reads the instance, so evaluations from several threads share nothing they change, and the
+// interpreter's lock is released while one runs.
 
 #include <memory>
 #include <sstream>
@@ -24,7 +24,7 @@ using namespace ZORLAN;
 namespace {
 
 struct Report {
-    SolutionEvaluation run;
+    SolutionEvaluationText run; // the lines split when asked for
 
     std::string text() const {
         std::ostringstream out;
@@ -115,11 +115,11 @@ public:
         if (usesRows(solutionDirectory, rotations, itineraries)) {
             const SolutionText text = solutionText(rotations, itineraries);
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolution(*loaded, text);
+            report.run = evaluateSolutionText(*loaded, text);
         } else {
             const std::string path = solutionDirectory.cast<std::string>();
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolution(*loaded, path);
+            report.run = evaluateSolutionText(*loaded, path);
         }
         return report;
     }
@@ -193,9 +193,9 @@ PYBIND11_MODULE(airline_recovery, m) {
         .def_property_readonly("alpha", [](const Report& r) { return r.run.costs.Alpha; })
         .def_property_readonly("beta", [](const Report& r) { return r.run.costs.Beta; })
         .def_property_readonly("gamma", [](const Report& r) { return r.run.costs.Gamma; })
-        .def_property_readonly("diagnostics", [](const Report& r) { return r.run.lines; },
+        .def_property_readonly("diagnostics", [](const Report& r) { return linesOf(r.run.lines); },
                                "The checker's lines before its report (\"Error ...\", delay traces)")
-        .def_property_readonly("warnings", [](const Report& r) { return r.run.warnings; },
+        .def_property_readonly("warnings", [](const Report& r) { return linesOf(r.run.warnings); },
                                "What the checker writes on standard error")
         .def_property_readonly(
             "unopened",

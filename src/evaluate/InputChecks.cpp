@@ -112,6 +112,13 @@ void warnNoRecord(DiagnosticSink& sink, const std::string& path, InputFile file)
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
                             const FarDates* streamedSolutionItineraries,
                             const FarDates* streamedInitialItineraries) {
+    warnDatesFarFromWindow(sink, instance, instance, unopened, streamedSolutionItineraries,
+                           streamedInitialItineraries);
+}
+
+void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const Instance& solution,
+                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries,
+                            const FarDates* streamedInitialItineraries) {
     const std::unique_ptr<FarDates> tally = farDatesOf(instance, unopened);
     if (!tally) {
         return;
@@ -122,27 +129,27 @@ void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, cons
     } else {
         checkItineraries(dates, instance.initialItineraries, instance.lines.initialItineraries);
     }
-    dates.report(sink, instance, InputFile::Itineraries);
+    dates.report(sink, solution, InputFile::Itineraries);
     if (streamedSolutionItineraries != nullptr) {
         dates.append(*streamedSolutionItineraries);
     } else {
-        checkItineraries(dates, instance.solutionItineraries, instance.lines.solutionItineraries);
+        checkItineraries(dates, solution.solutionItineraries, solution.lines.solutionItineraries);
     }
-    dates.report(sink, instance, InputFile::SolutionItineraries);
+    dates.report(sink, solution, InputFile::SolutionItineraries);
     checkRotations(dates, instance.initialRotations, instance.lines.initialRotations);
-    dates.report(sink, instance, InputFile::Rotations);
+    dates.report(sink, solution, InputFile::Rotations);
     for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
         const Maintenance& maintenance = instance.aircraftList[index].getMaintenance();
         dates.check(maintenance.getStartDate(), lineOf(instance.lines.aircraft, index));
         dates.check(maintenance.getEndDate(), lineOf(instance.lines.aircraft, index));
     }
-    dates.report(sink, instance, InputFile::Aircraft);
-    checkRotations(dates, instance.solutionRotations, instance.lines.solutionRotations);
-    dates.report(sink, instance, InputFile::SolutionRotations);
+    dates.report(sink, solution, InputFile::Aircraft);
+    checkRotations(dates, solution.solutionRotations, solution.lines.solutionRotations);
+    dates.report(sink, solution, InputFile::SolutionRotations);
     for (std::size_t index = 0; index < instance.altFlights.size(); ++index) {
         dates.check(instance.altFlights[index].getAltFlightDate(), lineOf(instance.lines.altFlights, index));
     }
-    dates.report(sink, instance, InputFile::AltFlights);
+    dates.report(sink, solution, InputFile::AltFlights);
 }
 
 } // namespace ZORLAN

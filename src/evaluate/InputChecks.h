@@ -45,6 +45,11 @@ std::unique_ptr<FarDates> farDatesOf(const Instance& instance, const std::vector
 void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const std::vector<InputFile>& unopened,
                             const FarDates* streamedSolutionItineraries = nullptr,
                             const FarDates* streamedInitialItineraries = nullptr);
+// The same for a solution read apart from the instance it is priced on: `solution` holds its
+// rotations, their lines and the location that names its files; the rest is `instance`'s.
+void warnDatesFarFromWindow(DiagnosticSink& sink, const Instance& instance, const Instance& solution,
+                            const std::vector<InputFile>& unopened, const FarDates* streamedSolutionItineraries,
+                            const FarDates* streamedInitialItineraries = nullptr);
 
 } // namespace ZORLAN
 

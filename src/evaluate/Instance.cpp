@@ -1,12 +1,19 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "evaluate/InputChecks.h"
 #include "price/LocationPenalty.h"
@@ -128,25 +135,41 @@ constexpr std::size_t kAssignmentStep = 8;
 
 bool ofSolution(std::size_t step) { return inputFileEntry(kReadingOrder[step].file).solution; }
 
+// The first step that reads `file`.
+std::size_t firstStepOf(InputFile file) {
+    std::size_t step = 0;
+    while (step < kStepCount && kReadingOrder[step].file != file) {
+        ++step;
+    }
+    return step;
+}
+
 RecordLines* recordLinesOf(Instance& instance, const LoadOptions& options) {
     return options.recordLines ? &instance.lines : nullptr;
 }
 
+// The solution files' texts where they are not read from the location's paths: given by a
+// program, or loaded once by the caller.
+struct SolutionSources {
+    std::optional<InputSource> itineraries;
+    std::optional<InputSource> rotations;
+};
+
 // Where a step finds its file: the path the location forms, or the solution's text when given.
-InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionText* given) {
+InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionSources* given) {
     const InputFile file = kReadingOrder[step].file;
-    if (given != nullptr && file == InputFile::SolutionItineraries) {
-        return InputSource(SolutionText::kItinerariesName, given->itineraries);
+    if (given != nullptr && file == InputFile::SolutionItineraries && given->itineraries) {
+        return *given->itineraries;
     }
-    if (given != nullptr && file == InputFile::SolutionRotations) {
-        return InputSource(SolutionText::kRotationsName, given->rotations);
+    if (given != nullptr && file == InputFile::SolutionRotations && given->rotations) {
+        return *given->rotations;
     }
     return InputSource(instance.location.pathOf(file));
 }
 
 // Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
-               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionText* given = nullptr) {
+               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr) {
     for (std::size_t step = from; step < to; ++step) {
         const ReadStep& read = kReadingOrder[step];
         const InputSource source = sourceOf(instance, step, given);
@@ -197,7 +220,7 @@ std::unique_ptr<FarDates> farDatesOfTrips(const Instance& instance, const Initia
 
 // Reads one step and keeps what it said; false when a run-ending error ended it.
 bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines,
-              const SolutionText* given = nullptr) {
+              const SolutionSources* given = nullptr) {
     CollectingDiagnosticSink said;
     std::vector<InputFile> unopened;
     try {
@@ -287,6 +310,89 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
 
 namespace {
 
+// The whole of a regular file in the caller's heap; false when it cannot be had so, and the reading
+// opens it itself and says why, as it always has.
+bool loadWhole(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status;
+    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    try {
+        // A byte more than the file, so that one read sees its end.
+        bytes.resize(whole ? static_cast<std::size_t>(status.st_size) + 1 : 0);
+        std::size_t size = 0;
+        while (whole) {
+            if (size == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+            const ssize_t count = ::read(fd, &bytes[size], bytes.size() - size);
+            if (count > 0) {
+                size += static_cast<std::size_t>(count);
+            } else if (count == 0) {
+                break;
+            } else if (errno != EINTR) {
+                whole = false;
+            }
+        }
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        whole = false;
+    }
+    ::close(fd);
+    return whole;
+}
+
+// Where one solution's two files are read from: the texts a program gave, or each file's bytes
+// loaded once by the thread that reads it. sol_rotations.csv is read twice (its rotations, then the
+// aircraft's assignment), both readings from the one load. The readings drop a byte-order mark
+// from the bytes as from the file.
+class SolutionFiles {
+public:
+    SolutionFiles(const Instance& instance, const SolutionText* given) : instance(instance), given(given) {}
+    SolutionFiles(const SolutionFiles&) = delete;
+    SolutionFiles& operator=(const SolutionFiles&) = delete;
+
+    // Each file is loaded by one thread, once.
+    InputSource load(InputFile file) {
+        const bool itineraries = file == InputFile::SolutionItineraries;
+        if (given != nullptr) {
+            return itineraries ? InputSource(SolutionText::kItinerariesName, given->itineraries)
+                               : InputSource(SolutionText::kRotationsName, given->rotations);
+        }
+        const std::string path = instance.location.pathOf(file);
+        std::string& bytes = itineraries ? itinerariesBytes : rotationsBytes;
+        return loadWhole(path, bytes) ? InputSource(path, bytes) : InputSource(path);
+    }
+
+private:
+    const Instance& instance;
+    const SolutionText* given;
+    std::string itinerariesBytes;
+    std::string rotationsBytes;
+};
+
+// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
+bool isAssignmentStep(std::size_t step) {
+    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
+           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
+}
+
+// The assignment taken from the rows the line-wise reading has just given, when its text is loaded
+// and of the form that allows it; false when the step must read the text itself. Either way says
+// nothing: the reading has said what there is to say of the text.
+bool assignedFromRows(Instance& instance, const SolutionSources& sources, RecordLines* lines) {
+    if (!sources.rotations || !sources.rotations->given) {
+        return false;
+    }
+    InputText text;
+    loadInput(*sources.rotations, text); // a view, its byte-order mark dropped as the readings drop it
+    return assignSolutionRowsAsRead(text.view(), instance.solutionRotations, instance.aircraftList,
+                                    instance.cancelledRotations,
+                                    lines != nullptr ? &lines->cancelledRotations : nullptr);
+}
+
 // The solution's steps onto `instance` (a copy of the loaded one, or the loaded one moved in),
 // sol_itineraries.csv on a second core beside sol_rotations.csv, then everything said handed on in
 // reading order, the instance's words and the solution's interleaved.
@@ -298,15 +404,28 @@ void readSolutionOnto(Instance& instance, const InstanceLoad& loaded, const std:
     std::vector<HeldReading> solution(kStepCount);
     const auto reached = [&loaded](std::size_t step) { return step < loaded.stoppedAt; };
     const std::size_t itinerariesStep = kAfterItinerarySteps - 1;
-    SideTask<HeldReading> itineraries([&instance, &reached, itinerariesStep, lines, given](DiagnosticSink&) {
+    SolutionFiles files(instance, given);
+    SideTask<HeldReading> itineraries([&instance, &reached, &files, itinerariesStep, lines](DiagnosticSink&) {
         HeldReading held;
         if (reached(itinerariesStep)) {
-            holdStep(instance, itinerariesStep, held, lines, given);
+            SolutionSources sources;
+            sources.itineraries = files.load(InputFile::SolutionItineraries);
+            holdStep(instance, itinerariesStep, held, lines, &sources);
         }
         return held;
     });
+    SolutionSources sources;
+    if (reached(firstStepOf(InputFile::SolutionRotations))) {
+        sources.rotations = files.load(InputFile::SolutionRotations);
+    }
     for (std::size_t step = kAfterItinerarySteps; step < kStepCount && reached(step); ++step) {
-        if (ofSolution(step) && !holdStep(instance, step, solution[step], lines, given)) {
+        if (!ofSolution(step)) {
+            continue;
+        }
+        if (isAssignmentStep(step) && solution[step - 1].opened && assignedFromRows(instance, sources, lines)) {
+            continue;
+        }
+        if (!holdStep(instance, step, solution[step], lines, &sources)) {
             break;
         }
     }
@@ -598,9 +717,11 @@ struct StreamedStretch {
 
 // Reads the lines of `text` that begin in [from, to), the first after `linesBefore` lines, booking
 // each itinerary on `pass` and tallying its dates; reading words go to `reading`. The text read is
-// given back to the system as the reading passes (`contents` holds it).
+// given back to the system as the reading passes (`contents` holds it). With `shares`, each
+// itinerary's share is appended.
 void readAndBook(InputText& contents, std::size_t from, std::size_t to, int linesBefore, const std::string& path,
-                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines) {
+                 DiagnosticSink& reading, PassengerPass& pass, StreamedStretch& stretch, bool recordLines,
+                 std::vector<ItineraryCost>* shares = nullptr) {
     const std::string_view text = contents.view();
     const ReadingPassed forget = [&contents, &stretch, from](std::size_t offset) {
         stretch.forgot = contents.forget(from, offset) || stretch.forgot;
@@ -615,9 +736,17 @@ void readAndBook(InputText& contents, std::size_t from, std::size_t to, int line
                                                                                  recordLines ? line : 0);
                                                         }
                                                     }
-                                                    if (!stretch.pricing.overflowed) {
-                                                        pass.book(itinerary);
+                                                    if (stretch.pricing.overflowed) {
+                                                        return;
                                                     }
+                                                    if (shares == nullptr) {
+                                                        pass.book(itinerary);
+                                                        return;
+                                                    }
+                                                    ItineraryCost& share = shares->emplace_back();
+                                                    share.itinerary = itinerary.getItineraryNumber();
+                                                    share.passengers = itinerary.getItinerarySize();
+                                                    pass.book(itinerary, &share);
                                                 },
                                                 forget);
     } catch (...) {
@@ -823,6 +952,241 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     }
     completeReport(report, share.operational, instance.config);
     return report;
+}
+
+namespace {
+
+// The share of sol_itineraries.csv the calling thread reads and prices when the solution is read
+// apart: the side task also takes the aircraft assignment from sol_rotations.csv before its
+// stretch, and the operating cost and the location penalty after it.
+constexpr double kApartCallingThreadShare = 0.65;
+
+// The operating cost and the location penalty of a solution read apart from its instance.
+CostReport bookOperationalApart(const Instance& instance, const Instance& solution, DiagnosticSink& said) {
+    CostReport operational;
+    bookOperatingCost(solution.aircraftList, solution.solutionRotations, instance.initialRotations,
+                      solution.cancelledRotations, instance.altFlights, instance.flights, said, operational, nullptr);
+    bookLocationPenalties(solution.aircraftList, instance.airports, instance.aircraftPositions, instance.config,
+                          operational, nullptr);
+    return operational;
+}
+
+// sol_rotations.csv's rotations read onto `solution` while sol_itineraries.csv's text loads beside
+// them; then the instance's words up to sol_itineraries.csv, which is read and priced in two
+// stretches as in the checker's run (the side task reading the aircraft assignment first), and the
+// words of the steps after it. What the pricing says waits for the end of the reading, as there.
+CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solutionDirectory, const SolutionText* given,
+                         DiagnosticSink& sink, Instance& solution, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split, std::size_t holdAtMost) {
+    if (perItinerary != nullptr) {
+        perItinerary->clear();
+    }
+    if (loaded.failed()) {
+        // The instance's error, or the solution's before it in reading order, ends the load.
+        solution = given != nullptr ? loadSolution(loaded, *given, sink) : loadSolution(loaded, solutionDirectory, sink);
+        return evaluateCosts(solution, sink, perItinerary);
+    }
+    const Instance& instance = loaded.instance;
+    solution = Instance();
+    solution.location = instance.location;
+    solution.location.solutionDirectory = solutionDirectory;
+    solution.aircraftList = instance.aircraftList; // the assignment replaces their rotations
+    RecordLines* const lines = recordLinesOf(solution, loaded.options);
+    const std::size_t itinerariesStep = firstStepOf(InputFile::SolutionItineraries);
+
+    SolutionFiles files(solution, given);
+    struct LoadedText {
+        std::optional<InputSource> source;
+        std::unique_ptr<InputText> text = std::make_unique<InputText>();
+        bool opened = false;
+        CollectingDiagnosticSink openingSaid;
+    };
+    SideTask<LoadedText> itinerariesText([&files](DiagnosticSink&) {
+        LoadedText read;
+        read.source = files.load(InputFile::SolutionItineraries);
+        read.opened = openInput(*read.source, read.openingSaid, *read.text);
+        return read;
+    });
+    SolutionSources sources;
+    sources.rotations = files.load(InputFile::SolutionRotations);
+    std::vector<HeldReading> held(kStepCount);
+    std::size_t assignmentStep = kStepCount; // read beside the pricing, which needs it last
+    for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
+        if (!ofSolution(step)) {
+            continue;
+        }
+        if (isAssignmentStep(step)) {
+            assignmentStep = step;
+            continue;
+        }
+        if (!holdStep(solution, step, held[step], lines, &sources)) {
+            break;
+        }
+    }
+    const auto handOn = [&sink, &solution](const HeldReading& reading, std::size_t step) {
+        for (const Diagnostic& diagnostic : reading.said) {
+            sink.report(diagnostic);
+        }
+        if (!reading.opened) {
+            noteUnopened(solution.unopened, kReadingOrder[step].file);
+        }
+        if (reading.error) {
+            std::rethrow_exception(reading.error);
+        }
+    };
+    for (std::size_t step = 0; step < itinerariesStep; ++step) {
+        handOn(loaded.readings[step], step);
+    }
+    CollectingDiagnosticSink unused; // the task keeps what it says
+    LoadedText read = itinerariesText.join(unused);
+    const InputSource& source = *read.source;
+    for (const Diagnostic& diagnostic : read.openingSaid.records) {
+        sink.report(diagnostic);
+    }
+
+    const bool opened = read.opened;
+    const std::string_view text = opened ? read.text->view() : std::string_view();
+    if (split == kUsualStreamSplit) {
+        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
+                                                           : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
+    }
+    split = lineStartAtOrAfter(text, split);
+    if (holdAtMost == kUsualPricingHold) {
+        holdAtMost = std::max(text.size(), std::size_t(1) << 20);
+    }
+    const bool splitPass = split < text.size();
+    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
+
+    CostReport report;
+    const DistanceIndex distanceIndex(instance.distances);
+    StreamedStretch first(holdAtMost);
+    first.dates = farDatesOf(instance, {});
+    DistanceLookup distances(instance.distances, distanceIndex, first.pricing);
+    PassengerPass passengers(instance.initialItineraries, solution.solutionRotations, instance.initialRotations,
+                             instance.config, distances, first.pricing, report);
+    if (splitPass) {
+        passengers.shareIndexes();
+    }
+    struct SideShare {
+        StreamedStretch later;
+        CollectingDiagnosticSink reading;
+        PassengerAmounts ledger;
+        std::vector<ItineraryCost> shares;
+        CostReport operational;
+    };
+    const bool recordLines = loaded.options.recordLines;
+    const bool sharesWanted = perItinerary != nullptr;
+    if (sharesWanted) {
+        perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
+    }
+    SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, &read,
+                              lines, assignmentStep, text, split, splitPass, linesBeforeSplit, recordLines,
+                              holdAtMost, sharesWanted](DiagnosticSink& said) {
+        SideShare share;
+        if (assignmentStep < kStepCount &&
+            !(held[assignmentStep - 1].opened && assignedFromRows(solution, sources, lines))) {
+            holdStep(solution, assignmentStep, held[assignmentStep], lines, &sources);
+        }
+        share.later = StreamedStretch(holdAtMost);
+        if (splitPass) {
+            share.later.dates = farDatesOf(instance, {});
+            DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
+            PassengerPass later(passengers, laterDistances, share.later.pricing);
+            if (sharesWanted) {
+                share.shares.reserve(countLineFeeds(text.substr(split)) + 1);
+            }
+            readAndBook(*read.text, split, text.size(), linesBeforeSplit, source.path, share.reading, later,
+                        share.later, recordLines,
+                        sharesWanted ? &share.shares : nullptr);
+            share.ledger = later.takeLedger();
+        }
+        share.operational = bookOperationalApart(instance, solution, said);
+        return share;
+    });
+    if (opened) {
+        readAndBook(*read.text, 0, split, 0, source.path, sink, passengers, first, recordLines, perItinerary);
+    }
+    CollectingDiagnosticSink operationalSaid;
+    SideShare share = side.join(operationalSaid);
+    if (first.error) {
+        std::rethrow_exception(first.error);
+    }
+    StreamedStretch& later = share.later;
+    const bool laterCounts = !first.markerMet && splitPass;
+    if (laterCounts) {
+        for (const Diagnostic& diagnostic : share.reading.records) {
+            sink.report(diagnostic);
+        }
+        if (later.error) {
+            std::rethrow_exception(later.error);
+        }
+        first.records += later.records;
+        if (first.dates && later.dates) {
+            first.dates->append(*later.dates);
+        }
+        if (perItinerary != nullptr) {
+            perItinerary->insert(perItinerary->end(), share.shares.begin(), share.shares.end());
+        }
+    }
+    if (!opened) {
+        noteUnopened(solution.unopened, InputFile::SolutionItineraries);
+    } else if (first.records == 0) {
+        warnNoRecord(sink, source.path, InputFile::SolutionItineraries);
+    }
+
+    for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
+        handOn(ofSolution(step) ? held[step] : loaded.readings[step], step);
+    }
+    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get());
+
+    if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
+        // Too much to hold: priced again on this thread, each thing said as it comes.
+        report = CostReport();
+        if (perItinerary != nullptr) {
+            perItinerary->clear();
+        }
+        CollectingDiagnosticSink readAlready;
+        DistanceLookup direct(instance.distances, distanceIndex, sink);
+        PassengerPass again(instance.initialItineraries, solution.solutionRotations, instance.initialRotations,
+                            instance.config, direct, sink, report);
+        readItineraryLines(text, 0, text.size(), 0, source.path, readAlready,
+                           [&again, perItinerary](Itinerary&& itinerary, int) {
+                               if (perItinerary == nullptr) {
+                                   again.book(itinerary);
+                                   return;
+                               }
+                               ItineraryCost& share = perItinerary->emplace_back();
+                               share.itinerary = itinerary.getItineraryNumber();
+                               share.passengers = itinerary.getItinerarySize();
+                               again.book(itinerary, &share);
+                           });
+    } else {
+        first.pricing.replay(sink);
+        if (laterCounts) {
+            ExceptPairsReported laterSaid(distances, sink);
+            later.pricing.replay(laterSaid);
+            share.ledger.addLedgerTo(report);
+        }
+    }
+    for (const Diagnostic& diagnostic : operationalSaid.records) {
+        sink.report(diagnostic);
+    }
+    completeReport(report, share.operational, instance.config);
+    return report;
+}
+
+} // namespace
+
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary, std::size_t split,
+                           std::size_t holdAtMost) {
+    return evaluateApart(loaded, solutionDirectory, nullptr, sink, solution, perItinerary, split, holdAtMost);
+}
+
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const SolutionText& text, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary, std::size_t split,
+                           std::size_t holdAtMost) {
+    return evaluateApart(loaded, std::string(), &text, sink, solution, perItinerary, split, holdAtMost);
 }
 
 } // namespace ZORLAN

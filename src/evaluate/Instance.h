@@ -148,6 +148,20 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
                            const LoadOptions& options = LoadOptions(), std::size_t split = kUsualStreamSplit,
                            std::size_t holdAtMost = kUsualPricingHold);
 
+// One solution read onto a loaded instance and priced at once, the instance neither copied nor
+// changed: `solution` receives the solution's own collections (sol_rotations.csv's rotations and
+// cancelled rows, the aircraft with their assignment, the location, the files not opened; the
+// instance's collections stay empty), and the solution itineraries are priced as they are read and
+// never kept, each one's share appended to `perItinerary` (when given) in file order. Says, throws
+// and returns exactly what loadSolution and then evaluateCosts do; `split` and `holdAtMost` as for
+// the checker's run. Any number of threads may evaluate on one InstanceLoad at once.
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const std::string& solutionDirectory, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary = nullptr,
+                           std::size_t split = kUsualStreamSplit, std::size_t holdAtMost = kUsualPricingHold);
+CostReport loadAndEvaluate(const InstanceLoad& loaded, const SolutionText& text, DiagnosticSink& sink,
+                           Instance& solution, std::vector<ItineraryCost>* perItinerary = nullptr,
+                           std::size_t split = kUsualStreamSplit, std::size_t holdAtMost = kUsualPricingHold);
+
 // Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
 // by dated flight, the location penalty by airport.
 struct CostShares {

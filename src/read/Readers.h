@@ -62,6 +62,15 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr,
                             bool lastOnly = false);
 
+// The same assignment taken from `rows`, what the line-wise reading gave for `contents` (the file's
+// text without its byte-order mark), when the word stream would read exactly those rows: each line
+// before the marker one row of eight words, its first and sixth read whole as numbers, and the
+// marker's line beginning with the word "#". Nothing else is said. False, and nothing changed,
+// when the text is not of that form: the assignment is then read from it.
+bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines = nullptr);
+
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);
 // The itinerary lines of `text` that begin in [from, to), `from` being the start of a line after

@@ -268,4 +268,94 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
     return true;
 }
 
+namespace {
+
+// A word the in-stream integer reading takes whole: an optional sign and digits.
+bool integerWord(std::string_view word) {
+    std::size_t at = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (at == word.size()) {
+        return false;
+    }
+    for (; at < word.size(); ++at) {
+        if (word[at] < '0' || word[at] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines) {
+    // The word stream meets the same rows when each line before the marker is one row of exactly
+    // eight words whose two numbers are read whole, and the marker's line begins with the word "#".
+    std::vector<int> rowLines;
+    rowLines.reserve(rows.size());
+    LineReader reader(contents);
+    std::string_view line;
+    while (reader.nextLine(line)) {
+        if (startsWithMarker(line)) {
+            if (line.size() > 1 && !isFieldSpace(line[1])) {
+                return false;
+            }
+            break;
+        }
+        std::string_view words[9];
+        std::size_t count = 0;
+        for (std::size_t at = 0; count < 9;) {
+            while (at < line.size() && isFieldSpace(line[at])) {
+                ++at;
+            }
+            if (at == line.size()) {
+                break;
+            }
+            const std::size_t begin = at;
+            while (at < line.size() && !isFieldSpace(line[at])) {
+                ++at;
+            }
+            words[count++] = line.substr(begin, at - begin);
+        }
+        if (count != 8 || !integerWord(words[0]) || !integerWord(words[5])) {
+            return false;
+        }
+        rowLines.push_back(reader.lineNumber());
+    }
+    if (rowLines.size() != rows.size()) {
+        return false;
+    }
+
+    // As readSolutionAssignment takes them, each row without its aircraft.
+    const auto taken = [&rows](std::size_t index) {
+        const Rotation& row = rows[index];
+        return Rotation(row.getRotationFlightNumber(), row.getRotationDate(), row.getRotationFlight());
+    };
+    const ListIndex<std::string_view> rowsByAircraft(
+        rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
+        Aircraft& aircraft = aircraftList[i];
+        const long long first = aircraftByNumber.first(aircraft.getNumber());
+        if (first >= 0 && static_cast<std::size_t>(first) < i) {
+            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
+            aircraft.setRotationList(std::move(same));
+            continue;
+        }
+        std::size_t count = 0;
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
+        std::vector<Rotation> rotations;
+        rotations.reserve(count);
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
+        sortByDeparture(rotations);
+        aircraft.setRotationList(std::move(rotations));
+    }
+    rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
+        cancelled.push_back(taken(index));
+        noteLine(cancelledLines, rowLines[index]);
+    });
+    return true;
+}
+
 } // namespace ZORLAN

@@ -11,6 +11,7 @@
 // Nothing is printed. Any number of threads may evaluate solutions on one InstanceLoad at once.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/Finding.h"
@@ -36,6 +37,22 @@ struct SolutionEvaluation {
 // as is a solution directory that does not exist ("data directory not found: <path>").
 SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const std::string& solutionDirectory);
 SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const SolutionText& solution);
+
+// The same with the checker's lines and warnings left as the texts it would print, each line ending
+// in a line feed, for a caller that shows them whole or only on request: a solution with many
+// delays says tens of thousands of lines, and a string for each costs more than pricing it.
+struct SolutionEvaluationText {
+    CostReport costs;
+    std::vector<ItineraryCost> itineraries;
+    std::string lines;
+    std::string warnings;
+    std::vector<InputFile> unopened;
+};
+SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const std::string& solutionDirectory);
+SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const SolutionText& solution);
+
+// The lines of such a text, each without its line feed.
+std::vector<std::string> linesOf(std::string_view text);
 
 // The audit of the same, with the checker's costs and each itinerary's share, as the audit
 // program computes it.

@@ -561,6 +561,67 @@ TEST_F(ReaderTest, SolutionAssignmentLayouts) {
     }
 }
 
+// The assignment taken from the line-wise reading's rows where the text allows it must be the one
+// the word stream reads; where it does not, nothing is taken.
+TEST_F(ReaderTest, SolutionAssignmentFromRowsAgreesWithTheWordStream) {
+    const std::string rows = "200 CDG NCE 10:00 11:00 0 01/03/08 AC01\n"
+                             "300 CDG ORY 10:00 11:30 0 01/03/08 AC01\n"
+                             "100 NCE CDG 06:00 07:00 0 01/03/08 AC01\n"
+                             "400 ORY CDG 01:00+1 02:00+1 0 01/03/08 AC02\n"
+                             "600 NCE CDG 23:10 01:40+1 0 02/03/08 cancelled\n"
+                             "650 NCE CDG 23:10 01:40+1 0 02/03/08 AC99\n"
+                             "800 ORY NCE 06:00 07:00 0 03/03/08 cancelled\n";
+    const struct {
+        const char* name;
+        std::string content;
+        bool taken;
+    } cases[] = {
+        {"plain rows: ties, unordered departures, cancelled and unknown aircraft, text after the marker",
+         rows + "#\n900 ORY NCE 06:00 07:00 0 03/03/08 AC01\n", true},
+        {"CRLF, tabs and runs of blanks, a byte-order mark, no marker, no final newline",
+         "\xEF\xBB\xBF"
+         "200\tCDG  NCE 10:00 11:00 0 01/03/08 AC01\r\n+100 NCE CDG 06:00 07:00 -0 01/03/08 AC02",
+         true},
+        {"a marker followed by a word", rows + "#\tend of data\n", true},
+        {"nothing but the marker", "#\n", true},
+        {"an extra word, which the word stream reads as the next row's first",
+         "100 CDG NCE 06:00 07:00 0 01/03/08 AC01 AC02\n200 NCE CDG 08:00 09:00 0 01/03/08 AC02\n", false},
+        {"a number word the line-wise reading splits", "100CDG NCE 06:00 07:00 0 01/03/08 AC01 X\n", false},
+        {"a value the line-wise reading splits", "100 CDG NCE 06:00 07:00 0/01/03/08 AC01 X\n", false},
+        {"a marker line the word stream reads as a row", rows + "#x CDG NCE 06:00 07:00 0 01/03/08 AC02\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InputSource source("sol_rotations.csv", c.content);
+        CollectingDiagnosticSink sink;
+        std::vector<Rotation> lineRows;
+        ASSERT_TRUE(readSolutionRotations(source, sink, lineRows));
+        const std::vector<Aircraft> fleet = {
+            fleetAircraft("AC01", "A320", "A32X"), fleetAircraft("AC02", "A320", "A32X"),
+            fleetAircraft("AC03", "A320", "A32X"), fleetAircraft("AC01", "A320", "A32X")};
+        std::vector<Aircraft> fromRows = fleet;
+        std::vector<Rotation> cancelledFromRows;
+        std::vector<int> linesFromRows;
+        InputText text;
+        loadInput(source, text);
+        EXPECT_EQ(assignSolutionRowsAsRead(text.view(), lineRows, fromRows, cancelledFromRows, &linesFromRows),
+                  c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(assignmentSummary(fromRows, cancelledFromRows), assignmentSummary(fleet, {}));
+            continue;
+        }
+        std::vector<Aircraft> streamed = fleet;
+        std::vector<Rotation> cancelledStreamed;
+        std::vector<int> linesStreamed;
+        ASSERT_TRUE(readSolutionAssignment(source, sink, streamed, cancelledStreamed, &linesStreamed));
+        for (std::size_t i = 0; i < fleet.size(); ++i) {
+            EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
+        }
+        EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
+        EXPECT_EQ(linesFromRows, linesStreamed);
+    }
+}
+
 TEST_F(ReaderTest, SolutionAssignmentWithoutFileKeepsPlannedRotations) {
     DataDirectory dir{Files()};
     std::vector<Aircraft> fleet = {fleetAircraft("AC01", "A320", "A32X")};

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,33 @@ TEST(SplitLoad, ServesManySolutionsInReadingOrder) {
             ASSERT_EQ(split(loaded, solution), oneDirectory(instance, solution)) << instance << " + " << solution;
         }
     }
+}
+
+// sol_rotations.csv is loaded once for its two readings. One byte-order mark is dropped, a second
+// is read as text; a file that is not there, or not a file, is said once as before.
+TEST(SplitLoad, SolutionRotationsReadOnceAsTwice) {
+    const fs::path directory = fs::temp_directory_path() / ("checker-split-rotations-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::copy(EXAMPLES_DIR, directory);
+    const fs::path rotations = directory / "sol_rotations.csv";
+    std::ifstream in(rotations, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::function<void()> shapes[] = {
+        [&] { std::ofstream(rotations, std::ios::binary) << mark << text; },
+        [&] { std::ofstream(rotations, std::ios::binary) << mark << mark << text; },
+        [&] { std::ofstream(rotations, std::ios::binary) << mark; },
+        [&] { fs::remove(rotations); },
+        [&] { fs::create_directory(rotations); },
+    };
+    for (const auto& shape : shapes) {
+        shape();
+        const InstanceLoad loaded = loadInstance(directory.string());
+        EXPECT_EQ(split(loaded, directory.string()), oneDirectory(directory.string(), directory.string()));
+        fs::remove_all(rotations);
+    }
+    fs::remove_all(directory);
 }
 
 TEST(SplitLoad, MovingTheInstanceInGivesTheSameRun) {

@@ -70,6 +70,32 @@ std::string streamed(const std::string& directory, std::size_t split, bool recor
     });
 }
 
+// A solution read onto a loaded instance, kept and then priced, or read apart and priced as it is
+// read; with each itinerary's share, every amount as its bits.
+std::string onLoaded(const InstanceLoad& loaded, const std::string& solution, bool apart,
+                     std::size_t split = kUsualStreamSplit, std::size_t holdAtMost = kUsualPricingHold) {
+    std::vector<ItineraryCost> shares;
+    std::string text = shown(true, [&](DiagnosticSink& sink, Instance& instance, const LoadOptions&) {
+        if (apart) {
+            return loadAndEvaluate(loaded, solution, sink, instance, &shares, split, holdAtMost);
+        }
+        instance = loadSolution(loaded, solution, sink);
+        return evaluateCosts(instance, sink, &shares);
+    });
+    if (text.find("\n--- stderr\nerror: ") != std::string::npos) {
+        return text; // what was priced before the error is dropped with the run
+    }
+    for (const ItineraryCost& share : shares) {
+        char line[400];
+        std::snprintf(line, sizeof line, "\n%d %d %d %d %lld %a %a %a %a %a %a", share.itinerary, share.passengers,
+                      share.cancelled, share.misrouted, share.delayMinutes, share.delay, share.outboundCancellation,
+                      share.inboundCancellation, share.downgrading, share.cancellationCompensation,
+                      share.delayCompensation);
+        text += line;
+    }
+    return text;
+}
+
 std::size_t solutionBytes(const std::string& directory) {
     std::error_code error;
     const auto size = fs::file_size(fs::path(directory) / "sol_itineraries.csv", error);
@@ -107,6 +133,29 @@ TEST(StreamedPricing, AgreesWithKeptPricingOnEveryFixtureAndSplit) {
     const std::string expected = kept(example, true);
     for (std::size_t split = 0; split <= solutionBytes(example); ++split) {
         ASSERT_EQ(streamed(example, split, true), expected) << "split at " << split;
+    }
+}
+
+// Read onto an instance loaded once, without copying it: what loading a copy and pricing it gives,
+// each itinerary's share included. Solutions from other fixtures place their errors, warnings and
+// unopened files before, between and after the instance's; the last run repeats the first, to
+// show the loaded instance was left as it was.
+TEST(StreamedPricing, OnALoadedInstanceAgreesWithKeptPricing) {
+    const std::vector<std::string> directories = fixtureDirectories();
+    for (const std::string& instance : directories) {
+        const InstanceLoad loaded = loadInstance(instance);
+        std::vector<std::string> solutions{instance};
+        solutions.insert(solutions.end(), directories.begin(), directories.begin() + 12);
+        solutions.push_back(instance);
+        for (const std::string& solution : solutions) {
+            const std::string expected = onLoaded(loaded, solution, false);
+            const std::size_t bytes = solutionBytes(solution);
+            for (const std::size_t split : {kUsualStreamSplit, std::size_t(0), bytes / 2}) {
+                ASSERT_EQ(onLoaded(loaded, solution, true, split), expected)
+                    << instance << " + " << solution << " split at " << split;
+            }
+            ASSERT_EQ(onLoaded(loaded, solution, true, bytes / 2, 1), expected) << instance << " + " << solution;
+        }
     }
 }
 
@@ -203,11 +252,20 @@ TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
             for (const std::size_t holdAtMost : {std::size_t(0), std::size_t(1)}) {
                 EXPECT_EQ(streamed(directory, bytes / 2, false, holdAtMost), expected) << name << " holding " << holdAtMost;
             }
+            // Read onto the instance loaded once.
+            const InstanceLoad loaded = loadInstance(directory);
+            const std::string expectedOnLoaded = onLoaded(loaded, directory, false);
+            for (const std::size_t split : {kUsualStreamSplit, bytes / 3, bytes / 2}) {
+                EXPECT_EQ(onLoaded(loaded, directory, true, split), expectedOnLoaded) << name << " split at " << split;
+            }
+            EXPECT_EQ(onLoaded(loaded, directory, true, bytes / 2, 1), expectedOnLoaded) << name << " holding 1";
             // With a later file's run-ending error too.
             std::ofstream(fs::path(directory) / "alt_flights.csv", std::ios::app) << "1 31/02/08 10\n";
             const std::string withLaterError = kept(directory);
             EXPECT_EQ(streamed(directory, kUsualStreamSplit), withLaterError) << name;
             EXPECT_EQ(streamed(directory, bytes / 2), withLaterError) << name;
+            const InstanceLoad failing = loadInstance(directory);
+            EXPECT_EQ(onLoaded(failing, directory, true, bytes / 2), onLoaded(failing, directory, false)) << name;
             fs::remove_all(directory);
         }
     }
