@@ -100,6 +100,7 @@ a .end:hover text{text-decoration:underline}
 .summary-list{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:12px;max-height:12em;overflow:auto}
 table.findings{width:100%}
 table.findings td{border-bottom:1px solid #e8ebee;overflow-wrap:anywhere}
+table.findings td:first-child{white-space:nowrap;overflow-wrap:normal}table.findings td.mono{min-width:22ch}
 table.findings tr.group th{background:#eef1f4;border-top:1px solid var(--line);padding-top:4px}
 td.sev{white-space:nowrap;font-weight:600}
 tr.inherited td{color:var(--muted)}tr.inherited .sev-error{color:var(--old)}
