@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,24 +311,32 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
 
 namespace {
 
-// The whole of a regular file in the caller's heap; false when it cannot be had so, and the reading
-// opens it itself and says why, as it always has.
-bool loadWhole(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat status;
-    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    try {
-        // A byte more than the file, so that one read sees its end.
-        bytes.resize(whole ? static_cast<std::size_t>(status.st_size) + 1 : 0);
-        std::size_t size = 0;
+// The whole of a regular file, in pages mapped for it rather than the heap: a file larger than the
+// memory allowed fails here as the readers' own loading fails, and no allocator ends the process
+// first. When it cannot be had so, the reading opens the file itself and says why, as it always has.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes() { release(); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::string_view view() const { return std::string_view(data, size); }
+
+    bool load(const std::string& path) {
+        release();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat status;
+        bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && map(status.st_size);
         while (whole) {
-            if (size == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
+            if (size == capacity && !grow()) {
+                whole = false;
+                break;
             }
-            const ssize_t count = ::read(fd, &bytes[size], bytes.size() - size);
+            const ssize_t count = ::read(fd, data + size, capacity - size);
             if (count > 0) {
                 size += static_cast<std::size_t>(count);
             } else if (count == 0) {
@@ -336,13 +345,49 @@ bool loadWhole(const std::string& path, std::string& bytes) {
                 whole = false;
             }
         }
-        bytes.resize(size);
-    } catch (const std::bad_alloc&) {
-        whole = false;
+        ::close(fd);
+        if (!whole) {
+            release();
+        }
+        return whole;
     }
-    ::close(fd);
-    return whole;
-}
+
+private:
+    // Room for the file and a byte more, so that one read sees its end.
+    bool map(off_t fileSize) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t expected = fileSize > 0 ? static_cast<std::size_t>(fileSize) + 1 : page;
+        const std::size_t length = (expected + page - 1) / page * page;
+        void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            return false;
+        }
+        data = static_cast<char*>(memory);
+        capacity = length;
+        return true;
+    }
+    bool grow() {
+        void* memory = ::mremap(data, capacity, capacity * 2, MREMAP_MAYMOVE);
+        if (memory == MAP_FAILED) {
+            return false;
+        }
+        data = static_cast<char*>(memory);
+        capacity *= 2;
+        return true;
+    }
+    void release() {
+        if (data != nullptr) {
+            ::munmap(data, capacity);
+        }
+        data = nullptr;
+        size = 0;
+        capacity = 0;
+    }
+
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
 
 // Where one solution's two files are read from: the texts a program gave, or each file's bytes
 // loaded once by the thread that reads it. sol_rotations.csv is read twice (its rotations, then the
@@ -362,15 +407,15 @@ public:
                                : InputSource(SolutionText::kRotationsName, given->rotations);
         }
         const std::string path = instance.location.pathOf(file);
-        std::string& bytes = itineraries ? itinerariesBytes : rotationsBytes;
-        return loadWhole(path, bytes) ? InputSource(path, bytes) : InputSource(path);
+        FileBytes& bytes = itineraries ? itinerariesBytes : rotationsBytes;
+        return bytes.load(path) ? InputSource(path, bytes.view()) : InputSource(path);
     }
 
 private:
     const Instance& instance;
     const SolutionText* given;
-    std::string itinerariesBytes;
-    std::string rotationsBytes;
+    FileBytes itinerariesBytes;
+    FileBytes rotationsBytes;
 };
 
 // The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
