@@ -311,9 +311,10 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
 
 namespace {
 
-// The whole of a regular file, in pages mapped for it rather than the heap: a file larger than the
-// memory allowed fails here as the readers' own loading fails, and no allocator ends the process
-// first. When it cannot be had so, the reading opens the file itself and says why, as it always has.
+// The whole of a regular file: on the heap, whose pages later evaluations reuse, or from 16 MiB up
+// in pages mapped for it, so that a file larger than the memory allowed fails here as the readers'
+// own loading fails and no allocator ends the process first. When it cannot be had so, the reading
+// opens the file itself and says why, as it always has.
 class FileBytes {
 public:
     FileBytes() = default;
@@ -321,7 +322,7 @@ public:
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    std::string_view view() const { return std::string_view(data, size); }
+    std::string_view view() const { return mapped ? std::string_view(data, size) : std::string_view(heap); }
 
     bool load(const std::string& path) {
         release();
@@ -330,7 +331,15 @@ public:
             return false;
         }
         struct stat status;
-        bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && map(status.st_size);
+        bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        constexpr off_t kMappedFrom = off_t(16) << 20;
+        if (whole && status.st_size < kMappedFrom) {
+            whole = loadOnHeap(fd, static_cast<std::size_t>(status.st_size));
+            ::close(fd);
+            return whole;
+        }
+        whole = whole && map(status.st_size);
+        mapped = whole;
         while (whole) {
             if (size == capacity && !grow()) {
                 whole = false;
@@ -353,6 +362,32 @@ public:
     }
 
 private:
+    bool loadOnHeap(int fd, std::size_t fileSize) {
+        try {
+            // A byte more than the file, so that one read sees its end.
+            heap.resize(fileSize + 1);
+            std::size_t read = 0;
+            for (;;) {
+                if (read == heap.size()) {
+                    heap.resize(heap.size() * 2);
+                }
+                const ssize_t count = ::read(fd, &heap[read], heap.size() - read);
+                if (count > 0) {
+                    read += static_cast<std::size_t>(count);
+                } else if (count == 0) {
+                    break;
+                } else if (errno != EINTR) {
+                    heap.clear();
+                    return false;
+                }
+            }
+            heap.resize(read);
+            return true;
+        } catch (const std::bad_alloc&) {
+            heap.clear();
+            return false;
+        }
+    }
     // Room for the file and a byte more, so that one read sees its end.
     bool map(off_t fileSize) {
         const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -382,8 +417,12 @@ private:
         data = nullptr;
         size = 0;
         capacity = 0;
+        mapped = false;
+        heap.clear();
     }
 
+    std::string heap;
+    bool mapped = false;
     char* data = nullptr;
     std::size_t size = 0;
     std::size_t capacity = 0;
