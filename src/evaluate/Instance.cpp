@@ -896,12 +896,26 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
             scheduledNumbers.push_back(flight.getFlightNumber());
         }
         std::vector<Flight>().swap(instance.flights);
-        readSteps(instance, kAfterRotationsStep, kAssignmentStep, heldSink, unopened, lines);
+        readSteps(instance, kAfterRotationsStep, kAssignmentStep - 1, heldSink, unopened, lines);
+        // sol_rotations.csv loaded once for both its readings; the assignment is taken from the rows
+        // read when the text allows. Where the file cannot be loaded, the readings open it and say why.
+        SolutionSources rotationsText;
+        InputText rotationsBytes;
+        const std::string rotationsPath = instance.location.pathOf(InputFile::SolutionRotations);
+        if (loadInputFile(rotationsPath, rotationsBytes)) {
+            rotationsText.rotations = InputSource(rotationsPath, rotationsBytes.bytes());
+        }
+        readSteps(instance, kAssignmentStep - 1, kAssignmentStep, heldSink, unopened, lines, &rotationsText);
+        std::vector<int>* const cancelledLines = linesOf(lines, &RecordLines::cancelledRotations);
         // The report reads of each aircraft's rotations only the last: where it ends.
-        const InputSource assignment = sourceOf(instance, kAssignmentStep, nullptr);
-        if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                    linesOf(lines, &RecordLines::cancelledRotations), true)) {
-            noteUnopened(unopened, InputFile::SolutionRotations);
+        if (!rotationsText.rotations ||
+            !assignSolutionRowsAsRead(rotationsBytes.view(), instance.solutionRotations, instance.aircraftList,
+                                      instance.cancelledRotations, cancelledLines, true)) {
+            const InputSource assignment = sourceOf(instance, kAssignmentStep, &rotationsText);
+            if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                        cancelledLines, true)) {
+                noteUnopened(unopened, InputFile::SolutionRotations);
+            }
         }
         readSteps(instance, kAssignmentStep + 1, kStepCount, heldSink, unopened, lines);
         return unopened;

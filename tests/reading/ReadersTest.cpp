@@ -599,26 +599,31 @@ TEST_F(ReaderTest, SolutionAssignmentFromRowsAgreesWithTheWordStream) {
         const std::vector<Aircraft> fleet = {
             fleetAircraft("AC01", "A320", "A32X"), fleetAircraft("AC02", "A320", "A32X"),
             fleetAircraft("AC03", "A320", "A32X"), fleetAircraft("AC01", "A320", "A32X")};
-        std::vector<Aircraft> fromRows = fleet;
-        std::vector<Rotation> cancelledFromRows;
-        std::vector<int> linesFromRows;
         InputText text;
         loadInput(source, text);
-        EXPECT_EQ(assignSolutionRowsAsRead(text.view(), lineRows, fromRows, cancelledFromRows, &linesFromRows),
-                  c.taken);
-        if (!c.taken) {
-            EXPECT_EQ(assignmentSummary(fromRows, cancelledFromRows), assignmentSummary(fleet, {}));
-            continue;
+        for (const bool lastOnly : {false, true}) {
+            SCOPED_TRACE(lastOnly ? "the last rotation only" : "every rotation");
+            std::vector<Aircraft> fromRows = fleet;
+            std::vector<Rotation> cancelledFromRows;
+            std::vector<int> linesFromRows;
+            EXPECT_EQ(assignSolutionRowsAsRead(text.view(), lineRows, fromRows, cancelledFromRows, &linesFromRows,
+                                               lastOnly),
+                      c.taken);
+            if (!c.taken) {
+                EXPECT_EQ(assignmentSummary(fromRows, cancelledFromRows), assignmentSummary(fleet, {}));
+                continue;
+            }
+            std::vector<Aircraft> streamed = fleet;
+            std::vector<Rotation> cancelledStreamed;
+            std::vector<int> linesStreamed;
+            ASSERT_TRUE(readSolutionAssignment(source, sink, streamed, cancelledStreamed, &linesStreamed, lastOnly));
+            for (std::size_t i = 0; i < fleet.size(); ++i) {
+                EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
+                EXPECT_LE(fromRows[i].getRotationList().size(), lastOnly ? 1u : lineRows.size()) << i;
+            }
+            EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
+            EXPECT_EQ(linesFromRows, linesStreamed);
         }
-        std::vector<Aircraft> streamed = fleet;
-        std::vector<Rotation> cancelledStreamed;
-        std::vector<int> linesStreamed;
-        ASSERT_TRUE(readSolutionAssignment(source, sink, streamed, cancelledStreamed, &linesStreamed));
-        for (std::size_t i = 0; i < fleet.size(); ++i) {
-            EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
-        }
-        EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
-        EXPECT_EQ(linesFromRows, linesStreamed);
     }
 }
 
