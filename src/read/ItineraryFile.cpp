@@ -183,8 +183,9 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
         return false;
     }
     const std::string_view text = contents;
-    itineraries.reserve(itineraries.size() + expectedRecords(text, 16));
-    reserveLines(lines, expectedRecords(text, 16));
+    const std::size_t expected = expectedRecords(text, 16); // counted once: it passes the whole text
+    itineraries.reserve(itineraries.size() + expected);
+    reserveLines(lines, expected);
     readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&itineraries, lines](Itinerary&& itinerary, int line) {
         itineraries.push_back(std::move(itinerary));
         noteLine(lines, line);

@@ -182,8 +182,9 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
         return false;
     }
     const ListIndex<int> flightIndex(flights, [](const Flight& f) { return f.getFlightNumber(); });
-    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
-    reserveLines(lines, expectedRecords(contents, 16));
+    const std::size_t expected = expectedRecords(contents, 16); // counted once: it passes the whole text
+    rotations.reserve(rotations.size() + expected);
+    reserveLines(lines, expected);
     forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
         const int number = cursor.requireInteger();
         const std::string_view dateText = cursor.requireWord();
@@ -206,8 +207,9 @@ bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std:
     if (!openInput(source, sink, contents)) {
         return false;
     }
-    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
-    reserveLines(lines, expectedRecords(contents, 16));
+    const std::size_t expected = expectedRecords(contents, 16); // counted once: it passes the whole text
+    rotations.reserve(rotations.size() + expected);
+    reserveLines(lines, expected);
     // A text after the marker is said once for the file: the assignment reading stops at the same
     // marker.
     forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
