@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1ul, 1ul << 30).description(""))
         ->type_name("MIB");
     app.add_flag("--pages", run.pages, "Also write each solution's audit page, linked from leaderboard.html");
+    app.add_flag("--child-per-solution{false}", run.reuseWorkers,
+                 "Score each solution in a process forked for it alone, not in a worker reused for the instance");
     app.add_flag("--timing", run.timing, "Record each row's wall seconds (otherwise null: files repeat exactly)");
     addRankOption(app, command);
     app.add_option("--codabench", command.codabench, "Score INPUT/res against INPUT/ref into OUTPUT, as Codabench runs it")

@@ -38,6 +38,9 @@ struct LeaderboardOptions {
     bool pages = false;             // each scored solution's audit page under OUT/pages/<team>/<instance>.html
     bool timing = false;            // wall seconds per row; without, `seconds` is null and the files repeatable
     RankBy rankBy = RankBy::MeanRank;
+    // Solutions of one instance scored in turn by a worker forked once per core, not each in a child
+    // of its own forked for it (a solution the worker fails is scored again in a child of its own).
+    bool reuseWorkers = true;
 };
 
 // The sorted names of the folders directly under `directory` (hidden ones left out).

@@ -219,6 +219,24 @@ TEST_F(Competition, OneJobGivesTheSameFiles) {
     expectSameFiles(out);
 }
 
+// A worker scores an instance's solutions one after another onto the instance it holds: none may
+// change what the next one sees. With -j 1, one worker takes all of i1 (beta after alpha, a solution
+// past the memory limit, which a child of its own scores again, and an input error).
+TEST_F(Competition, WorkersGiveWhatAChildPerSolutionGives) {
+    for (const char* jobs : {"1", "2"}) {
+        const fs::path out = root->path() / ("child-per-solution-" + std::string(jobs));
+        ASSERT_EQ(run(out, {"-j", jobs, "--child-per-solution", "--pages"}).status, 0);
+        const fs::path reused = root->path() / ("worker-" + std::string(jobs));
+        ASSERT_EQ(run(reused, {"-j", jobs, "--pages"}).status, 0);
+        for (const char* name : kResultFiles) {
+            EXPECT_EQ(readFile(out / name), readFile(reused / name)) << name << " -j " << jobs;
+        }
+        for (const char* page : {"alpha/i1.html", "beta/i1.html", "alpha/i3.html", "gamma/i3.html"}) {
+            EXPECT_EQ(readFile(out / "pages" / page), readFile(reused / "pages" / page)) << page;
+        }
+    }
+}
+
 TEST_F(Competition, ShardsMergedGiveTheSameFiles) {
     std::vector<std::string> merge{"merge", "--out", (root->path() / "merged").string()};
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
