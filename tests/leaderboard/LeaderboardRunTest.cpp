@@ -150,13 +150,24 @@ TEST_F(Competition, EveryPairHasItsRowAndStatus) {
     EXPECT_NE(reference->out.find("alpha"), std::string::npos); // the ranking
 }
 
-TEST_F(Competition, AChildPastItsTimeIsATimeoutRow) {
-    const fs::path out = root->path() / "timeout";
-    ASSERT_EQ(run(out, {"--shard", "1/12", "--timeout", "0.001"}).status, 0);
-    const json row = json::parse(readFile(out / "results.jsonl"));
-    EXPECT_EQ(row["team"], "alpha");
-    EXPECT_EQ(row["status"], "timeout");
-    EXPECT_EQ(row["message"], "no result within 0.001 seconds");
+// alpha/i1 alone (a child of its own), then i1's four solutions with -j 1 (one worker after another).
+TEST_F(Competition, AProcessPastItsTimeIsATimeoutRow) {
+    for (const char* shard : {"1/12", "1/3"}) {
+        const fs::path out = root->path() / ("timeout-" + std::string(1, shard[2]));
+        ASSERT_EQ(run(out, {"--shard", shard, "-j", "1", "--timeout", "0.001"}).status, 0);
+        std::istringstream lines(readFile(out / "results.jsonl"));
+        std::string line;
+        for (const char* team : {"alpha", "beta"}) {
+            ASSERT_TRUE(std::getline(lines, line)) << shard;
+            const json row = json::parse(line);
+            EXPECT_EQ(row["team"], team);
+            EXPECT_EQ(row["status"], "timeout");
+            EXPECT_EQ(row["message"], "no result within 0.001 seconds");
+            if (std::string(shard) == "1/12") {
+                break;
+            }
+        }
+    }
 }
 
 // junit.xml: a suite per team, a case per instance, a failure per error rule, an error per row
