@@ -547,9 +547,7 @@ private:
         for (std::size_t index = processes.size(); index-- > 0;) {
             Process& process = processes[index];
             if (process.worker && process.job == nullptr && process.instance.get() != instance) {
-                ::close(process.socket); // its end of the orders
-                ::waitpid(process.pid, nullptr, 0);
-                processes.erase(processes.begin() + static_cast<std::ptrdiff_t>(index));
+                end(process); // idle: nothing of it is lost
             }
         }
     }
