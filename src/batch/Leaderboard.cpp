@@ -244,9 +244,10 @@ Outcome scoreSolution(Load load, const InstanceAudit* shared, const std::string&
     limitChild(options);
     // Children side by side keep the cores busy between them; one alone takes a second thread.
     allowSideThreads(alone);
-    const Outcome outcome = scoreSolution(
-        [&loaded, &solutionDirectory](DiagnosticSink& sink) { return loadSolution(std::move(loaded), solutionDirectory, sink); },
-        shared, solutionDirectory, pageFile, options, true);
+    const auto load = [&loaded, &solutionDirectory](DiagnosticSink& sink) {
+        return loadSolution(std::move(loaded), solutionDirectory, sink);
+    };
+    const Outcome outcome = scoreSolution(load, shared, solutionDirectory, pageFile, options, true);
     const bool written = writeWhole(resultFile, outcomeText(outcome.status, outcome.message, outcome.body));
     std::fflush(nullptr);
     ::_exit(written ? 0 : 3);
@@ -476,8 +477,8 @@ public:
             awaitOne();
         }
         retireIdleWorkersExcept(instance.get());
-        std::unique_ptr<Job> job(new Job{pair, instance, solutionDirectory, options.out + "/.running/" + std::to_string(serial++) + ".json",
-                                         std::string(), {}});
+        std::unique_ptr<Job> job(new Job{pair, instance, solutionDirectory, std::string(), std::string(), {}});
+        job->resultFile = options.out + "/.running/" + std::to_string(serial++) + ".json";
         if (options.pages) {
             std::error_code ignored;
             fs::create_directories(options.out + "/pages/" + pair.team, ignored);
@@ -491,7 +492,8 @@ public:
         }
         if (worker != nullptr) {
             job->started = std::chrono::steady_clock::now();
-            if (sendOrder(worker->socket, WorkOrder{job->solutionDirectory, job->resultFile, job->pageFile, aloneNow()})) {
+            if (sendOrder(worker->socket,
+                          WorkOrder{job->solutionDirectory, job->resultFile, job->pageFile, aloneNow()})) {
                 worker->job = std::move(job);
                 return;
             }
@@ -527,8 +529,8 @@ public:
 
 private:
     std::size_t busy() const {
-        return static_cast<std::size_t>(
-            std::count_if(processes.begin(), processes.end(), [](const Process& process) { return process.job != nullptr; }));
+        return static_cast<std::size_t>(std::count_if(processes.begin(), processes.end(),
+                                                      [](const Process& process) { return process.job != nullptr; }));
     }
 
     // No other child runs beside this one, now or later (with -j 1, none ever does).
@@ -603,7 +605,8 @@ private:
                          job->pageFile, options, alone);
         }
         if (pid < 0) {
-            finish(job->pair, "crashed", unscoredBody(), -1, std::string("cannot start a process: ") + std::strerror(errno));
+            finish(job->pair, "crashed", unscoredBody(), -1,
+                   std::string("cannot start a process: ") + std::strerror(errno));
             return;
         }
         processes.push_back(Process{pid, parentEnd, false, nullptr, std::move(job)});
@@ -830,7 +833,8 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
             loaded = std::make_shared<LoadedInstance>();
             loaded->loaded = loadInstance(options.instances + "/" + instance);
             // A failed instance ends every solution with its error: no plan to audit.
-            loaded->planShared = !loaded->loaded.failed() && auditPlanApart(loaded->loaded.instance, options, loaded->shared);
+            loaded->planShared =
+                !loaded->loaded.failed() && auditPlanApart(loaded->loaded.instance, options, loaded->shared);
         } catch (const std::bad_alloc&) {
             loaded.reset();
             failureStatus = "memory";
@@ -842,7 +846,8 @@ int runLeaderboard(const LeaderboardOptions& options, std::ostream& out, std::os
         for (std::size_t next = 0; next < present.size(); ++next) {
             const Pair& pair = present[next];
             if (loaded) {
-                batch.score(pair, loaded, options.solutions + "/" + pair.team + "/" + pair.instance, present.size() - next);
+                batch.score(pair, loaded, options.solutions + "/" + pair.team + "/" + pair.instance,
+                            present.size() - next);
             } else {
                 batch.unscored(pair, failureStatus, failure);
             }

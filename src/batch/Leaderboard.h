@@ -6,9 +6,10 @@
 //   solutions/<team>/<instance>/ the two solution files (none: a `missing` row)
 // Each instance is read once; its solutions are audited and priced in processes forked from the
 // process that holds it (a worker per core that scores several in turn, or a child per solution),
-// under a wall-time and an address-space limit per solution, `jobs` at a time. Finished rows go to OUT/progress.jsonl as they come, so a run killed at any moment loses
-// only the solutions in flight; at the end the result files (batch/Results.h) are written from the
-// rows in team and instance order, whatever the order they finished in.
+// under a wall-time and an address-space limit per solution, `jobs` at a time. Finished rows go
+// to OUT/progress.jsonl as they come, so a run killed at any moment loses only the solutions in
+// flight; at the end the result files (batch/Results.h) are written from the rows in team and
+// instance order, whatever the order they finished in.
 
 #include <iosfwd>
 #include <string>
