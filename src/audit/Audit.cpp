@@ -96,7 +96,7 @@ void sortByPlace(std::deque<Finding>& findings) {
     std::vector<Place> order;
     order.reserve(findings.size());
     for (const Finding& finding : findings) {
-        order.push_back(Place{finding.file, finding.line, static_cast<std::uint32_t>(order.size())});
+        order.push_back(Place{finding.file(), finding.line, static_cast<std::uint32_t>(order.size())});
     }
     std::stable_sort(order.begin(), order.end());
     std::vector<bool> placed(order.size(), false);
@@ -310,10 +310,10 @@ AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
     run.result = auditJudged(run.instance, diagnostics, planOptions, AuditContext::Judged::Plan);
     // The plan's rows are those of rotations.csv and itineraries.csv.
     for (Finding& finding : run.result.findings) {
-        if (finding.file == fileName(InputFile::SolutionRotations)) {
-            finding.file = fileName(InputFile::Rotations);
-        } else if (finding.file == fileName(InputFile::SolutionItineraries)) {
-            finding.file = fileName(InputFile::Itineraries);
+        if (finding.file() == fileName(InputFile::SolutionRotations)) {
+            finding.setFile(fileName(InputFile::Rotations));
+        } else if (finding.file() == fileName(InputFile::SolutionItineraries)) {
+            finding.setFile(fileName(InputFile::Itineraries));
         }
     }
     sortByPlace(run.result.findings);
