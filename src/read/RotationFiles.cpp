@@ -24,6 +24,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "domain/ListIndex.h"
+#include "read/ExchangeSort.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
 
@@ -132,6 +133,18 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
         return;
     }
     // Ties: equal moments end in the order only the exchange sort itself gives.
+    if (std::none_of(moments.begin(), moments.end(), [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
+        const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
+        std::vector<long long> keys;
+        keys.reserve(moments.size());
+        for (const boost::posix_time::ptime& moment : moments) {
+            keys.push_back(static_cast<long long>((moment - epoch).ticks()));
+        }
+        std::vector<boost::posix_time::ptime>().swap(moments);
+        std::vector<std::size_t>().swap(order);
+        exchangeSort(std::move(keys), [&rotations](std::size_t i, std::size_t j) { std::swap(rotations[i], rotations[j]); });
+        return;
+    }
     for (std::size_t i = 0; i < rotations.size(); ++i) {
         for (std::size_t j = i + 1; j < rotations.size(); ++j) {
             if (moments[j] < moments[i]) {
