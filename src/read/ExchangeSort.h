@@ -16,7 +16,8 @@
 
 namespace ZORLAN {
 
-// Sorts the items `keys` stand for: `swapItems(i, j)` exchanges those of positions i and j.
+// Sorts the items `keys` stand for: `swapItems(i, j)` exchanges those of positions i and j. The
+// keys are the tree's leaves; above them, as many minima again.
 template <class SwapItems>
 void exchangeSort(std::vector<long long> keys, SwapItems&& swapItems) {
     constexpr long long kDone = std::numeric_limits<long long>::max();
@@ -25,18 +26,21 @@ void exchangeSort(std::vector<long long> keys, SwapItems&& swapItems) {
     while (leaves < count) {
         leaves *= 2;
     }
-    // least[node]: the least key under it; the leaves hold the keys themselves.
-    std::vector<long long> least(2 * leaves, kDone);
-    std::copy(keys.begin(), keys.end(), least.begin() + static_cast<std::ptrdiff_t>(leaves));
-    std::vector<long long>().swap(keys);
+    // Node n >= leaves is the leaf of position n - leaves; least[n] below that is its least key.
+    std::vector<long long> least(leaves, kDone);
+    const auto keyOf = [&](std::size_t node) {
+        if (node < leaves) {
+            return least[node];
+        }
+        return node - leaves < count ? keys[node - leaves] : kDone;
+    };
     for (std::size_t node = leaves - 1; node >= 1; --node) {
-        least[node] = std::min(least[2 * node], least[2 * node + 1]);
+        least[node] = std::min(keyOf(2 * node), keyOf(2 * node + 1));
     }
     const auto set = [&](std::size_t at, long long key) {
-        std::size_t node = leaves + at;
-        least[node] = key;
-        for (node /= 2; node >= 1; node /= 2) {
-            least[node] = std::min(least[2 * node], least[2 * node + 1]);
+        keys[at] = key;
+        for (std::size_t node = (leaves + at) / 2; node >= 1; node /= 2) {
+            least[node] = std::min(keyOf(2 * node), keyOf(2 * node + 1));
         }
     };
     // The first position from `from` on whose key is less than `bound`, or `count`.
@@ -46,7 +50,7 @@ void exchangeSort(std::vector<long long> keys, SwapItems&& swapItems) {
         }
         // Up from the leaf: the first subtree right of `from` (or `from` itself) holding a smaller key.
         std::size_t node = leaves + from;
-        if (least[node] < bound) {
+        if (keyOf(node) < bound) {
             return from;
         }
         for (;;) {
@@ -57,20 +61,20 @@ void exchangeSort(std::vector<long long> keys, SwapItems&& swapItems) {
                 }
             }
             ++node; // the right sibling
-            if (least[node] < bound) {
+            if (keyOf(node) < bound) {
                 break;
             }
         }
         while (node < leaves) {
-            node = least[2 * node] < bound ? 2 * node : 2 * node + 1;
+            node = keyOf(2 * node) < bound ? 2 * node : 2 * node + 1;
         }
         return node - leaves;
     };
     for (std::size_t i = 0; i < count; ++i) {
-        long long key = least[leaves + i]; // position i's, as the pass changes it
+        long long key = keys[i]; // position i's, as the pass changes it
         for (std::size_t j = firstBelow(i + 1, key); j < count; j = firstBelow(j + 1, key)) {
             swapItems(i, j);
-            const long long smaller = least[leaves + j];
+            const long long smaller = keys[j];
             set(j, key);
             key = smaller;
         }
