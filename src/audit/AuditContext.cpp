@@ -333,12 +333,19 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
         return;
     }
     const FindingTexts::Pieces pieces{keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin,
-                                      keys.airport, file, message, observed, limit};
+                                      keys.airport, file, message, std::string_view(), std::string_view()};
+    FindingTexts::Pieces amountPieces;
+    amountPieces[FindingTexts::Observed] = observed;
+    amountPieces[FindingTexts::Limit] = limit;
     FindingTexts& last = lastTexts[index];
     if (!last.holds(pieces)) {
         last = FindingTexts(pieces);
     }
-    findings.emplace_back(rule, last, line).inherited = inherited;
+    FindingTexts& lastAmount = lastAmounts[index];
+    if (!lastAmount.holds(amountPieces)) {
+        lastAmount = FindingTexts(amountPieces);
+    }
+    findings.emplace_back(rule, last, lastAmount, line).inherited = inherited;
 }
 
 void AuditContext::resolveInheritance(const Subjects* planned) {

@@ -216,6 +216,7 @@ private:
     std::array<bool, kRuleCount> ignored{};
     // Each rule's latest texts, which its next finding shares when it says the same.
     std::array<FindingTexts, kRuleCount> lastTexts;
+    std::array<FindingTexts, kRuleCount> lastAmounts;
     const Subjects* planned = nullptr;
     Subjects* subjects = nullptr;
     bool deferred = false;

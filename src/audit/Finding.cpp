@@ -84,11 +84,14 @@ Finding::Finding(Rule rule, const FindingKeys& keys, std::string_view file, int 
                  std::string_view observed, std::string_view limit)
     : Finding(rule,
               FindingTexts({keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport, file,
-                            message, observed, limit}),
+                            message, std::string_view(), std::string_view()}),
+              FindingTexts({std::string_view(), std::string_view(), std::string_view(), std::string_view(),
+                            std::string_view(), std::string_view(), std::string_view(), std::string_view(), observed,
+                            limit}),
               line) {}
 
-Finding::Finding(Rule rule, FindingTexts texts, int line)
-    : rule(rule), severity(ruleInfo(rule).severity), line(line), texts(std::move(texts)) {}
+Finding::Finding(Rule rule, FindingTexts texts, FindingTexts amounts, int line)
+    : rule(rule), severity(ruleInfo(rule).severity), line(line), texts(std::move(texts)), amounts(std::move(amounts)) {}
 
 void Finding::setFile(std::string_view file) {
     FindingTexts::Pieces pieces = texts.pieces();

@@ -73,14 +73,16 @@ struct Finding {
     // Severity from the rule catalogue.
     Finding(Rule rule, const FindingKeys& keys, std::string_view file, int line, std::string_view message,
             std::string_view observed = std::string_view(), std::string_view limit = std::string_view());
-    Finding(Rule rule, FindingTexts texts, int line);
+    // `texts` without the amounts, `amounts` with them alone.
+    Finding(Rule rule, FindingTexts texts, FindingTexts amounts, int line);
 
     Rule rule = Rule::InputMissingFile;
     Severity severity = Severity::Error;
     // The plan before the disruption breaks the rule with the same keys: the solution kept it.
     bool inherited = false;
     int line = 0; // 1-based line of the offending record; 0 when the finding has no record
-    FindingTexts texts;
+    FindingTexts texts;   // keys, file and message
+    FindingTexts amounts; // observed and limit: apart, as a rule's findings of one subject differ in them alone
 
     std::string_view id() const { return ruleId(rule); }
     // What the finding is about; empty where they do not apply. `date` is ISO (2008-03-01),
@@ -95,8 +97,8 @@ struct Finding {
     std::string_view file() const { return texts[FindingTexts::File]; }
     std::string_view message() const { return texts[FindingTexts::Message]; }
     // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
-    std::string_view observed() const { return texts[FindingTexts::Observed]; }
-    std::string_view limit() const { return texts[FindingTexts::Limit]; }
+    std::string_view observed() const { return amounts[FindingTexts::Observed]; }
+    std::string_view limit() const { return amounts[FindingTexts::Limit]; }
     // The same finding in another file (its texts formed again).
     void setFile(std::string_view file);
 };

@@ -29,8 +29,10 @@ TEST(FindingTexts, EachPieceReadsBackWhateverItsNeighboursHold) {
     EXPECT_EQ(full.line, 4);
     const FindingTexts::Pieces expected{"A1", "", "2008-03-01", "7", "B", "CDG", "sol_rotations.csv", "a message",
                                         "25 min", "30 min"};
-    EXPECT_EQ(full.texts.pieces(), expected);
-    EXPECT_TRUE(full.texts.holds(expected));
+    const FindingTexts::Pieces read{full.aircraft(), full.flight(), full.date(),    full.itinerary(), full.cabin(),
+                                    full.airport(),  full.file(),   full.message(), full.observed(),  full.limit()};
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(FindingTexts(expected).holds(expected));
 
     const Finding empty(Rule::AircraftRange, FindingKeys(), "", 0, "");
     for (const std::string_view piece : empty.texts.pieces()) {
@@ -45,7 +47,7 @@ TEST(FindingTexts, CopiesOutliveTheOriginalAndChangeAlone) {
         const Finding original(Rule::FlightDuplicate, keysOf("A1", "101", "2008-03-01"), "sol_rotations.csv", 9,
                                std::string(100, 'm'));
         for (int line = 10; line < 13; ++line) {
-            findings.emplace_back(Rule::FlightDuplicate, original.texts, line);
+            findings.emplace_back(Rule::FlightDuplicate, original.texts, original.amounts, line);
         }
     }
     findings[1].setFile("rotations.csv");
