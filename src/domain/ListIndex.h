@@ -43,8 +43,11 @@ public:
         // never fewer than the distinct keys, so a list of one row repeated a million times gets a
         // small table.
         std::size_t runs = 0;
+        Key previous = Key();
         for (std::size_t i = 0; i < list.size(); ++i) {
-            runs += i == 0 || !(keyOf(list[i]) == keyOf(list[i - 1])) ? 1 : 0;
+            const Key key = keyOf(list[i]);
+            runs += i == 0 || !(key == previous) ? 1 : 0;
+            previous = key;
         }
         std::size_t capacity = 16;
         while (capacity < 2 * runs) {
