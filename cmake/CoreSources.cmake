@@ -59,6 +59,7 @@ set(CHECKER_LAYER_evaluate_SOURCES
 # audit: the feasibility rules, one unit per family, over shared indexes.
 set(CHECKER_LAYER_audit_USES text domain read price evaluate)
 set(CHECKER_LAYER_audit_SOURCES
+  src/audit/Finding.cpp
   src/audit/AuditContext.cpp
   src/audit/InputRules.cpp
   src/audit/RowRules.cpp

@@ -76,7 +76,7 @@ std::unique_ptr<AuditRun> auditOne(const char* name, const InputLocation& locati
         if (auditExitStatus(run->result) == EXIT_AUDIT_BAD_INPUT) {
             for (const Finding& finding : run->result.findings) {
                 if (finding.rule == Rule::InputMissingFile) {
-                    std::cerr << "compare: " << name << ": " << finding.message << std::endl;
+                    std::cerr << "compare: " << name << ": " << finding.message() << std::endl;
                 }
             }
             return nullptr;

@@ -38,8 +38,9 @@ void checkResult(const ZORLAN::AuditResult& result) {
             fail("finding on a negative line", id);
         }
         if (previous != nullptr &&
-            (previous->file > finding.file || (previous->file == finding.file && previous->line > finding.line))) {
-            fail("findings out of file and line order", finding.file);
+            (previous->file() > finding.file() ||
+             (previous->file() == finding.file() && previous->line > finding.line))) {
+            fail("findings out of file and line order", std::string(finding.file()));
         }
         previous = &finding;
     }

@@ -84,19 +84,30 @@ void checkInstance(AuditContext& context) {
 // By file name, then line; ties keep the order found. The stable sort is of the places; the
 // findings then follow it in place, cycle by cycle, so that no second copy of them is ever held.
 void sortByPlace(std::deque<Finding>& findings) {
+    // The few file names ranked once: a place is then three numbers.
+    std::vector<std::string_view> files;
+    for (const Finding& finding : findings) {
+        if (files.empty() || files.back() != finding.file()) {
+            if (std::find(files.begin(), files.end(), finding.file()) == files.end()) {
+                files.push_back(finding.file());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
     struct Place {
-        std::string_view file;
+        std::uint32_t file;
         int line;
         std::uint32_t index;
-        bool operator<(const Place& other) const {
-            const int files = file.compare(other.file);
-            return files != 0 ? files < 0 : line < other.line;
-        }
+        bool operator<(const Place& other) const { return file != other.file ? file < other.file : line < other.line; }
     };
     std::vector<Place> order;
     order.reserve(findings.size());
+    std::size_t rank = 0;
     for (const Finding& finding : findings) {
-        order.push_back(Place{finding.file, finding.line, static_cast<std::uint32_t>(order.size())});
+        if (files[rank] != finding.file()) {
+            rank = static_cast<std::size_t>(std::lower_bound(files.begin(), files.end(), finding.file()) - files.begin());
+        }
+        order.push_back(Place{static_cast<std::uint32_t>(rank), finding.line, static_cast<std::uint32_t>(order.size())});
     }
     std::stable_sort(order.begin(), order.end());
     std::vector<bool> placed(order.size(), false);
@@ -310,10 +321,10 @@ AuditRun auditPlan(const InputLocation& location, const AuditOptions& options) {
     run.result = auditJudged(run.instance, diagnostics, planOptions, AuditContext::Judged::Plan);
     // The plan's rows are those of rotations.csv and itineraries.csv.
     for (Finding& finding : run.result.findings) {
-        if (finding.file == fileName(InputFile::SolutionRotations)) {
-            finding.file = fileName(InputFile::Rotations);
-        } else if (finding.file == fileName(InputFile::SolutionItineraries)) {
-            finding.file = fileName(InputFile::Itineraries);
+        if (finding.file() == fileName(InputFile::SolutionRotations)) {
+            finding.setFile(fileName(InputFile::Rotations));
+        } else if (finding.file() == fileName(InputFile::SolutionItineraries)) {
+            finding.setFile(fileName(InputFile::Itineraries));
         }
     }
     sortByPlace(run.result.findings);

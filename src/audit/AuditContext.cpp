@@ -172,6 +172,16 @@ std::string subjectOf(Rule rule, const FindingKeys& keys) {
     return subject;
 }
 
+std::string subjectOf(const Finding& finding) {
+    std::string subject(finding.id());
+    for (const std::string_view key : {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(),
+                                       finding.cabin(), finding.airport()}) {
+        subject += '\x1f';
+        subject += key;
+    }
+    return subject;
+}
+
 namespace {
 
 const std::vector<AltFlight> kNoAltFlights;
@@ -322,16 +332,20 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
         ++unlisted[index];
         return;
     }
-    Finding& finding = findings.emplace_back();
-    finding.inherited = inherited;
-    static_cast<FindingKeys&>(finding) = std::move(keys);
-    finding.rule = rule;
-    finding.severity = ruleInfo(rule).severity;
-    finding.file = std::move(file);
-    finding.line = line;
-    finding.message = std::move(message);
-    finding.observed = std::move(observed);
-    finding.limit = std::move(limit);
+    const FindingTexts::Pieces pieces{keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin,
+                                      keys.airport, file, message, std::string_view(), std::string_view()};
+    FindingTexts::Pieces amountPieces;
+    amountPieces[FindingTexts::Observed] = observed;
+    amountPieces[FindingTexts::Limit] = limit;
+    FindingTexts& last = lastTexts[index];
+    if (!last.holds(pieces)) {
+        last = FindingTexts(pieces);
+    }
+    FindingTexts& lastAmount = lastAmounts[index];
+    if (!lastAmount.holds(amountPieces)) {
+        lastAmount = FindingTexts(amountPieces);
+    }
+    findings.emplace_back(rule, last, lastAmount, line).inherited = inherited;
 }
 
 void AuditContext::resolveInheritance(const Subjects* planned) {
@@ -341,7 +355,7 @@ void AuditContext::resolveInheritance(const Subjects* planned) {
         return;
     }
     for (Finding& finding : findings) {
-        if (planned->count(subjectOf(finding.rule, finding)) != 0) {
+        if (planned->count(subjectOf(finding)) != 0) {
             finding.inherited = true;
             ++inheritedFound[static_cast<std::size_t>(finding.rule)];
         }

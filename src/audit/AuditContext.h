@@ -96,6 +96,7 @@ std::string placeText(InputFile file, int line);
 // What a finding is about, as one text: its rule and keys. A solution's finding whose subject the
 // plan's own audit has too is inherited.
 std::string subjectOf(Rule rule, const FindingKeys& keys);
+std::string subjectOf(const Finding& finding);
 using Subjects = std::unordered_set<std::string>;
 
 // A flight number on a date, as one hashable key (datedFlightKey).
@@ -213,6 +214,9 @@ private:
     std::unordered_map<std::string_view, bool> rowAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
+    // Each rule's latest texts, which its next finding shares when it says the same.
+    std::array<FindingTexts, kRuleCount> lastTexts;
+    std::array<FindingTexts, kRuleCount> lastAmounts;
     const Subjects* planned = nullptr;
     Subjects* subjects = nullptr;
     bool deferred = false;

@@ -4,6 +4,7 @@
 // One broken (or noteworthy) feasibility rule, where it happened and by how much.
 
 #include <array>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <string>
@@ -36,19 +37,70 @@ struct FindingKeys {
     }
 };
 
-struct Finding : FindingKeys {
+// A finding's texts (its keys, file, message and amounts) in one block of memory, which its copies
+// share: a finding costs a pointer and the block, not ten strings, and a rule that says the same of
+// many rows (a million repeated rows, say) keeps one block for all of them.
+class FindingTexts {
+public:
+    enum Piece : std::size_t { Aircraft, Flight, Date, Itinerary, Cabin, Airport, File, Message, Observed, Limit };
+    static constexpr std::size_t kPieces = 10;
+    using Pieces = std::array<std::string_view, kPieces>;
+
+    FindingTexts() = default;
+    explicit FindingTexts(const Pieces& pieces);
+    FindingTexts(const FindingTexts& other) noexcept : block(other.block) { hold(); }
+    FindingTexts(FindingTexts&& other) noexcept : block(other.block) { other.block = nullptr; }
+    FindingTexts& operator=(FindingTexts other) noexcept {
+        std::swap(block, other.block);
+        return *this;
+    }
+    ~FindingTexts() { release(); }
+
+    std::string_view operator[](Piece piece) const;
+    Pieces pieces() const;
+    // The same texts, piece by piece.
+    bool holds(const Pieces& pieces) const;
+
+private:
+    struct Block;
+    void hold() noexcept;
+    void release() noexcept;
+    Block* block = nullptr;
+};
+
+struct Finding {
+    Finding() = default;
+    // Severity from the rule catalogue.
+    Finding(Rule rule, const FindingKeys& keys, std::string_view file, int line, std::string_view message,
+            std::string_view observed = std::string_view(), std::string_view limit = std::string_view());
+    // `texts` without the amounts, `amounts` with them alone.
+    Finding(Rule rule, FindingTexts texts, FindingTexts amounts, int line);
+
     Rule rule = Rule::InputMissingFile;
     Severity severity = Severity::Error;
-    std::string file; // the file name as the user knows it, e.g. "sol_rotations.csv"
-    int line = 0;     // 1-based line of the offending record; 0 when the finding has no record
-    std::string message;
-    // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
-    std::string observed;
-    std::string limit;
     // The plan before the disruption breaks the rule with the same keys: the solution kept it.
     bool inherited = false;
+    int line = 0; // 1-based line of the offending record; 0 when the finding has no record
+    FindingTexts texts;   // keys, file and message
+    FindingTexts amounts; // observed and limit: apart, as a rule's findings of one subject differ in them alone
 
     std::string_view id() const { return ruleId(rule); }
+    // What the finding is about; empty where they do not apply. `date` is ISO (2008-03-01),
+    // `flight` the number.
+    std::string_view aircraft() const { return texts[FindingTexts::Aircraft]; }
+    std::string_view flight() const { return texts[FindingTexts::Flight]; }
+    std::string_view date() const { return texts[FindingTexts::Date]; }
+    std::string_view itinerary() const { return texts[FindingTexts::Itinerary]; }
+    std::string_view cabin() const { return texts[FindingTexts::Cabin]; }
+    std::string_view airport() const { return texts[FindingTexts::Airport]; }
+    // The file name as the user knows it, e.g. "sol_rotations.csv".
+    std::string_view file() const { return texts[FindingTexts::File]; }
+    std::string_view message() const { return texts[FindingTexts::Message]; }
+    // What was seen and what the rule allows, as text with their unit (e.g. "25 min", "30 min").
+    std::string_view observed() const { return amounts[FindingTexts::Observed]; }
+    std::string_view limit() const { return amounts[FindingTexts::Limit]; }
+    // The same finding in another file (its texts formed again).
+    void setFile(std::string_view file);
 };
 
 // Findings listed per rule unless --max-findings says otherwise: far more than anyone reads, few

@@ -2,6 +2,8 @@
 // against the seats of the aircraft that flies it.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "audit/AuditContext.h"
 
@@ -46,8 +48,11 @@ void checkSeats(AuditContext& context) {
     const Instance& instance = context.instance;
     // The load of each dated flight sits on its first flown row; segments on flights the solution
     // does not fly are the itinerary rules' concern.
+    // Only rows that a segment names get a load: a million repeated rows carry none.
     const std::vector<Rotation>& rows = context.solutionRotations();
-    std::vector<Load> loads(rows.size());
+    constexpr std::uint32_t kUnloaded = UINT32_MAX;
+    std::vector<std::uint32_t> loadOfRow(rows.size(), kUnloaded);
+    std::vector<Load> loads;
     bool loaded = false;
     const std::vector<std::size_t>& segmentRows = context.segmentRows();
     std::size_t nextSegment = 0;
@@ -64,7 +69,11 @@ void checkSeats(AuditContext& context) {
             if (row == kNotFound) {
                 continue;
             }
-            Load& load = loads[row];
+            if (loadOfRow[row] == kUnloaded) {
+                loadOfRow[row] = static_cast<std::uint32_t>(loads.size());
+                loads.emplace_back();
+            }
+            Load& load = loads[loadOfRow[row]];
             load.passengers[static_cast<std::size_t>(cabin)] += itinerary.getItinerarySize();
             ++load.itineraries[static_cast<std::size_t>(cabin)];
             loaded = true;
@@ -82,8 +91,11 @@ void checkSeats(AuditContext& context) {
         return;
     }
     for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (loadOfRow[row] == kUnloaded) {
+            continue;
+        }
         const Rotation& rotation = rows[row];
-        const Load& load = loads[row];
+        const Load& load = loads[loadOfRow[row]];
         const std::size_t aircraftIndex =
             context.isCancelled(row) ? kNotFound : context.aircraftIndex(rotation.getAircraftNumber());
         if (aircraftIndex == kNotFound) {

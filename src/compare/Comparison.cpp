@@ -22,15 +22,18 @@ AmountChange changeOf(double base, double candidate) { return AmountChange{base,
 
 std::string matchKey(const Finding& finding) {
     std::string key(finding.id());
-    for (const std::string* part : {&finding.aircraft, &finding.flight, &finding.date, &finding.itinerary,
-                                    &finding.cabin, &finding.airport}) {
+    for (const std::string_view part : {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(),
+                                        finding.cabin(), finding.airport()}) {
         key += '\x1f';
-        key += *part;
+        key += part;
     }
-    const bool keyless = finding.aircraft.empty() && finding.flight.empty() && finding.date.empty() &&
-                         finding.itinerary.empty() && finding.cabin.empty() && finding.airport.empty();
+    const bool keyless = finding.aircraft().empty() && finding.flight().empty() && finding.date().empty() &&
+                         finding.itinerary().empty() && finding.cabin().empty() && finding.airport().empty();
     if (keyless) {
-        key += '\x1f' + finding.file + '\x1f' + finding.message;
+        key += '\x1f';
+        key += finding.file();
+        key += '\x1f';
+        key += finding.message();
     }
     return key;
 }

@@ -39,8 +39,18 @@ public:
             }
             return;
         }
+        // At most half full whatever the keys: sized by the runs of equal keys next to each other,
+        // never fewer than the distinct keys, so a list of one row repeated a million times gets a
+        // small table.
+        std::size_t runs = 0;
+        Key previous = Key();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Key key = keyOf(list[i]);
+            runs += i == 0 || !(key == previous) ? 1 : 0;
+            previous = key;
+        }
         std::size_t capacity = 16;
-        while (capacity < 2 * list.size()) {
+        while (capacity < 2 * runs) {
             capacity *= 2;
         }
         slots.assign(capacity, Slot{Key(), kNone});

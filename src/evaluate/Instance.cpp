@@ -114,8 +114,8 @@ const ReadStep kReadingOrder[] = {
      [](const Instance& in) { return in.solutionRotations.empty(); }},
     {InputFile::SolutionRotations,
      [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {
-         return readSolutionAssignment(source, sink, in.aircraftList, in.cancelledRotations,
-                                       linesOf(lines, &RecordLines::cancelledRotations));
+         return assignSolutionRowsOrRead(source, sink, in.solutionRotations, in.aircraftList, in.cancelledRotations,
+                                         linesOf(lines, &RecordLines::cancelledRotations));
      }},
     {InputFile::AltFlights,
      [](Instance& in, const InputSource& source, DiagnosticSink& sink, RecordLines* lines) {

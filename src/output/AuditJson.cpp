@@ -103,7 +103,7 @@ public:
 
 // A flight or itinerary key as a number; as text should it not be one. `key` is `,"name":`.
 template <std::size_t N>
-void numberKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
+void numberKey(JsonWriter& json, const char (&key)[N], std::string_view text) {
     if (text.empty()) {
         return;
     }
@@ -119,7 +119,7 @@ void numberKey(JsonWriter& json, const char (&key)[N], const std::string& text) 
 }
 
 template <std::size_t N>
-void textKey(JsonWriter& json, const char (&key)[N], const std::string& text) {
+void textKey(JsonWriter& json, const char (&key)[N], std::string_view text) {
     if (!text.empty()) {
         json.literal(key);
         json.string(text);
@@ -134,7 +134,7 @@ struct Amount {
     std::string unit; // empty for a bare number
 };
 
-Amount amountOf(const std::string& text) {
+Amount amountOf(std::string_view text) {
     Amount amount;
     const char* end = text.data() + text.size();
     const auto read = std::from_chars(text.data(), end, amount.value);
@@ -163,8 +163,8 @@ Amount amountOf(const std::string& text) {
 // Observed and limit as numbers of one unit (minutes become seconds beside seconds); text where
 // they are no amount.
 void writeAmounts(JsonWriter& json, const Finding& finding) {
-    Amount observed = amountOf(finding.observed);
-    Amount limit = amountOf(finding.limit);
+    Amount observed = amountOf(finding.observed());
+    Amount limit = amountOf(finding.limit());
     if (observed.number && limit.number && observed.unit != limit.unit) {
         for (Amount* minutes : {&observed, &limit}) {
             if (minutes->unit == "min") {
@@ -176,16 +176,16 @@ void writeAmounts(JsonWriter& json, const Finding& finding) {
             observed.number = limit.number = false;
         }
     }
-    for (const auto& [key, amount, text] : {std::make_tuple(",\"observed\":", &observed, &finding.observed),
-                                            std::make_tuple(",\"limit\":", &limit, &finding.limit)}) {
-        if (text->empty()) {
+    for (const auto& [key, amount, text] : {std::make_tuple(",\"observed\":", &observed, finding.observed()),
+                                            std::make_tuple(",\"limit\":", &limit, finding.limit())}) {
+        if (text.empty()) {
             continue;
         }
         json.raw(key, std::strlen(key));
         if (amount->number) {
             json.number(amount->value);
         } else {
-            json.string(*text);
+            json.string(text);
         }
     }
     const std::string& unit = observed.number ? observed.unit : limit.unit;
@@ -201,17 +201,17 @@ void writeFinding(JsonWriter& json, const Finding& finding) {
     json.literal(",\"severity\":");
     json.string(severityName(finding.severity));
     json.literal(",\"file\":");
-    json.string(finding.file);
+    json.string(finding.file());
     json.literal(",\"line\":");
     json.number(static_cast<long long>(finding.line));
     json.literal(",\"message\":");
-    json.string(finding.message);
-    textKey(json, ",\"aircraft\":", finding.aircraft);
-    numberKey(json, ",\"flight\":", finding.flight);
-    textKey(json, ",\"date\":", finding.date);
-    numberKey(json, ",\"itinerary\":", finding.itinerary);
-    textKey(json, ",\"cabin\":", finding.cabin);
-    textKey(json, ",\"airport\":", finding.airport);
+    json.string(finding.message());
+    textKey(json, ",\"aircraft\":", finding.aircraft());
+    numberKey(json, ",\"flight\":", finding.flight());
+    textKey(json, ",\"date\":", finding.date());
+    numberKey(json, ",\"itinerary\":", finding.itinerary());
+    textKey(json, ",\"cabin\":", finding.cabin());
+    textKey(json, ",\"airport\":", finding.airport());
     writeAmounts(json, finding);
     if (finding.inherited) {
         json.literal(",\"inherited\":true}");

@@ -21,7 +21,7 @@ std::string asPlanned(std::size_t inherited) {
     return inherited == 0 ? std::string() : " (" + std::to_string(inherited) + " as planned)";
 }
 
-void writeEscaped(BufferedWriter& lines, const std::string& text) {
+void writeEscaped(BufferedWriter& lines, std::string_view text) {
     const bool plain = std::none_of(text.begin(), text.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (plain) {
@@ -42,7 +42,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
                 continue;
             }
             // Data may hold control bytes; they must not drive the reader's terminal.
-            writeEscaped(lines, finding.file);
+            writeEscaped(lines, finding.file());
             if (finding.line > 0) {
                 lines.raw(':');
                 lines.integer(finding.line);
@@ -52,7 +52,7 @@ void writeAuditText(std::ostream& out, const AuditResult& result, Severity least
             lines.raw(' ');
             lines.raw(finding.id());
             lines.literal(": ");
-            writeEscaped(lines, finding.message);
+            writeEscaped(lines, finding.message());
             if (finding.inherited) {
                 lines.literal(" (as planned)");
             }

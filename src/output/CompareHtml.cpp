@@ -238,9 +238,13 @@ private:
         for (const Finding& finding : findings) {
             html.raw("<tr class=\"").raw(mark).raw(" ").raw(severityWord(finding.severity)).raw("\"><td>");
             html.raw(severityWord(finding.severity)).raw("</td><td><code>").text(finding.id());
-            html.raw("</code></td><td>").text(finding.line > 0 ? finding.file + ":" + std::to_string(finding.line)
-                                                                : finding.file);
-            html.raw("</td><td>").text(finding.message).raw("</td></tr>\n");
+            std::string where(finding.file());
+            if (finding.line > 0) {
+                where += ':';
+                where += std::to_string(finding.line);
+            }
+            html.raw("</code></td><td>").text(where);
+            html.raw("</td><td>").text(finding.message()).raw("</td></tr>\n");
         }
         html.raw("</tbody></table>\n");
     }

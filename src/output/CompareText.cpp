@@ -28,11 +28,11 @@ void writeCosts(std::ostream& out, const Comparison& comparison) {
 }
 
 void writeFinding(std::ostream& out, const char* change, const Finding& finding) {
-    out << "  " << change << "  " << finding.file;
+    out << "  " << change << "  " << finding.file();
     if (finding.line > 0) {
         out << ':' << finding.line;
     }
-    out << ": " << severityName(finding.severity) << ' ' << finding.id() << ": " << finding.message << '\n';
+    out << ": " << severityName(finding.severity) << ' ' << finding.id() << ": " << finding.message() << '\n';
 }
 
 void writeFindings(std::ostream& out, const FindingChanges& findings) {

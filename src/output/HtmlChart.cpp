@@ -458,8 +458,8 @@ private:
     // that the plan left at its airport and that end elsewhere or after the window.
     std::vector<std::size_t> rowsOfPositionFinding(const Finding& finding) const {
         std::vector<std::size_t> rows;
-        if (!finding.aircraft.empty()) {
-            const auto found = rowOf.find(finding.aircraft);
+        if (!finding.aircraft().empty()) {
+            const auto found = rowOf.find(std::string(finding.aircraft()));
             if (found != rowOf.end()) {
                 rows.push_back(found->second);
             }
@@ -467,22 +467,22 @@ private:
         }
         for (std::size_t r = 0; r < chart.rows.size() && r < instance.aircraftList.size(); ++r) {
             const ChartRow& row = chart.rows[r];
-            if (row.plannedEnd == finding.airport && (row.flownEnd != finding.airport || row.endsLate) &&
-                finding.message.find(" " + typeKey(instance.aircraftList[r]) + " at ") != std::string::npos) {
+            if (row.plannedEnd == finding.airport() && (row.flownEnd != finding.airport() || row.endsLate) &&
+                finding.message().find(" " + typeKey(instance.aircraftList[r]) + " at ") != std::string::npos) {
                 rows.push_back(r);
             }
         }
         return rows;
     }
 
-    static bool parseFlight(const std::string& text, int& flight) {
+    static bool parseFlight(std::string_view text, int& flight) {
         const char* end = text.data() + text.size();
         const auto parsed = std::from_chars(text.data(), end, flight);
         return !text.empty() && parsed.ec == std::errc() && parsed.ptr == end;
     }
 
     // ISO yyyy-mm-dd, as findings give dates.
-    static bool parseIsoDate(const std::string& text, date& day) {
+    static bool parseIsoDate(std::string_view text, date& day) {
         int year = 0;
         int month = 0;
         int dayOfMonth = 0;
@@ -502,7 +502,7 @@ private:
     // The flights a finding is about: its sol_rotations.csv line when it names one, else its
     // dated flight (flown, or planned when nobody flies it), on its aircraft where it has one.
     std::vector<BarRef> barsOfFinding(const Finding& finding) const {
-        if (finding.file == "sol_rotations.csv" && finding.line > 0) {
+        if (finding.file() == "sol_rotations.csv" && finding.line > 0) {
             const auto line = static_cast<std::size_t>(finding.line);
             if (line < flownByLine.size() && flownByLine[line].row != kNoBar.row) {
                 return {flownByLine[line]};
@@ -510,7 +510,7 @@ private:
         }
         int flight = 0;
         date day;
-        if (!parseFlight(finding.flight, flight) || !parseIsoDate(finding.date, day)) {
+        if (!parseFlight(finding.flight(), flight) || !parseIsoDate(finding.date(), day)) {
             return {};
         }
         const std::uint64_t key = datedFlightKey(flight, day);
@@ -519,7 +519,7 @@ private:
             std::vector<BarRef> onAircraft;
             for (const auto& entry : refs) {
                 all.push_back(entry.second);
-                if (chart.rows[entry.second.row].aircraft == finding.aircraft) {
+                if (chart.rows[entry.second.row].aircraft == finding.aircraft()) {
                     onAircraft.push_back(entry.second);
                 }
             }
@@ -553,8 +553,8 @@ private:
                     rows.push_back(ref.row);
                 }
             }
-            if (rows.empty() && !finding.aircraft.empty() && finding.rule != Rule::PositionMismatch) {
-                const auto found = rowOf.find(finding.aircraft);
+            if (rows.empty() && !finding.aircraft().empty() && finding.rule != Rule::PositionMismatch) {
+                const auto found = rowOf.find(std::string(finding.aircraft()));
                 if (found != rowOf.end()) {
                     chart.rows[found->second].rowFindings.push_back(f);
                     rows.push_back(found->second);

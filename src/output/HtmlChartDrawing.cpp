@@ -280,10 +280,16 @@ private:
             title += ' ';
             title += finding.id();
             title += finding.inherited ? " (as planned)" : "";
-            if (chart.wholeFleet || finding.observed.empty()) {
-                title += ": " + finding.message;
+            if (chart.wholeFleet || finding.observed().empty()) {
+                title += ": ";
+                title += finding.message();
             } else {
-                title += ": " + finding.observed + (finding.limit.empty() ? "" : ", limit " + finding.limit);
+                title += ": ";
+                title += finding.observed();
+                if (!finding.limit().empty()) {
+                    title += ", limit ";
+                    title += finding.limit();
+                }
             }
         }
         if (findings.size() > kTitleFindings) {

@@ -386,10 +386,15 @@ private:
     }
 
     std::string whereOf(const Finding& finding) const {
-        if (finding.file.empty()) {
+        if (finding.file().empty()) {
             return "";
         }
-        return finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
+        std::string where(finding.file());
+        if (finding.line > 0) {
+            where += ':';
+            where += std::to_string(finding.line);
+        }
+        return where;
     }
 
     // One group per rule: errors first, then warnings, then information; each in file order.
@@ -470,7 +475,7 @@ private:
         } else if (chart.findingRow[f] >= 0) {
             writeRowLinks({static_cast<std::size_t>(chart.findingRow[f])});
         }
-        html.raw("</td><td class=\"msg\">").text(finding.message).raw(finding.inherited ? " (as planned)" : "");
+        html.raw("</td><td class=\"msg\">").text(finding.message()).raw(finding.inherited ? " (as planned)" : "");
         html.raw("</td></tr>\n");
     }
 

@@ -134,7 +134,16 @@ void fillActualPositions(AircraftPositionsMap& actualPositions, const std::vecto
                 ++present[known->second].second;
             } else {
                 typeIndex.emplace(type, present.size());
-                present.emplace_back(aircraft, 1);
+                if (expectedPositions != nullptr) {
+                    // The penalty reads the type alone: a copy of the whole aircraft would copy its
+                    // rotations too (a million, on odd input).
+                    present.emplace_back(Aircraft(aircraft.getModel(), aircraft.getFamily(),
+                                                  aircraft.getFirstCabinCapacity(), aircraft.getBusinessCabinCapacity(),
+                                                  aircraft.getEcoCabinCapacity()),
+                                         1);
+                } else {
+                    present.emplace_back(aircraft, 1);
+                }
             }
         });
         actualPositions[code] = std::move(present);

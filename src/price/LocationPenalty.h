@@ -31,7 +31,8 @@ void addCounts(const std::vector<std::pair<Aircraft, int>>& aircraftCounts, Airc
 
 // Every airport of the list, with the aircraft types that have landed there by the window's end.
 // With `expectedPositions`, an airport where no aircraft has landed and none is expected is left
-// out: its penalty is nothing (a list of a million such airports would otherwise be held twice).
+// out: its penalty is nothing (a list of a million such airports would otherwise be held twice), and
+// each type is kept in its type-record form, without the aircraft's rotations.
 void fillActualPositions(AircraftPositionsMap& actualPositions, const std::vector<Aircraft>& aircraftList,
                          const std::vector<Airport>& airports, const TimeInterval& recoveryWindow,
                          const AircraftPositionsMap* expectedPositions = nullptr);

@@ -70,6 +70,12 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
 bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
                               std::vector<int>* cancelledLines = nullptr, bool lastOnly = false);
+// The assignment after the line-wise reading has given `rows` from the same source: taken from the
+// rows when the text allows it (as above), read from the text otherwise. A million rows then are
+// not held a third time, as the word stream's row starts, while the aircraft's lists are built.
+bool assignSolutionRowsOrRead(const InputSource& source, DiagnosticSink& sink, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines = nullptr);
 
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);

@@ -24,6 +24,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "domain/ListIndex.h"
+#include "read/ExchangeSort.h"
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
 
@@ -132,6 +133,18 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
         return;
     }
     // Ties: equal moments end in the order only the exchange sort itself gives.
+    if (std::none_of(moments.begin(), moments.end(), [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
+        std::vector<std::size_t>().swap(order); // held no longer than the scan held it
+        const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
+        std::vector<long long> keys;
+        keys.reserve(moments.size());
+        for (const boost::posix_time::ptime& moment : moments) {
+            keys.push_back(static_cast<long long>((moment - epoch).ticks()));
+        }
+        std::vector<boost::posix_time::ptime>().swap(moments);
+        exchangeSort(std::move(keys), [&rotations](std::size_t i, std::size_t j) { std::swap(rotations[i], rotations[j]); });
+        return;
+    }
     for (std::size_t i = 0; i < rotations.size(); ++i) {
         for (std::size_t j = i + 1; j < rotations.size(); ++j) {
             if (moments[j] < moments[i]) {
@@ -243,6 +256,7 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
     // so the first invalid row reported is the one a reading per aircraft would meet first.
     const std::string firstTaker = aircraftList.empty() ? std::string("cancelled") : aircraftList.front().getNumber();
     std::vector<RowStart> rows;
+    rows.reserve(expectedRecords(contents, 16)); // growing by doubling would hold it twice for a moment
     TextCursor cursor(contents, path);
     std::string_view numberWord;
     SolutionRow row;
@@ -348,6 +362,19 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
         noteLine(cancelledLines, rowLines[index]);
     });
     return true;
+}
+
+bool assignSolutionRowsOrRead(const InputSource& source, DiagnosticSink& sink, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines) {
+    {
+        InputText contents;
+        if (loadInput(source, contents, nullptr) &&
+            assignSolutionRowsAsRead(contents.view(), rows, aircraftList, cancelled, cancelledLines)) {
+            return true;
+        }
+    } // the text let go before the reading loads it again
+    return readSolutionAssignment(source, sink, aircraftList, cancelled, cancelledLines);
 }
 
 } // namespace ZORLAN

@@ -16,11 +16,7 @@ namespace {
 
 std::string messageReadBack(const std::string& message) {
     AuditResult result;
-    Finding finding;
-    finding.rule = Rule::InputValueUnread;
-    finding.file = "flights.csv";
-    finding.message = message;
-    result.findings.push_back(finding);
+    result.findings.emplace_back(Rule::InputValueUnread, FindingKeys(), "flights.csv", 0, message);
     std::ostringstream out;
     writeAuditJson(out, result);
     return nlohmann::json::parse(out.str()).at("findings").at(0).at("message").get<std::string>();
@@ -48,11 +44,7 @@ TEST(AuditJsonText, InvalidUtf8IsReplaced) {
 
 nlohmann::json findingOf(const std::string& observed, const std::string& limit) {
     AuditResult result;
-    Finding finding;
-    finding.file = "flights.csv";
-    finding.observed = observed;
-    finding.limit = limit;
-    result.findings.push_back(finding);
+    result.findings.emplace_back(Rule::InputMissingFile, FindingKeys(), "flights.csv", 0, "", observed, limit);
     std::ostringstream out;
     writeAuditJson(out, result);
     nlohmann::json read = nlohmann::json::parse(out.str()).at("findings").at(0);
@@ -99,12 +91,8 @@ TEST(AuditJsonText, WeightedTotalTakesBetaForPassengerLinesAndAlphaForCompensati
 
 TEST(AuditText, ControlBytesAreEscapedAndOtherBytesKept) {
     AuditResult result;
-    Finding finding;
-    finding.rule = Rule::AircraftUnknown;
-    finding.file = "sol_rotations.csv";
-    finding.line = 3;
-    finding.message = "aircraft X\x1b]0;t\x07\x1b[2J\x7f is not in aircraft.csv (caf\xc3\xa9 \\ \"q\")";
-    result.findings.push_back(finding);
+    result.findings.emplace_back(Rule::AircraftUnknown, FindingKeys(), "sol_rotations.csv", 3,
+                                 "aircraft X\x1b]0;t\x07\x1b[2J\x7f is not in aircraft.csv (caf\xc3\xa9 \\ \"q\")");
     std::ostringstream out;
     writeAuditText(out, result);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1),

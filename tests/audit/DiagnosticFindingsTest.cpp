@@ -28,8 +28,8 @@ Diagnostic diagnostic(DiagnosticKind kind, const std::string& file, int line, co
 std::vector<std::string> described(const ZORLAN::AuditResult& result) {
     std::vector<std::string> lines;
     for (const ZORLAN::Finding& finding : result.findings) {
-        lines.push_back(finding.file + ":" + std::to_string(finding.line) + " " + std::string(finding.id()) + ": " +
-                        finding.message);
+        lines.push_back(std::string(finding.file()) + ":" + std::to_string(finding.line) + " " +
+                        std::string(finding.id()) + ": " + std::string(finding.message()));
     }
     return lines;
 }
@@ -85,7 +85,7 @@ TEST(DiagnosticFindings, MissingDistanceFileIsTheOneFinding) {
     const ZORLAN::AuditResult result = ZORLAN::runAudit(instance, diagnostics, ZORLAN::AuditOptions());
     ASSERT_EQ(result.findings.size(), 1u);
     EXPECT_EQ(result.findings[0].rule, ZORLAN::Rule::InputMissingFile);
-    EXPECT_EQ(result.findings[0].file, "dist.csv");
+    EXPECT_EQ(result.findings[0].file(), "dist.csv");
 }
 
 } // namespace

@@ -14,13 +14,11 @@ using namespace ZORLAN;
 
 Finding finding(Rule rule, std::string aircraft, std::string flight, int line, std::string message,
                 bool inherited = false) {
-    Finding made;
-    made.rule = rule;
-    made.aircraft = std::move(aircraft);
-    made.flight = std::move(flight);
-    made.file = "sol_rotations.csv";
-    made.line = line;
-    made.message = std::move(message);
+    FindingKeys keys;
+    keys.aircraft = std::move(aircraft);
+    keys.flight = std::move(flight);
+    Finding made(rule, keys, "sol_rotations.csv", line, message);
+    made.severity = Severity::Error;
     made.inherited = inherited;
     return made;
 }

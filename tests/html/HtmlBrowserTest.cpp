@@ -232,13 +232,11 @@ TEST(PageInChromium, RingsInheritedErrorsGreyAndRanksNewOnesFirst) {
     const ZORLAN::Instance instance = html_test::fatesInstance();
     ZORLAN::AuditResult result;
     const auto add = [&](const char* aircraft, const char* flight, bool inherited) {
-        ZORLAN::Finding finding;
-        finding.rule = ZORLAN::Rule::SeatsCapacity;
-        finding.file = "sol_rotations.csv";
-        finding.aircraft = aircraft;
-        finding.flight = flight;
-        finding.date = "2008-03-01";
-        finding.message = "too many passengers";
+        ZORLAN::FindingKeys keys;
+        keys.aircraft = aircraft;
+        keys.flight = flight;
+        keys.date = "2008-03-01";
+        ZORLAN::Finding finding(ZORLAN::Rule::SeatsCapacity, keys, "sol_rotations.csv", 0, "too many passengers");
         finding.inherited = inherited;
         result.findings.push_back(finding);
         ++result.errors;

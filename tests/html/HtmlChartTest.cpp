@@ -97,15 +97,12 @@ TEST(RotationChart, MarksDisruptionsOnTheFlownFlightOrElseThePlannedOne) {
 
 Finding finding(Severity severity, const std::string& rule, const std::string& file, int line,
                 const std::string& aircraft, const std::string& flight, const std::string& date) {
-    Finding f;
+    FindingKeys keys;
+    keys.aircraft = aircraft;
+    keys.flight = flight;
+    keys.date = date;
+    Finding f(findRule(rule)->rule, keys, file, line, rule + " message");
     f.severity = severity;
-    f.rule = findRule(rule)->rule;
-    f.file = file;
-    f.line = line;
-    f.aircraft = aircraft;
-    f.flight = flight;
-    f.date = date;
-    f.message = rule + " message";
     return f;
 }
 
@@ -169,10 +166,11 @@ TEST(RotationChart, PutsEachFindingOnItsFlightOrItsAircraft) {
 // there) and ends at AAA; the other A320s were never to end at BBB.
 TEST(RotationChart, TiesAPositionMismatchToTheAircraftThatEndedElsewhere) {
     AuditResult result;
-    Finding mismatch = finding(Severity::Info, "position.mismatch", "position.csv", 0, "", "", "");
-    mismatch.airport = "BBB";
-    mismatch.message = "BBB expects 1 A320 0/12/150 at the end of the window (01/03/08 22:00) and has 0: priced as a "
-                       "location penalty";
+    FindingKeys keys;
+    keys.airport = "BBB";
+    const Finding mismatch(Rule::PositionMismatch, keys, "position.csv", 0,
+                           "BBB expects 1 A320 0/12/150 at the end of the window (01/03/08 22:00) and has 0: priced as "
+                           "a location penalty");
     result.findings = {mismatch};
     const RotationChart chart = buildRotationChart(fatesInstance(), result);
     ASSERT_EQ(chart.positionRows.size(), 1u);

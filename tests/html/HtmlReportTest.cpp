@@ -32,15 +32,12 @@ std::string pageOf(const Instance& instance, const AuditResult& result,
 }
 
 Finding hostileFinding() {
-    Finding finding;
-    finding.rule = Rule::AircraftUnknown;
-    finding.file = "sol_rotations.csv";
-    finding.line = 8;
-    finding.aircraft = "ZZ9";
-    finding.flight = "55";
-    finding.date = "2008-03-01";
-    finding.message = "</td></tr><script>alert(2)</script> \x01 it's \"quoted\" & <i>more</i>";
-    return finding;
+    FindingKeys keys;
+    keys.aircraft = "ZZ9";
+    keys.flight = "55";
+    keys.date = "2008-03-01";
+    return Finding(Rule::AircraftUnknown, keys, "sol_rotations.csv", 8,
+                   "</td></tr><script>alert(2)</script> \x01 it's \"quoted\" & <i>more</i>");
 }
 
 TEST(HtmlReport, TextFromTheFilesCannotBreakOutAndNothingIsFetched) {
@@ -90,13 +87,9 @@ TEST(HtmlReport, LongIdentifiersAreCutAndBytesThatAreNotUtf8Replaced) {
     const Instance instance = loadInstance(InputLocation::oneDirectory(data.path().string()), sink);
     ASSERT_EQ(instance.aircraftList.front().getNumber(), longNumber);
     AuditResult result;
-    Finding finding;
-    finding.rule = Rule::AircraftRange;
-    finding.file = "sol_rotations.csv";
-    finding.line = 1;
-    finding.aircraft = longNumber;
-    finding.message = "caf\xc3\xa9 \xff\xc3 at " + longNumber;
-    result.findings = {finding};
+    FindingKeys keys;
+    keys.aircraft = longNumber;
+    result.findings = {Finding(Rule::AircraftRange, keys, "sol_rotations.csv", 1, "caf\xc3\xa9 \xff\xc3 at " + longNumber)};
     result.errors = 1;
     const std::string page = pageOf(instance, result);
 
