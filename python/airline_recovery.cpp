@@ -4,10 +4,15 @@
 // interpreter's lock is released while one runs.
 
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -102,9 +107,22 @@ std::string textOfRows(const py::handle& rows, const char* name) {
     return text;
 }
 
+// An evaluation uses about 4 MB of buffers for a moment. The C library's heap gives such memory
+// back to the system as soon as it is free, and every page of the next evaluation then faults in
+// again (at size 10 about a thousand faults, a third of an evaluation's time). A process that
+// evaluates thousands of times keeps 16 MiB of free heap per arena instead; the largest amount it
+// ever holds is unchanged. Set once, by the first instance read, not by the import.
+void keepFreedHeap() {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TOP_PAD, 16 << 20); });
+#endif
+}
+
 class PyInstance {
 public:
     explicit PyInstance(std::string directory) : directory(std::move(directory)) {
+        keepFreedHeap();
         py::gil_scoped_release unlocked;
         loaded = std::make_shared<const InstanceLoad>(loadInstanceOrThrow(this->directory));
     }
