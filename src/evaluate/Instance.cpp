@@ -838,6 +838,27 @@ void readAndBook(InputText& contents, std::size_t from, std::size_t to, int line
     }
 }
 
+// The later stretch joined to the first, unless the first ended the reading at the marker (or
+// there is none): what reading it said, then its error or its records and far dates. Whether it
+// counts.
+bool joinLaterStretch(StreamedStretch& first, const StreamedStretch& later, const CollectingDiagnosticSink& reading,
+                      bool splitPass, DiagnosticSink& sink) {
+    if (first.markerMet || !splitPass) {
+        return false;
+    }
+    for (const Diagnostic& diagnostic : reading.records) {
+        sink.report(diagnostic);
+    }
+    if (later.error) {
+        std::rethrow_exception(later.error);
+    }
+    first.records += later.records;
+    if (first.dates && later.dates) {
+        first.dates->append(*later.dates);
+    }
+    return true;
+}
+
 // The start of the line holding byte `at` (at the end: the text's end).
 std::size_t lineStartAtOrAfter(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) {
@@ -977,18 +998,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         std::rethrow_exception(first.error);
     }
     StreamedStretch& later = share.later;
-    if (!first.markerMet && splitPass) {
-        for (const Diagnostic& diagnostic : share.reading.records) {
-            sink.report(diagnostic);
-        }
-        if (later.error) {
-            std::rethrow_exception(later.error);
-        }
-        first.records += later.records;
-        if (first.dates && later.dates) {
-            first.dates->append(*later.dates);
-        }
-    }
+    joinLaterStretch(first, later, share.reading, splitPass, sink);
     if (!opened) {
         noteUnopened(instance.unopened, InputFile::SolutionItineraries);
     } else if (first.records == 0) {
@@ -1196,18 +1206,8 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         std::rethrow_exception(first.error);
     }
     StreamedStretch& later = share.later;
-    const bool laterCounts = !first.markerMet && splitPass;
+    const bool laterCounts = joinLaterStretch(first, later, share.reading, splitPass, sink);
     if (laterCounts) {
-        for (const Diagnostic& diagnostic : share.reading.records) {
-            sink.report(diagnostic);
-        }
-        if (later.error) {
-            std::rethrow_exception(later.error);
-        }
-        first.records += later.records;
-        if (first.dates && later.dates) {
-            first.dates->append(*later.dates);
-        }
         if (perItinerary != nullptr) {
             perItinerary->insert(perItinerary->end(), share.shares.begin(), share.shares.end());
         }
