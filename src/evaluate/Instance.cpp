@@ -1094,11 +1094,26 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         std::unique_ptr<InputText> text = std::make_unique<InputText>();
         bool opened = false;
         CollectingDiagnosticSink openingSaid;
+        std::size_t split = 0; // where the calling thread's stretch ends
+        std::size_t linesBeforeSplit = 0;
+        std::size_t linesAfterSplit = 0;
     };
-    SideTask<LoadedText> itinerariesText([&files](DiagnosticSink&) {
+    // The stretches are found and their lines counted here, while the calling thread reads
+    // sol_rotations.csv.
+    SideTask<LoadedText> itinerariesText([&files, split](DiagnosticSink&) {
         LoadedText read;
         read.source = files.load(InputFile::SolutionItineraries);
         read.opened = openInput(*read.source, read.openingSaid, *read.text);
+        const std::string_view text = read.opened ? read.text->view() : std::string_view();
+        read.split = split;
+        if (read.split == kUsualStreamSplit) {
+            read.split = text.size() < kSplitPassengerPassFrom * 42
+                             ? text.size()
+                             : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
+        }
+        read.split = lineStartAtOrAfter(text, read.split);
+        read.linesBeforeSplit = countLineFeeds(text.substr(0, read.split));
+        read.linesAfterSplit = countLineFeeds(text.substr(read.split));
         return read;
     });
     SolutionSources sources;
@@ -1140,16 +1155,12 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
 
     const bool opened = read.opened;
     const std::string_view text = opened ? read.text->view() : std::string_view();
-    if (split == kUsualStreamSplit) {
-        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
-                                                           : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
-    }
-    split = lineStartAtOrAfter(text, split);
+    split = read.split;
     if (holdAtMost == kUsualPricingHold) {
         holdAtMost = std::max(text.size(), std::size_t(1) << 20);
     }
     const bool splitPass = split < text.size();
-    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
+    const int linesBeforeSplit = splitPass ? static_cast<int>(read.linesBeforeSplit) : 0;
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
@@ -1171,7 +1182,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     const bool recordLines = loaded.options.recordLines;
     const bool sharesWanted = perItinerary != nullptr;
     if (sharesWanted) {
-        perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
+        perItinerary->reserve(read.linesBeforeSplit + read.linesAfterSplit + 1); // an itinerary a line at most
     }
     SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, &read,
                               lines, assignmentStep, text, split, splitPass, linesBeforeSplit, recordLines,
@@ -1187,7 +1198,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
             DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
             PassengerPass later(passengers, laterDistances, share.later.pricing);
             if (sharesWanted) {
-                share.shares.reserve(countLineFeeds(text.substr(split)) + 1);
+                share.shares.reserve(read.linesAfterSplit + 1);
             }
             readAndBook(*read.text, split, text.size(), linesBeforeSplit, source.path, share.reading, later,
                         share.later, recordLines,
