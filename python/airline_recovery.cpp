@@ -29,7 +29,7 @@ using namespace ZORLAN;
 namespace {
 
 struct Report {
-    SolutionEvaluationText run; // the lines split when asked for
+    SolutionEvaluationHeld run; // the checker's lines formed and split when asked for
 
     std::string text() const {
         std::ostringstream out;
@@ -133,11 +133,11 @@ public:
         if (usesRows(solutionDirectory, rotations, itineraries)) {
             const SolutionText text = solutionText(rotations, itineraries);
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolutionText(*loaded, text);
+            report.run = evaluateSolutionHeld(*loaded, text);
         } else {
             const std::string path = solutionDirectory.cast<std::string>();
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolutionText(*loaded, path);
+            report.run = evaluateSolutionHeld(*loaded, path);
         }
         return report;
     }
@@ -211,9 +211,9 @@ PYBIND11_MODULE(airline_recovery, m) {
         .def_property_readonly("alpha", [](const Report& r) { return r.run.costs.Alpha; })
         .def_property_readonly("beta", [](const Report& r) { return r.run.costs.Beta; })
         .def_property_readonly("gamma", [](const Report& r) { return r.run.costs.Gamma; })
-        .def_property_readonly("diagnostics", [](const Report& r) { return linesOf(r.run.lines); },
+        .def_property_readonly("diagnostics", [](const Report& r) { return linesOf(r.run.said.lines()); },
                                "The checker's lines before its report (\"Error ...\", delay traces)")
-        .def_property_readonly("warnings", [](const Report& r) { return linesOf(r.run.warnings); },
+        .def_property_readonly("warnings", [](const Report& r) { return linesOf(r.run.said.warnings()); },
                                "What the checker writes on standard error")
         .def_property_readonly(
             "unopened",
