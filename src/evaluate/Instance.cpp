@@ -219,6 +219,21 @@ std::unique_ptr<FarDates> farDatesOfTrips(const Instance& instance, const Initia
     return dates;
 }
 
+// The far dates of the kept booked itineraries, as the tally of the warning counts them.
+std::unique_ptr<FarDates> farDatesOfItineraries(const Instance& instance) {
+    std::unique_ptr<FarDates> dates = farDatesOf(instance, {});
+    if (dates) {
+        const std::vector<int>& lines = instance.lines.initialItineraries;
+        for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
+            const int line = index < lines.size() ? lines[index] : 0;
+            for (const Segment& segment : instance.initialItineraries[index].getItinerarySegmentList()) {
+                dates->check(segment.getSegmentDate(), line);
+            }
+        }
+    }
+    return dates;
+}
+
 // Reads one step and keeps what it said; false when a run-ending error ended it.
 bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines,
               const SolutionSources* given = nullptr) {
@@ -305,6 +320,9 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
         if (!ofSolution(step) && !loaded.readings[step].opened) {
             noteUnopened(instance.unopened, kReadingOrder[step].file);
         }
+    }
+    if (!loaded.failed()) {
+        loaded.initialItineraryDates = farDatesOfItineraries(instance);
     }
     return loaded;
 }
@@ -1232,7 +1250,8 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
         handOn(ofSolution(step) ? held[step] : loaded.readings[step], step);
     }
-    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get());
+    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get(),
+                           loaded.initialItineraryDates.get());
 
     if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
         // Too much to hold: priced again on this thread, each thing said as it comes.
