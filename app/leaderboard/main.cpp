@@ -38,6 +38,7 @@ struct Command {
     std::vector<std::string> shards;
     std::vector<std::string> codabench;
     std::string shard;
+    bool childPerSolution = false;
 };
 
 void addRankOption(CLI::App& app, Command& command) {
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1ul, 1ul << 30).description(""))
         ->type_name("MIB");
     app.add_flag("--pages", run.pages, "Also write each solution's audit page, linked from leaderboard.html");
+    app.add_flag("--child-per-solution", command.childPerSolution,
+                 "Score each solution in a process forked for it alone, not in a worker reused for the instance");
     app.add_flag("--timing", run.timing, "Record each row's wall seconds (otherwise null: files repeat exactly)");
     addRankOption(app, command);
     app.add_option("--codabench", command.codabench, "Score INPUT/res against INPUT/ref into OUTPUT, as Codabench runs it")
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     run.rankBy = command.rank == "total" ? RankBy::Total : RankBy::MeanRank;
+    run.reuseWorkers = !command.childPerSolution;
 
     if (!command.codabench.empty()) {
         return runCodabench(command.codabench[0], command.codabench[1], std::cerr);

@@ -4,11 +4,12 @@
 // Scoring every team's solution of every instance:
 //   instances/<instance>/        the nine instance files
 //   solutions/<team>/<instance>/ the two solution files (none: a `missing` row)
-// Each instance is read once; each of its solutions is audited and priced in a child forked from
-// the process that holds it, under a wall-time and an address-space limit, `jobs` children at a
-// time. Finished rows go to OUT/progress.jsonl as they come, so a run killed at any moment loses
-// only the solutions in flight; at the end the result files (batch/Results.h) are written from the
-// rows in team and instance order, whatever the order they finished in.
+// Each instance is read once; its solutions are audited and priced in processes forked from the
+// process that holds it (a worker per core that scores several in turn, or a child per solution),
+// under a wall-time and an address-space limit per solution, `jobs` at a time. Finished rows go
+// to OUT/progress.jsonl as they come, so a run killed at any moment loses only the solutions in
+// flight; at the end the result files (batch/Results.h) are written from the rows in team and
+// instance order, whatever the order they finished in.
 
 #include <iosfwd>
 #include <string>
@@ -38,6 +39,9 @@ struct LeaderboardOptions {
     bool pages = false;             // each scored solution's audit page under OUT/pages/<team>/<instance>.html
     bool timing = false;            // wall seconds per row; without, `seconds` is null and the files repeatable
     RankBy rankBy = RankBy::MeanRank;
+    // Solutions of one instance scored in turn by a worker forked once per core, not each in a child
+    // of its own forked for it (a solution the worker fails is scored again in a child of its own).
+    bool reuseWorkers = true;
 };
 
 // The sorted names of the folders directly under `directory` (hidden ones left out).

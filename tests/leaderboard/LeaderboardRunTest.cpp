@@ -150,13 +150,24 @@ TEST_F(Competition, EveryPairHasItsRowAndStatus) {
     EXPECT_NE(reference->out.find("alpha"), std::string::npos); // the ranking
 }
 
-TEST_F(Competition, AChildPastItsTimeIsATimeoutRow) {
-    const fs::path out = root->path() / "timeout";
-    ASSERT_EQ(run(out, {"--shard", "1/12", "--timeout", "0.001"}).status, 0);
-    const json row = json::parse(readFile(out / "results.jsonl"));
-    EXPECT_EQ(row["team"], "alpha");
-    EXPECT_EQ(row["status"], "timeout");
-    EXPECT_EQ(row["message"], "no result within 0.001 seconds");
+// alpha/i1 alone (a child of its own), then i1's four solutions with -j 1 (one worker after another).
+TEST_F(Competition, AProcessPastItsTimeIsATimeoutRow) {
+    for (const char* shard : {"1/12", "1/3"}) {
+        const fs::path out = root->path() / ("timeout-" + std::string(1, shard[2]));
+        ASSERT_EQ(run(out, {"--shard", shard, "-j", "1", "--timeout", "0.001"}).status, 0);
+        std::istringstream lines(readFile(out / "results.jsonl"));
+        std::string line;
+        for (const char* team : {"alpha", "beta"}) {
+            ASSERT_TRUE(std::getline(lines, line)) << shard;
+            const json row = json::parse(line);
+            EXPECT_EQ(row["team"], team);
+            EXPECT_EQ(row["status"], "timeout");
+            EXPECT_EQ(row["message"], "no result within 0.001 seconds");
+            if (std::string(shard) == "1/12") {
+                break;
+            }
+        }
+    }
 }
 
 // junit.xml: a suite per team, a case per instance, a failure per error rule, an error per row
@@ -217,6 +228,24 @@ TEST_F(Competition, OneJobGivesTheSameFiles) {
     const fs::path out = root->path() / "one-job";
     ASSERT_EQ(run(out, {"-j", "1"}).status, 0);
     expectSameFiles(out);
+}
+
+// A worker scores an instance's solutions one after another onto the instance it holds: none may
+// change what the next one sees. With -j 1, one worker takes all of i1 (beta after alpha, a solution
+// past the memory limit, which a child of its own scores again, and an input error).
+TEST_F(Competition, WorkersGiveWhatAChildPerSolutionGives) {
+    for (const char* jobs : {"1", "2"}) {
+        const fs::path out = root->path() / ("child-per-solution-" + std::string(jobs));
+        ASSERT_EQ(run(out, {"-j", jobs, "--child-per-solution", "--pages"}).status, 0);
+        const fs::path reused = root->path() / ("worker-" + std::string(jobs));
+        ASSERT_EQ(run(reused, {"-j", jobs, "--pages"}).status, 0);
+        for (const char* name : kResultFiles) {
+            EXPECT_EQ(readFile(out / name), readFile(reused / name)) << name << " -j " << jobs;
+        }
+        for (const char* page : {"alpha/i1.html", "beta/i1.html", "alpha/i3.html", "gamma/i3.html"}) {
+            EXPECT_EQ(readFile(out / "pages" / page), readFile(reused / "pages" / page)) << page;
+        }
+    }
 }
 
 TEST_F(Competition, ShardsMergedGiveTheSameFiles) {
