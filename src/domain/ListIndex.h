@@ -183,7 +183,8 @@ public:
         ends.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto position = static_cast<std::uint32_t>(i);
-            const auto inserted = ends.emplace(keyOf(list[i]), std::make_pair(position, position));
+            // try_emplace makes no node for a key already held: most keys repeat.
+            const auto inserted = ends.try_emplace(keyOf(list[i]), position, position);
             if (!inserted.second) {
                 next[inserted.first->second.second] = position;
                 inserted.first->second.second = position;

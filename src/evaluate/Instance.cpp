@@ -899,12 +899,18 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     RecordLines* const lines = recordLinesOf(instance, options);
     constexpr std::size_t solutionStep = kAfterItinerarySteps - 1;
     // itineraries.csv, then sol_itineraries.csv's text loaded (what opening it says held for its
-    // turn): the side finishes about when the calling thread has read the others.
+    // turn), then sol_rotations.csv's rotations (what it says and its error held for its turn): the
+    // side finishes about when the calling thread has read the files before the assignment.
     struct Itineraries {
         std::vector<InputFile> unopened;
         std::unique_ptr<InputText> solutionText = std::make_unique<InputText>();
         bool solutionOpened = false;
         CollectingDiagnosticSink openingSaid;
+        // sol_rotations.csv: its text, loaded once for both its readings (none: the readings open
+        // the file and say why), and its line-wise reading.
+        std::unique_ptr<InputText> rotationsText = std::make_unique<InputText>();
+        SolutionSources rotationsSource;
+        HeldReading rotationsRead;
     };
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
     const bool keepInitial = !options.reportOnly;
@@ -917,38 +923,89 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
             readInitialTrips(instance, trips, heldSink, read.unopened, lines);
         }
         read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
+        const std::string rotationsPath = instance.location.pathOf(InputFile::SolutionRotations);
+        try {
+            if (loadInputFile(rotationsPath, *read.rotationsText)) {
+                read.rotationsSource.rotations = InputSource(rotationsPath, read.rotationsText->bytes());
+            }
+            holdStep(instance, kAssignmentStep - 1, read.rotationsRead, lines, &read.rotationsSource);
+        } catch (...) {
+            read.rotationsRead.error = std::current_exception(); // reading the file failed
+        }
         return read;
     });
     using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
     std::vector<int> scheduledNumbers; // the flights' numbers, when the flights are not kept
-    Stretch rest(Stretch::Where::Here, [&instance, lines, keepInitial, &scheduledNumbers](DiagnosticSink& heldSink) {
+    std::optional<Itineraries> sideRead;
+    std::exception_ptr sideError;
+    Stretch rest(Stretch::Where::Here, [&instance, &sink, &itineraries, &sideRead, &sideError, lines, keepInitial,
+                                        &scheduledNumbers](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        if (keepInitial) {
-            readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        readSteps(instance, kAfterItinerarySteps, kAfterRotationsStep, heldSink, unopened, lines);
+        if (!keepInitial) {
+            // The operating cost needs only the flights' numbers; the later files reuse their memory.
+            scheduledNumbers.reserve(instance.flights.size());
+            for (const Flight& flight : instance.flights) {
+                scheduledNumbers.push_back(flight.getFlightNumber());
+            }
+            std::vector<Flight>().swap(instance.flights);
+        }
+        readSteps(instance, kAfterRotationsStep, kAssignmentStep - 1, heldSink, unopened, lines);
+        // The side's files come before these in reading order: what they say goes straight on, and
+        // their error ends the run before anything said here.
+        try {
+            sideRead.emplace(itineraries.join(sink));
+        } catch (...) {
+            sideError = std::current_exception();
             return unopened;
         }
-        readSteps(instance, kAfterItinerarySteps, kAfterRotationsStep, heldSink, unopened, lines);
-        // The operating cost needs only the flights' numbers; the later files reuse their memory.
-        scheduledNumbers.reserve(instance.flights.size());
-        for (const Flight& flight : instance.flights) {
-            scheduledNumbers.push_back(flight.getFlightNumber());
+        for (InputFile file : sideRead->unopened) {
+            noteUnopened(instance.unopened, file);
         }
-        std::vector<Flight>().swap(instance.flights);
-        readSteps(instance, kAfterRotationsStep, kAssignmentStep, heldSink, unopened, lines);
-        // The report reads of each aircraft's rotations only the last: where it ends.
-        const InputSource assignment = sourceOf(instance, kAssignmentStep, nullptr);
-        if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
-                                    linesOf(lines, &RecordLines::cancelledRotations), true)) {
+        const HeldReading& rotationsRead = sideRead->rotationsRead;
+        for (const Diagnostic& diagnostic : rotationsRead.said) {
+            heldSink.report(diagnostic);
+        }
+        if (!rotationsRead.opened) {
             noteUnopened(unopened, InputFile::SolutionRotations);
         }
+        if (rotationsRead.error) {
+            std::rethrow_exception(rotationsRead.error);
+        }
+        const SolutionSources& rotationsSource = sideRead->rotationsSource;
+        if (keepInitial) {
+            readSteps(instance, kAssignmentStep, kStepCount, heldSink, unopened, lines, &rotationsSource);
+            sideRead->rotationsText.reset();
+            return unopened;
+        }
+        std::vector<int>* const cancelledLines = linesOf(lines, &RecordLines::cancelledRotations);
+        // The report reads of each aircraft's rotations only the last: where it ends. The assignment
+        // is taken from the rows read when the text allows.
+        if (!rotationsSource.rotations ||
+            !assignSolutionRowsAsRead(sideRead->rotationsText->view(), instance.solutionRotations,
+                                      instance.aircraftList, instance.cancelledRotations, cancelledLines, true)) {
+            const InputSource assignment = sourceOf(instance, kAssignmentStep, &rotationsSource);
+            if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
+                                        cancelledLines, true)) {
+                noteUnopened(unopened, InputFile::SolutionRotations);
+            }
+        }
+        sideRead->rotationsText.reset();
         readSteps(instance, kAssignmentStep + 1, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
-    Itineraries read = itineraries.join(sink);
-    for (InputFile file : read.unopened) {
-        noteUnopened(instance.unopened, file);
+    if (!sideRead && !sideError) {
+        // A file before the side's joining ended the stretch: the side's files still come first.
+        sideRead.emplace(itineraries.join(sink));
+        for (InputFile file : sideRead->unopened) {
+            noteUnopened(instance.unopened, file);
+        }
     }
+    if (sideError) {
+        std::rethrow_exception(sideError);
+    }
+    Itineraries& read = *sideRead;
 
     // sol_itineraries.csv, priced as read. Should a later file have ended the reading, the pricing
     // runs on what was read and is dropped with it.

@@ -100,8 +100,9 @@ bool readAircraft(const std::string& path, DiagnosticSink& sink, std::vector<Air
         return false;
     }
     // Ten words a record, some fifty characters in a valid file.
-    aircraftList.reserve(aircraftList.size() + expectedRecords(contents, 40));
-    reserveLines(lines, expectedRecords(contents, 40));
+    const std::size_t expected = expectedRecords(contents, 40); // counted once: it passes the whole text
+    aircraftList.reserve(aircraftList.size() + expected);
+    reserveLines(lines, expected);
     forEachStreamRecord(contents, path, sink, lines, [&](TextCursor& cursor, std::string_view number) {
         const std::string model(cursor.requireWord());
         const std::string family(cursor.requireWord());

@@ -10,6 +10,13 @@
 // point, each number a whole word) is read in one pass; any other line, the marker and errors
 // included, goes through the general reading, which gives the same values for a plain line.
 
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "read/ReaderSupport.h"
 #include "read/Readers.h"
 
@@ -28,6 +35,62 @@ bool nextPlainWord(const char*& p, const char* end, std::string_view& word) {
     word = std::string_view(start, static_cast<std::size_t>(p - start));
     return p != start;
 }
+
+// A line's words one after another, blank by blank.
+class ScannedWords {
+public:
+    explicit ScannedWords(std::string_view line) : p(line.data()), end(line.data() + line.size()) {}
+    bool next(std::string_view& word) { return nextPlainWord(p, end, word); }
+
+private:
+    const char* p;
+    const char* end;
+};
+
+// The words of a line of at most 64 bytes, from a mask of its blanks made 16 bytes at a time:
+// most lines are that short, and a word is then found in a few instructions, not byte by byte.
+class MaskedWords {
+public:
+    static constexpr std::size_t kMost = 64;
+
+    explicit MaskedWords(std::string_view line) : line(line.data()) {
+        char bytes[kMost];
+        std::memcpy(bytes, line.data(), line.size());
+        std::memset(bytes + line.size(), ' ', kMost - line.size()); // past the line: blanks
+#if defined(__SSE2__)
+        for (std::size_t at = 0; at < kMost; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            // Space, or a byte from tab to carriage return: (byte - 9) at most 4, unsigned.
+            const __m128i fromTab = _mm_sub_epi8(chunk, _mm_set1_epi8('\t'));
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+            const __m128i space = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(control, space)));
+            blanks |= static_cast<std::uint64_t>(bits) << at;
+        }
+#else
+        for (std::size_t at = 0; at < kMost; ++at) {
+            blanks |= static_cast<std::uint64_t>(isFieldSpace(bytes[at])) << at;
+        }
+#endif
+    }
+
+    bool next(std::string_view& word) {
+        const std::uint64_t ahead = position < kMost ? ~blanks & (~std::uint64_t(0) << position) : 0;
+        if (ahead == 0) {
+            return false;
+        }
+        const auto start = static_cast<unsigned>(__builtin_ctzll(ahead));
+        const std::uint64_t after = blanks & (~std::uint64_t(0) << start);
+        position = after == 0 ? static_cast<unsigned>(kMost) : static_cast<unsigned>(__builtin_ctzll(after));
+        word = std::string_view(line + start, position - start);
+        return true;
+    }
+
+private:
+    const char* line;
+    std::uint64_t blanks = 0; // bit i: byte i is blank
+    unsigned position = 0;
+};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -76,12 +139,11 @@ bool plainPrice(std::string_view word, double& value) {
     return true;
 }
 
-// A line of the plain form into `itinerary` and `segments`; false, with nothing to keep, for any
-// other line.
-bool readPlainLine(std::string_view line, const std::string& path, int lineNumber, Itinerary& itinerary,
-                   std::vector<Segment>& segments) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
+// A line of the plain form, its words from `words`, into `itinerary` and `segments`; false, with
+// nothing to keep, for any other line.
+template <class Words>
+bool readPlainWords(Words words, const std::string& path, int lineNumber, Itinerary& itinerary,
+                    std::vector<Segment>& segments) {
     std::string_view numberWord;
     std::string_view type;
     std::string_view priceWord;
@@ -89,22 +151,20 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
     int number = 0;
     double price = 0.0;
     int size = 0;
-    if (!nextPlainWord(p, end, numberWord) || !plainNumber(numberWord, number) || !nextPlainWord(p, end, type) ||
-        !nextPlainWord(p, end, priceWord) || !plainPrice(priceWord, price) || !nextPlainWord(p, end, sizeWord) ||
-        !plainNumber(sizeWord, size)) {
+    if (!words.next(numberWord) || !plainNumber(numberWord, number) || !words.next(type) || !words.next(priceWord) ||
+        !plainPrice(priceWord, price) || !words.next(sizeWord) || !plainNumber(sizeWord, size)) {
         return false;
     }
     segments.clear();
     std::string_view flightWord;
-    while (nextPlainWord(p, end, flightWord)) {
+    while (words.next(flightWord)) {
         if (flightWord == "cancelled") {
             continue;
         }
         int flightNumber = 0;
         std::string_view dateText;
         std::string_view cabin;
-        if (!plainNumber(flightWord, flightNumber) || !nextPlainWord(p, end, dateText) ||
-            !nextPlainWord(p, end, cabin)) {
+        if (!plainNumber(flightWord, flightNumber) || !words.next(dateText) || !words.next(cabin)) {
             return false;
         }
         try {
@@ -115,6 +175,14 @@ bool readPlainLine(std::string_view line, const std::string& path, int lineNumbe
     }
     itinerary = Itinerary(number, std::string(type), price, size);
     return true;
+}
+
+bool readPlainLine(std::string_view line, const std::string& path, int lineNumber, Itinerary& itinerary,
+                   std::vector<Segment>& segments) {
+    if (line.size() <= MaskedWords::kMost) {
+        return readPlainWords(MaskedWords(line), path, lineNumber, itinerary, segments);
+    }
+    return readPlainWords(ScannedWords(line), path, lineNumber, itinerary, segments);
 }
 
 } // namespace
@@ -183,8 +251,9 @@ bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vecto
         return false;
     }
     const std::string_view text = contents;
-    itineraries.reserve(itineraries.size() + expectedRecords(text, 16));
-    reserveLines(lines, expectedRecords(text, 16));
+    const std::size_t expected = expectedRecords(text, 16); // counted once: it passes the whole text
+    itineraries.reserve(itineraries.size() + expected);
+    reserveLines(lines, expected);
     readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&itineraries, lines](Itinerary&& itinerary, int line) {
         itineraries.push_back(std::move(itinerary));
         noteLine(lines, line);

@@ -66,10 +66,10 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
 // text without its byte-order mark), when the word stream would read exactly those rows: each line
 // before the marker one row of eight words, its first and sixth read whole as numbers, and the
 // marker's line beginning with the word "#". Nothing else is said. False, and nothing changed,
-// when the text is not of that form: the assignment is then read from it.
+// when the text is not of that form: the assignment is then read from it. `lastOnly` as above.
 bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines = nullptr);
+                              std::vector<int>* cancelledLines = nullptr, bool lastOnly = false);
 
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);

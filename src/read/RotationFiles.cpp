@@ -142,6 +142,37 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
     }
 }
 
+// Every aircraft's rotation list becomes the rows `rowsByAircraft` gives for its number, each formed
+// by `takeRow(index)`, in departure order (with `lastOnly`, the last of them alone); an aircraft
+// whose number is repeated takes the list of the first with it.
+template <class TakeRow>
+void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::vector<Aircraft>& aircraftList,
+                      bool lastOnly, const TakeRow& takeRow) {
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
+        Aircraft& aircraft = aircraftList[i];
+        const long long first = aircraftByNumber.first(aircraft.getNumber());
+        if (first >= 0 && static_cast<std::size_t>(first) < i) {
+            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
+            aircraft.setRotationList(std::move(same));
+            continue;
+        }
+        std::size_t count = 0;
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
+        std::vector<Rotation> rotations;
+        rotations.reserve(count); // the aircraft keeps this very list
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(takeRow(index)); });
+        sortByDeparture(rotations);
+        if (lastOnly && rotations.size() > 1) {
+            std::vector<Rotation> last;
+            last.push_back(std::move(rotations.back()));
+            rotations.swap(last);
+        }
+        aircraft.setRotationList(std::move(rotations));
+    }
+}
+
 } // namespace
 
 bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::vector<Rotation>& rotations,
@@ -151,8 +182,9 @@ bool readPlannedRotations(const std::string& path, DiagnosticSink& sink, std::ve
         return false;
     }
     const ListIndex<int> flightIndex(flights, [](const Flight& f) { return f.getFlightNumber(); });
-    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
-    reserveLines(lines, expectedRecords(contents, 16));
+    const std::size_t expected = expectedRecords(contents, 16); // counted once: it passes the whole text
+    rotations.reserve(rotations.size() + expected);
+    reserveLines(lines, expected);
     forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
         const int number = cursor.requireInteger();
         const std::string_view dateText = cursor.requireWord();
@@ -175,8 +207,9 @@ bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std:
     if (!openInput(source, sink, contents)) {
         return false;
     }
-    rotations.reserve(rotations.size() + expectedRecords(contents, 16));
-    reserveLines(lines, expectedRecords(contents, 16));
+    const std::size_t expected = expectedRecords(contents, 16); // counted once: it passes the whole text
+    rotations.reserve(rotations.size() + expected);
+    reserveLines(lines, expected);
     // A text after the marker is said once for the file: the assignment reading stops at the same
     // marker.
     forEachLineRecord(contents, path, sink, lines, [&](TextCursor& cursor) {
@@ -234,32 +267,8 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
     }
 
     const ListIndex<std::string_view> rowsByAircraft(rows, [](const RowStart& r) { return r.aircraftNumber; });
-    const ListIndex<std::string_view> aircraftByNumber(
-        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
-    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
-        Aircraft& aircraft = aircraftList[i];
-        const long long first = aircraftByNumber.first(aircraft.getNumber());
-        if (first >= 0 && static_cast<std::size_t>(first) < i) {
-            // A repeated number takes the same rows as the first aircraft with it.
-            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
-            aircraft.setRotationList(std::move(same));
-            continue;
-        }
-        std::size_t count = 0;
-        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
-        std::vector<Rotation> rotations;
-        rotations.reserve(count); // the aircraft keeps this very list
-        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) {
-            rotations.push_back(rotationOfRow(contents, rows[index], path));
-        });
-        sortByDeparture(rotations);
-        if (lastOnly && rotations.size() > 1) {
-            std::vector<Rotation> last;
-            last.push_back(std::move(rotations.back()));
-            rotations.swap(last);
-        }
-        aircraft.setRotationList(std::move(rotations));
-    }
+    assignToAircraft(rowsByAircraft, aircraftList, lastOnly,
+                     [&](std::size_t index) { return rotationOfRow(contents, rows[index], path); });
 
     rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
         cancelled.push_back(rotationOfRow(contents, rows[index], path));
@@ -288,7 +297,7 @@ bool integerWord(std::string_view word) {
 
 bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines) {
+                              std::vector<int>* cancelledLines, bool lastOnly) {
     // The word stream meets the same rows when each line before the marker is one row of exactly
     // eight words whose two numbers are read whole, and the marker's line begins with the word "#".
     std::vector<int> rowLines;
@@ -333,24 +342,7 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
     };
     const ListIndex<std::string_view> rowsByAircraft(
         rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
-    const ListIndex<std::string_view> aircraftByNumber(
-        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
-    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
-        Aircraft& aircraft = aircraftList[i];
-        const long long first = aircraftByNumber.first(aircraft.getNumber());
-        if (first >= 0 && static_cast<std::size_t>(first) < i) {
-            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
-            aircraft.setRotationList(std::move(same));
-            continue;
-        }
-        std::size_t count = 0;
-        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
-        std::vector<Rotation> rotations;
-        rotations.reserve(count);
-        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
-        sortByDeparture(rotations);
-        aircraft.setRotationList(std::move(rotations));
-    }
+    assignToAircraft(rowsByAircraft, aircraftList, lastOnly, taken);
     rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
         cancelled.push_back(taken(index));
         noteLine(cancelledLines, rowLines[index]);

@@ -25,8 +25,9 @@ bool readFlights(const std::string& path, DiagnosticSink& sink, std::vector<Flig
     if (!openInput(path, sink, contents)) {
         return false;
     }
-    flights.reserve(flights.size() + expectedRecords(contents, 20));
-    reserveLines(lines, expectedRecords(contents, 20));
+    const std::size_t expected = expectedRecords(contents, 20); // counted once: it passes the whole text
+    flights.reserve(flights.size() + expected);
+    reserveLines(lines, expected);
     forEachStreamRecord(contents, path, sink, lines, [&](TextCursor& cursor, std::string_view numberWord) {
         const SourcePlace numberPlace = cursor.place();
         const std::string origin(cursor.requireWord());

@@ -39,6 +39,8 @@ public:
 
     std::string_view view() const { return std::string_view(data + skipped, size - skipped); }
     operator std::string_view() const { return view(); }
+    // The text as read, its byte-order mark included: what a reader given it as text would see.
+    std::string_view bytes() const { return std::string_view(data, size); }
 
     // Gives back to the system the whole pages within bytes [from, to) of the view, which a reader
     // is done with: they read as zeros afterwards. A caller's text is left as it is. Two threads

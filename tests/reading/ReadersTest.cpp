@@ -348,7 +348,7 @@ std::string showExactly(const Itinerary& itinerary) {
 // before the number, read the same, sends the line to the general reading. Both give the same
 // itinerary, at the edges of the plain form too.
 TEST_F(ReaderTest, PlainItineraryLinesReadAsTheGeneralReadingReadsThem) {
-    const Lines lines = {
+    Lines lines = {
         "10 A 250.50 3 1001 01/03/08 E 1002 01/03/08 B",
         "11 R 0.1 1 cancelled",
         "12 A .5 2 1001 1/3/8 F cancelled 1002 02/03/08 EB",
@@ -361,7 +361,15 @@ TEST_F(ReaderTest, PlainItineraryLinesReadAsTheGeneralReadingReadsThem) {
         "19 A 7 2 1001x 01/03/08 E",
         "20 A 7 2147483647 1001 01/03/08 E",
         "000000021 AB 0 0",
+        "22\vA\f1 \t 2  1001\r01/03/08 E\xC3\x89 1002 01/03/08 \x01B",
     };
+    // Lines of up to 64 bytes have their words found by a mask of blanks, longer ones byte by byte:
+    // a last word ending just before, at and just past byte 64, and one running across it.
+    for (const std::size_t length : {63, 64, 65}) {
+        const std::string head = "23 A 1 2 1001 01/03/08 E 1002 01/03/08";
+        lines.push_back(head + std::string(length - head.size() - 2, ' ') + "EB");
+        lines.push_back(head + " " + std::string(length - head.size() - 1, 'E'));
+    }
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         DataDirectory dir(Files{{"plain.csv", line + "\n"}, {"general.csv", "+" + line + "\n"}});
@@ -599,26 +607,31 @@ TEST_F(ReaderTest, SolutionAssignmentFromRowsAgreesWithTheWordStream) {
         const std::vector<Aircraft> fleet = {
             fleetAircraft("AC01", "A320", "A32X"), fleetAircraft("AC02", "A320", "A32X"),
             fleetAircraft("AC03", "A320", "A32X"), fleetAircraft("AC01", "A320", "A32X")};
-        std::vector<Aircraft> fromRows = fleet;
-        std::vector<Rotation> cancelledFromRows;
-        std::vector<int> linesFromRows;
         InputText text;
         loadInput(source, text);
-        EXPECT_EQ(assignSolutionRowsAsRead(text.view(), lineRows, fromRows, cancelledFromRows, &linesFromRows),
-                  c.taken);
-        if (!c.taken) {
-            EXPECT_EQ(assignmentSummary(fromRows, cancelledFromRows), assignmentSummary(fleet, {}));
-            continue;
+        for (const bool lastOnly : {false, true}) {
+            SCOPED_TRACE(lastOnly ? "the last rotation only" : "every rotation");
+            std::vector<Aircraft> fromRows = fleet;
+            std::vector<Rotation> cancelledFromRows;
+            std::vector<int> linesFromRows;
+            EXPECT_EQ(assignSolutionRowsAsRead(text.view(), lineRows, fromRows, cancelledFromRows, &linesFromRows,
+                                               lastOnly),
+                      c.taken);
+            if (!c.taken) {
+                EXPECT_EQ(assignmentSummary(fromRows, cancelledFromRows), assignmentSummary(fleet, {}));
+                continue;
+            }
+            std::vector<Aircraft> streamed = fleet;
+            std::vector<Rotation> cancelledStreamed;
+            std::vector<int> linesStreamed;
+            ASSERT_TRUE(readSolutionAssignment(source, sink, streamed, cancelledStreamed, &linesStreamed, lastOnly));
+            for (std::size_t i = 0; i < fleet.size(); ++i) {
+                EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
+                EXPECT_LE(fromRows[i].getRotationList().size(), lastOnly ? 1u : lineRows.size()) << i;
+            }
+            EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
+            EXPECT_EQ(linesFromRows, linesStreamed);
         }
-        std::vector<Aircraft> streamed = fleet;
-        std::vector<Rotation> cancelledStreamed;
-        std::vector<int> linesStreamed;
-        ASSERT_TRUE(readSolutionAssignment(source, sink, streamed, cancelledStreamed, &linesStreamed));
-        for (std::size_t i = 0; i < fleet.size(); ++i) {
-            EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
-        }
-        EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
-        EXPECT_EQ(linesFromRows, linesStreamed);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -268,6 +269,53 @@ TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
             EXPECT_EQ(onLoaded(failing, directory, true, bytes / 2), onLoaded(failing, directory, false)) << name;
             fs::remove_all(directory);
         }
+    }
+}
+
+// sol_rotations.csv is read beside rotations.csv and aircraft.csv, after itineraries.csv: what the
+// four say and the first error among them must come in reading order, whichever thread meets it.
+TEST(StreamedPricing, AgreesOnFaultsInTheFilesReadBesideEachOther) {
+    const std::string solutionFault = "105 ORV BRK 07:00 08:40 0 31/02/08 AC01\n";
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> added; // file, lines put before its marker
+        std::vector<const char*> removed;
+        const char* shows;
+    } cases[] = {
+        {"sol_rotations.csv fails alone", {{"sol_rotations.csv", solutionFault}}, {}, "error: "},
+        {"rotations.csv fails first", {{"sol_rotations.csv", solutionFault}, {"rotations.csv", "999 10/05/08 AC01\n"}}, {}, "error: "},
+        {"aircraft.csv fails first", {{"sol_rotations.csv", solutionFault}, {"aircraft.csv", "AC09 A32 NB 0/12/150 x\n"}}, {}, "error: "},
+        {"itineraries.csv fails first", {{"sol_rotations.csv", solutionFault}, {"itineraries.csv", "9 A 10 3 131 31/02/08 E\n"}}, {}, "error: "},
+        {"warnings of each, then a later error",
+         {{"sol_rotations.csv", "#\nafter the marker\n"}, {"rotations.csv", "#\nafter the marker\n"},
+          {"itineraries.csv", "9 A 10 3 131 10/05/08 E,\n"}, {"alt_flights.csv", "1 31/02/08 10\n"}},
+         {}, "end-of-data marker"},
+        {"solution rows of a separator word, the aircraft missing",
+         {{"sol_rotations.csv", "106 ORV BRK 07:00 08:40 0 10/05/08 AC01;\n"}}, {"aircraft.csv"}, "separator in a word"},
+        {"sol_rotations.csv missing beside a missing rotations.csv", {}, {"sol_rotations.csv", "rotations.csv"}, "unopened /rotations.csv /sol_rotations.csv"},
+    };
+    for (const auto& c : cases) {
+        const fs::path directory = fs::temp_directory_path() / ("beside-" + std::to_string(::getpid()));
+        fs::remove_all(directory);
+        fs::copy(EXAMPLES_DIR, directory);
+        for (const auto& [file, lines] : c.added) {
+            std::ifstream in(directory / file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t marker = text.rfind("\n#");
+            text.insert(marker == std::string::npos ? text.size() : marker + 1, lines);
+            std::ofstream(directory / file, std::ios::trunc) << text;
+        }
+        for (const char* file : c.removed) {
+            fs::remove(directory / file);
+        }
+        for (const bool recordLines : {false, true}) {
+            const std::string expected = kept(directory.string(), recordLines);
+            EXPECT_NE(expected.find(c.shows), std::string::npos) << c.name;
+            EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines), expected) << c.name;
+            EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines, kUsualPricingHold, true), expected)
+                << c.name << ", booked itineraries kept whole";
+        }
+        fs::remove_all(directory);
     }
 }
 
