@@ -4,10 +4,15 @@
 // interpreter's lock is released while one runs.
 
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -24,7 +29,7 @@ using namespace ZORLAN;
 namespace {
 
 struct Report {
-    SolutionEvaluationText run; // the lines split when asked for
+    SolutionEvaluationHeld run; // the checker's lines formed and split when asked for
 
     std::string text() const {
         std::ostringstream out;
@@ -102,9 +107,22 @@ std::string textOfRows(const py::handle& rows, const char* name) {
     return text;
 }
 
+// An evaluation uses about 4 MB of buffers for a moment. The C library's heap gives such memory
+// back to the system as soon as it is free, and every page of the next evaluation then faults in
+// again (at size 10 about a thousand faults, a third of an evaluation's time). A process that
+// evaluates thousands of times keeps 16 MiB of free heap per arena instead; the largest amount it
+// ever holds is unchanged. Set once, by the first instance read, not by the import.
+void keepFreedHeap() {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TOP_PAD, 16 << 20); });
+#endif
+}
+
 class PyInstance {
 public:
     explicit PyInstance(std::string directory) : directory(std::move(directory)) {
+        keepFreedHeap();
         py::gil_scoped_release unlocked;
         loaded = std::make_shared<const InstanceLoad>(loadInstanceOrThrow(this->directory));
     }
@@ -115,11 +133,11 @@ public:
         if (usesRows(solutionDirectory, rotations, itineraries)) {
             const SolutionText text = solutionText(rotations, itineraries);
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolutionText(*loaded, text);
+            report.run = evaluateSolutionHeld(*loaded, text);
         } else {
             const std::string path = solutionDirectory.cast<std::string>();
             py::gil_scoped_release unlocked;
-            report.run = evaluateSolutionText(*loaded, path);
+            report.run = evaluateSolutionHeld(*loaded, path);
         }
         return report;
     }
@@ -193,9 +211,9 @@ PYBIND11_MODULE(airline_recovery, m) {
         .def_property_readonly("alpha", [](const Report& r) { return r.run.costs.Alpha; })
         .def_property_readonly("beta", [](const Report& r) { return r.run.costs.Beta; })
         .def_property_readonly("gamma", [](const Report& r) { return r.run.costs.Gamma; })
-        .def_property_readonly("diagnostics", [](const Report& r) { return linesOf(r.run.lines); },
+        .def_property_readonly("diagnostics", [](const Report& r) { return linesOf(r.run.said.lines()); },
                                "The checker's lines before its report (\"Error ...\", delay traces)")
-        .def_property_readonly("warnings", [](const Report& r) { return linesOf(r.run.warnings); },
+        .def_property_readonly("warnings", [](const Report& r) { return linesOf(r.run.said.warnings()); },
                                "What the checker writes on standard error")
         .def_property_readonly(
             "unopened",

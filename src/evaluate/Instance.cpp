@@ -219,6 +219,21 @@ std::unique_ptr<FarDates> farDatesOfTrips(const Instance& instance, const Initia
     return dates;
 }
 
+// The far dates of the kept booked itineraries, as the tally of the warning counts them.
+std::unique_ptr<FarDates> farDatesOfItineraries(const Instance& instance) {
+    std::unique_ptr<FarDates> dates = farDatesOf(instance, {});
+    if (dates) {
+        const std::vector<int>& lines = instance.lines.initialItineraries;
+        for (std::size_t index = 0; index < instance.initialItineraries.size(); ++index) {
+            const int line = index < lines.size() ? lines[index] : 0;
+            for (const Segment& segment : instance.initialItineraries[index].getItinerarySegmentList()) {
+                dates->check(segment.getSegmentDate(), line);
+            }
+        }
+    }
+    return dates;
+}
+
 // Reads one step and keeps what it said; false when a run-ending error ended it.
 bool holdStep(Instance& instance, std::size_t step, HeldReading& held, RecordLines* lines,
               const SolutionSources* given = nullptr) {
@@ -305,6 +320,9 @@ InstanceLoad loadInstance(const std::string& instanceDirectory, const LoadOption
         if (!ofSolution(step) && !loaded.readings[step].opened) {
             noteUnopened(instance.unopened, kReadingOrder[step].file);
         }
+    }
+    if (!loaded.failed()) {
+        loaded.initialItineraryDates = farDatesOfItineraries(instance);
     }
     return loaded;
 }
@@ -838,6 +856,27 @@ void readAndBook(InputText& contents, std::size_t from, std::size_t to, int line
     }
 }
 
+// The later stretch joined to the first, unless the first ended the reading at the marker (or
+// there is none): what reading it said, then its error or its records and far dates. Whether it
+// counts.
+bool joinLaterStretch(StreamedStretch& first, const StreamedStretch& later, const CollectingDiagnosticSink& reading,
+                      bool splitPass, DiagnosticSink& sink) {
+    if (first.markerMet || !splitPass) {
+        return false;
+    }
+    for (const Diagnostic& diagnostic : reading.records) {
+        sink.report(diagnostic);
+    }
+    if (later.error) {
+        std::rethrow_exception(later.error);
+    }
+    first.records += later.records;
+    if (first.dates && later.dates) {
+        first.dates->append(*later.dates);
+    }
+    return true;
+}
+
 // The start of the line holding byte `at` (at the end: the text's end).
 std::size_t lineStartAtOrAfter(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) {
@@ -1034,18 +1073,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         std::rethrow_exception(first.error);
     }
     StreamedStretch& later = share.later;
-    if (!first.markerMet && splitPass) {
-        for (const Diagnostic& diagnostic : share.reading.records) {
-            sink.report(diagnostic);
-        }
-        if (later.error) {
-            std::rethrow_exception(later.error);
-        }
-        first.records += later.records;
-        if (first.dates && later.dates) {
-            first.dates->append(*later.dates);
-        }
-    }
+    joinLaterStretch(first, later, share.reading, splitPass, sink);
     if (!opened) {
         noteUnopened(instance.unopened, InputFile::SolutionItineraries);
     } else if (first.records == 0) {
@@ -1141,11 +1169,26 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         std::unique_ptr<InputText> text = std::make_unique<InputText>();
         bool opened = false;
         CollectingDiagnosticSink openingSaid;
+        std::size_t split = 0; // where the calling thread's stretch ends
+        std::size_t linesBeforeSplit = 0;
+        std::size_t linesAfterSplit = 0;
     };
-    SideTask<LoadedText> itinerariesText([&files](DiagnosticSink&) {
+    // The stretches are found and their lines counted here, while the calling thread reads
+    // sol_rotations.csv.
+    SideTask<LoadedText> itinerariesText([&files, split](DiagnosticSink&) {
         LoadedText read;
         read.source = files.load(InputFile::SolutionItineraries);
         read.opened = openInput(*read.source, read.openingSaid, *read.text);
+        const std::string_view text = read.opened ? read.text->view() : std::string_view();
+        read.split = split;
+        if (read.split == kUsualStreamSplit) {
+            read.split = text.size() < kSplitPassengerPassFrom * 42
+                             ? text.size()
+                             : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
+        }
+        read.split = lineStartAtOrAfter(text, read.split);
+        read.linesBeforeSplit = countLineFeeds(text.substr(0, read.split));
+        read.linesAfterSplit = countLineFeeds(text.substr(read.split));
         return read;
     });
     SolutionSources sources;
@@ -1187,16 +1230,12 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
 
     const bool opened = read.opened;
     const std::string_view text = opened ? read.text->view() : std::string_view();
-    if (split == kUsualStreamSplit) {
-        split = text.size() < kSplitPassengerPassFrom * 42 ? text.size()
-                                                           : static_cast<std::size_t>(text.size() * kApartCallingThreadShare);
-    }
-    split = lineStartAtOrAfter(text, split);
+    split = read.split;
     if (holdAtMost == kUsualPricingHold) {
         holdAtMost = std::max(text.size(), std::size_t(1) << 20);
     }
     const bool splitPass = split < text.size();
-    const int linesBeforeSplit = splitPass ? static_cast<int>(countLineFeeds(text.substr(0, split))) : 0;
+    const int linesBeforeSplit = splitPass ? static_cast<int>(read.linesBeforeSplit) : 0;
 
     CostReport report;
     const DistanceIndex distanceIndex(instance.distances);
@@ -1218,7 +1257,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     const bool recordLines = loaded.options.recordLines;
     const bool sharesWanted = perItinerary != nullptr;
     if (sharesWanted) {
-        perItinerary->reserve(countLineFeeds(text) + 1); // an itinerary a line at most
+        perItinerary->reserve(read.linesBeforeSplit + read.linesAfterSplit + 1); // an itinerary a line at most
     }
     SideTask<SideShare> side([&instance, &solution, &passengers, &distanceIndex, &source, &sources, &held, &read,
                               lines, assignmentStep, text, split, splitPass, linesBeforeSplit, recordLines,
@@ -1234,7 +1273,7 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
             DistanceLookup laterDistances(instance.distances, distanceIndex, share.later.pricing);
             PassengerPass later(passengers, laterDistances, share.later.pricing);
             if (sharesWanted) {
-                share.shares.reserve(countLineFeeds(text.substr(split)) + 1);
+                share.shares.reserve(read.linesAfterSplit + 1);
             }
             readAndBook(*read.text, split, text.size(), linesBeforeSplit, source.path, share.reading, later,
                         share.later, recordLines,
@@ -1253,18 +1292,8 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
         std::rethrow_exception(first.error);
     }
     StreamedStretch& later = share.later;
-    const bool laterCounts = !first.markerMet && splitPass;
+    const bool laterCounts = joinLaterStretch(first, later, share.reading, splitPass, sink);
     if (laterCounts) {
-        for (const Diagnostic& diagnostic : share.reading.records) {
-            sink.report(diagnostic);
-        }
-        if (later.error) {
-            std::rethrow_exception(later.error);
-        }
-        first.records += later.records;
-        if (first.dates && later.dates) {
-            first.dates->append(*later.dates);
-        }
         if (perItinerary != nullptr) {
             perItinerary->insert(perItinerary->end(), share.shares.begin(), share.shares.end());
         }
@@ -1278,7 +1307,8 @@ CostReport evaluateApart(const InstanceLoad& loaded, const std::string& solution
     for (std::size_t step = itinerariesStep + 1; step < kStepCount; ++step) {
         handOn(ofSolution(step) ? held[step] : loaded.readings[step], step);
     }
-    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get());
+    warnDatesFarFromWindow(sink, instance, solution, solution.unopened, first.dates.get(),
+                           loaded.initialItineraryDates.get());
 
     if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
         // Too much to hold: priced again on this thread, each thing said as it comes.

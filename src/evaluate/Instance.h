@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct HeldReading {
     std::exception_ptr error; // the run-ending input error that ended the reading there
 };
 
+class FarDates;
+
 // The nine instance files, read.
 struct InstanceLoad {
     Instance instance; // the solution's collections empty; `unopened` names instance files only
@@ -98,6 +101,9 @@ struct InstanceLoad {
     std::vector<HeldReading> readings; // one per step of the reading order; the solution's stay empty
     std::size_t stoppedAt = 0;         // the step whose error ended the reading, or the step count
     bool failed() const { return stoppedAt < readings.size(); }
+    // itineraries.csv's dates far from the window, tallied once for every solution priced on it
+    // (nullptr when no such warning is due).
+    std::shared_ptr<const FarDates> initialItineraryDates;
 };
 
 // Reads the nine instance files of `instanceDirectory` (file names are appended to it as they stand).

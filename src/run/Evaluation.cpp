@@ -22,27 +22,32 @@ void requireDataDirectory(const std::string& directory) {
     }
 }
 
-// Loads the solution and prices it, the diagnostics in the checker's words; `summaryDirectory`
-// is what the files-not-opened line suggests to audit ("" when instance and solution are apart).
+// Loads the solution and prices it, what the checker would say held; `summaryDirectory` is what
+// the files-not-opened line suggests to audit ("" when instance and solution are apart).
 template <class Solution>
-SolutionEvaluationText evaluate(const InstanceLoad& loaded, const Solution& solution,
+SolutionEvaluationHeld evaluate(const InstanceLoad& loaded, const Solution& solution,
                                 const std::string& summaryDirectory) {
-    std::ostringstream out;
-    std::ostringstream err;
-    TextDiagnosticSink sink(out, err);
-    SolutionEvaluationText run;
+    SolutionEvaluationHeld run;
     Instance read; // the solution's own collections; the instance's are read where they are
-    run.costs = loadAndEvaluate(loaded, solution, sink, read, &run.itineraries);
+    run.costs = loadAndEvaluate(loaded, solution, run.said, read, &run.itineraries);
     run.unopened = std::move(read.unopened);
     if (!run.unopened.empty()) {
         Diagnostic summary;
         summary.kind = DiagnosticKind::FilesNotOpened;
         summary.file = summaryDirectory;
         summary.count = static_cast<long long>(run.unopened.size());
-        sink.report(summary);
+        run.said.report(summary);
     }
-    run.lines = out.str();
-    run.warnings = err.str();
+    return run;
+}
+
+SolutionEvaluationText formed(SolutionEvaluationHeld&& held) {
+    SolutionEvaluationText run;
+    run.costs = held.costs;
+    run.itineraries = std::move(held.itineraries);
+    run.lines = held.said.lines();
+    run.warnings = held.said.warnings();
+    run.unopened = std::move(held.unopened);
     return run;
 }
 
@@ -66,6 +71,55 @@ AuditResult audit(const InstanceLoad& loaded, const Solution& solution, const Au
 
 } // namespace
 
+void SaidLines::report(const Diagnostic& diagnostic) {
+    const DelayTraceValues& trace = diagnostic.trace;
+    if (diagnostic.kind == DiagnosticKind::DelayTrace && trace.costKey.size() == 2) {
+        said.push_back(Said{Trace{trace.itinerary, trace.passengers, trace.delayMinutes, trace.coefficient,
+                                  {trace.costKey[0], trace.costKey[1]}},
+                            -1});
+        return;
+    }
+    said.push_back(Said{Trace{}, static_cast<int>(others.size())});
+    others.push_back(diagnostic);
+}
+
+// Delay traces go to standard output only.
+void SaidLines::replay(DiagnosticSink& to, bool tracesToo) const {
+    Diagnostic trace;
+    trace.kind = DiagnosticKind::DelayTrace;
+    trace.trace.costKey.assign(2, ' ');
+    for (const Said& each : said) {
+        if (each.other >= 0) {
+            to.report(others[static_cast<std::size_t>(each.other)]);
+        } else if (tracesToo) {
+            const Trace& held = each.trace;
+            trace.trace.itinerary = held.itinerary;
+            trace.trace.passengers = held.passengers;
+            trace.trace.delayMinutes = held.delayMinutes;
+            trace.trace.coefficient = held.coefficient;
+            trace.trace.costKey[0] = held.costKey[0];
+            trace.trace.costKey[1] = held.costKey[1];
+            to.report(trace);
+        }
+    }
+}
+
+std::string SaidLines::lines() const {
+    std::ostringstream out;
+    std::ostringstream err;
+    TextDiagnosticSink sink(out, err);
+    replay(sink, true);
+    return out.str();
+}
+
+std::string SaidLines::warnings() const {
+    std::ostringstream out;
+    std::ostringstream err;
+    TextDiagnosticSink sink(out, err);
+    replay(sink, false);
+    return err.str();
+}
+
 std::vector<std::string> linesOf(std::string_view text) {
     std::vector<std::string> lines;
     lines.reserve(countLineFeeds(text) + 1);
@@ -77,14 +131,22 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
-SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const std::string& solutionDirectory) {
+SolutionEvaluationHeld evaluateSolutionHeld(const InstanceLoad& loaded, const std::string& solutionDirectory) {
     requireDataDirectory(solutionDirectory);
     const std::string& instanceDirectory = loaded.instance.location.instanceDirectory;
     return evaluate(loaded, solutionDirectory, instanceDirectory == solutionDirectory ? instanceDirectory : "");
 }
 
-SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const SolutionText& solution) {
+SolutionEvaluationHeld evaluateSolutionHeld(const InstanceLoad& loaded, const SolutionText& solution) {
     return evaluate(loaded, solution, std::string());
+}
+
+SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const std::string& solutionDirectory) {
+    return formed(evaluateSolutionHeld(loaded, solutionDirectory));
+}
+
+SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const SolutionText& solution) {
+    return formed(evaluateSolutionHeld(loaded, solution));
 }
 
 SolutionEvaluation evaluateSolution(const InstanceLoad& loaded, const std::string& solutionDirectory) {

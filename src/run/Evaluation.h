@@ -17,6 +17,7 @@
 #include "audit/Finding.h"
 #include "domain/CostModel.h"
 #include "evaluate/Instance.h"
+#include "text/Diagnostics.h"
 #include "text/InputFiles.h"
 
 namespace ZORLAN {
@@ -50,6 +51,43 @@ struct SolutionEvaluationText {
 };
 SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const std::string& solutionDirectory);
 SolutionEvaluationText evaluateSolutionText(const InstanceLoad& loaded, const SolutionText& solution);
+
+// What the checker says of one solution, kept as it was said and formed into the checker's text
+// only when asked for: a solution with many delays says tens of thousands of lines, and forming
+// them costs a tenth of its evaluation.
+class SaidLines : public DiagnosticSink {
+public:
+    void report(const Diagnostic& diagnostic) override;
+    std::string lines() const;    // standard output before the report, each line ending in a line feed
+    std::string warnings() const; // standard error
+
+private:
+    struct Trace { // a delay trace of the usual two-letter cost key
+        int itinerary;
+        int passengers;
+        long long delayMinutes;
+        double coefficient;
+        char costKey[2];
+    };
+    struct Said {
+        Trace trace;
+        int other; // the position in `others`, or -1 for a trace
+    };
+    void replay(DiagnosticSink& to, bool tracesToo) const;
+
+    std::vector<Said> said;
+    std::vector<Diagnostic> others;
+};
+
+// The same with what the checker says held, not yet formed.
+struct SolutionEvaluationHeld {
+    CostReport costs;
+    std::vector<ItineraryCost> itineraries;
+    SaidLines said;
+    std::vector<InputFile> unopened;
+};
+SolutionEvaluationHeld evaluateSolutionHeld(const InstanceLoad& loaded, const std::string& solutionDirectory);
+SolutionEvaluationHeld evaluateSolutionHeld(const InstanceLoad& loaded, const SolutionText& solution);
 
 // The lines of such a text, each without its line feed.
 std::vector<std::string> linesOf(std::string_view text);

@@ -355,6 +355,14 @@ TEST(StreamedPricing, CompactBookedItinerariesAgreeWithKeptOnes) {
             EXPECT_EQ(streamed(directory, solutionBytes(directory) / 2, recordLines, 0), expected)
                 << change.name << " priced again";
         }
+        // On an instance loaded once, which tallies the booked itineraries' far dates when it is read.
+        const InstanceLoad loaded = loadInstance(directory);
+        const std::string onCopy = onLoaded(loaded, directory, false);
+        EXPECT_EQ(onLoaded(loaded, directory, true), onCopy) << change.name << " on the loaded instance";
+        if (std::string(change.name).find("far-dates") != std::string::npos) {
+            EXPECT_NE(onCopy.find("/itineraries.csv:"), std::string::npos) << "the booked itineraries' far dates are said";
+            EXPECT_NE(onCopy.find("more than a year"), std::string::npos);
+        }
         fs::remove_all(directory);
     }
 }
