@@ -195,12 +195,13 @@ InputLocation locationOf(const Command& command) {
 // the run fails, after saying why.
 void auditAndExit(const Command& command, PageFile* page) {
     const InputLocation location = locationOf(command);
+    AuditOptions options = command.options;
+    options.costShares = command.json || page != nullptr; // the text report prints none
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
     try {
         // built in place, not moved
-        kept.reset(new AuditRun(command.plan ? auditPlan(location, command.options)
-                                             : auditSolution(location, command.options)));
+        kept.reset(new AuditRun(command.plan ? auditPlan(location, options) : auditSolution(location, options)));
         const AuditRun& run = *kept;
         if (command.json) {
             writeAuditJson(std::cout, run.result, AUDIT_VERSION,

@@ -265,7 +265,8 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
             return context;
         });
     CostShares shares;
-    const CostReport costs = evaluateCosts(instance, sink, shares);
+    const CostReport costs =
+        options.costShares ? evaluateCosts(instance, sink, shares) : evaluateCosts(instance, sink, nullptr);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
     if (context->inheritanceDeferred()) {
         context->resolveInheritance(awaitPlanned()); // the rules are done: joined here, if not by them

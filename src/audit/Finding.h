@@ -116,6 +116,9 @@ struct AuditOptions {
     bool strict = false; // warnings count as errors for the verdict
     bool newOnly = false; // inherited findings stay out of the verdict
     bool markInherited = true; // audit the plan too, to tell the findings it has already
+    // Each itinerary's, flight's and airport's share of the costs, which the JSON, the page and
+    // compare read; the text report does not, and a million itineraries' shares are 72 MB.
+    bool costShares = true;
 };
 
 struct AuditResult {

@@ -1,7 +1,8 @@
 // The audit's two paths give one answer: auditSolution() runs the rules on the instance beside the
 // pricing and the plan's own audit beside both, marking what the plan has once both are done;
 // runAudit() does it all after the pricing, the plan first. The findings, their marks and order,
-// the counts and the verdict are the same.
+// the counts and the verdict are the same; and pricing without the per-entity shares, as the text
+// report does, changes none of it.
 
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "audit/Audit.h"
 #include "output/AuditJson.h"
+#include "output/AuditText.h"
 #include "AuditRun.h"
 #include "InstanceGenerator.h"
 
@@ -37,6 +39,13 @@ std::string besideJson(const ZORLAN::InputLocation& location, const ZORLAN::Audi
     const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, options);
     std::ostringstream out;
     ZORLAN::writeAuditJson(out, run.result);
+    return out.str();
+}
+
+std::string besideText(const ZORLAN::InputLocation& location, const ZORLAN::AuditOptions& options) {
+    const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, options);
+    std::ostringstream out;
+    ZORLAN::writeAuditText(out, run.result);
     return out.str();
 }
 
@@ -75,6 +84,10 @@ TEST(AuditPaths, RulesBesidePricingAgreeWithRulesAfterIt) {
         EXPECT_GT(sequential.size(), 1000u);
         marked = marked || sequential.find("\"inherited\":true") != std::string::npos;
         EXPECT_EQ(besideJson(location, auditOptions), sequential) << "seed " << c.seed << " max " << c.maxFindings;
+        // The text report's audit prices without the per-entity shares: the same report.
+        ZORLAN::AuditOptions withoutShares = auditOptions;
+        withoutShares.costShares = false;
+        EXPECT_EQ(besideText(location, withoutShares), besideText(location, auditOptions)) << "seed " << c.seed;
     }
     EXPECT_TRUE(marked); // findings the plan has too
 }
