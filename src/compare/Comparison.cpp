@@ -21,12 +21,7 @@ AmountChange changeOf(double base, double candidate) { return AmountChange{base,
 // ---- Findings ----
 
 std::string matchKey(const Finding& finding) {
-    std::string key(finding.id());
-    for (const std::string_view part : {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(),
-                                        finding.cabin(), finding.airport()}) {
-        key += '\x1f';
-        key += part;
-    }
+    std::string key = subjectOf(finding);
     const bool keyless = finding.aircraft().empty() && finding.flight().empty() && finding.date().empty() &&
                          finding.itinerary().empty() && finding.cabin().empty() && finding.airport().empty();
     if (keyless) {

@@ -104,20 +104,16 @@ void SaidLines::replay(DiagnosticSink& to, bool tracesToo) const {
     }
 }
 
-std::string SaidLines::lines() const {
-    std::ostringstream out;
-    std::ostringstream err;
-    TextDiagnosticSink sink(out, err);
-    replay(sink, true);
-    return out.str();
-}
+std::string SaidLines::lines() const { return replayed(true); }
 
-std::string SaidLines::warnings() const {
+std::string SaidLines::warnings() const { return replayed(false); }
+
+std::string SaidLines::replayed(bool toOutput) const {
     std::ostringstream out;
     std::ostringstream err;
     TextDiagnosticSink sink(out, err);
-    replay(sink, false);
-    return err.str();
+    replay(sink, toOutput); // the traces go to standard output only
+    return toOutput ? out.str() : err.str();
 }
 
 std::vector<std::string> linesOf(std::string_view text) {

@@ -74,6 +74,7 @@ private:
         int other; // the position in `others`, or -1 for a trace
     };
     void replay(DiagnosticSink& to, bool tracesToo) const;
+    std::string replayed(bool toOutput) const; // one stream of the replay: output or error
 
     std::vector<Said> said;
     std::vector<Diagnostic> others;
