@@ -34,6 +34,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "domain/DatedFlightKey.h"
+#include "audit/DatedFlightIndex.h"
 #include "audit/Finding.h"
 #include "text/InputFiles.h"
 #include "evaluate/Instance.h"
@@ -202,10 +203,10 @@ private:
     std::vector<Moment> departures;
     std::vector<Moment> arrivals;
     std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
-    ListIndex<DatedFlight> flownByFlight;
+    DatedFlightIndex flownByFlight;
     ListIndex<std::string_view> aircraftByNumber;
     ListIndex<int> scheduleByNumber;
-    ListIndex<DatedFlight> plannedByFlight;
+    DatedFlightIndex plannedByFlight;
     std::vector<std::vector<std::size_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;

@@ -36,7 +36,7 @@ private:
         }
         return kept;
     }
-    static std::size_t recordOf(const std::vector<std::size_t>& records, const ListIndex<DatedFlight>& index,
+    static std::size_t recordOf(const std::vector<std::size_t>& records, const DatedFlightIndex& index,
                                 DatedFlight key) {
         const long long position = index.first(key);
         return position < 0 ? kNotFound : records[static_cast<std::size_t>(position)];
@@ -44,8 +44,8 @@ private:
 
     std::vector<std::size_t> cancellations; // records of alt_flights.csv, in file order
     std::vector<std::size_t> delays;
-    ListIndex<DatedFlight> cancellationByFlight;
-    ListIndex<DatedFlight> delayByFlight;
+    DatedFlightIndex cancellationByFlight;
+    DatedFlightIndex delayByFlight;
 };
 
 bool outsideWindow(const AuditContext& context, Moment departure) {
@@ -74,7 +74,7 @@ struct RowRules {
     const Instance& instance;
     const std::vector<Rotation>& rows;
     const Disruptions disruptions;
-    const ListIndex<DatedFlight> firstRow;
+    const DatedFlightIndex firstRow;
     const ListIndex<int> firstByNumber; // the row the costs take for every row of a flight number
     std::vector<int> rowCount; // rows so far of the dated flight whose first row this is
 
