@@ -63,7 +63,7 @@ private:
         const Moment departure = context.departureOf(row);
         const Moment landing = context.arrivalOf(previousRow);
         const int line = context.rowLine(row);
-        const bool continuous = origin == landedAt;
+        const bool continuous = context.originOf(row) == context.destinationOf(previousRow);
         if (!continuous) {
             context.report(Rule::AircraftContinuity, InputFile::SolutionRotations, line,
                            flightKeys(rotation).withAirport(origin),

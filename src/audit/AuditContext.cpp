@@ -206,9 +206,11 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     }
     const std::vector<Rotation>& rows = solutionRotations();
     legs.resize(instance.aircraftList.size());
+    rowAircraft.assign(rows.size(), kNoAircraft);
     for (const std::size_t row : flownRows) {
         const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
         if (aircraft != kNotFound) {
+            rowAircraft[row] = static_cast<std::uint32_t>(aircraft);
             legs[aircraft].push_back(row);
         }
     }
@@ -217,15 +219,31 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
                          [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
     }
 
-    for (const std::size_t row : flownRows) {
-        const Flight& flight = rows[row].getRotationFlight();
-        rowAirports.try_emplace(flight.getOrigin(), false);
-        rowAirports.try_emplace(flight.getDestination(), false);
+    rowOrigins.reserve(rows.size());
+    rowDestinations.reserve(rows.size());
+    for (const Rotation& row : rows) {
+        rowOrigins.push_back(airportIds.idOf(row.getRotationFlight().getOrigin()));
+        rowDestinations.push_back(airportIds.idOf(row.getRotationFlight().getDestination()));
     }
+    if (judged == Judged::Plan) {
+        plannedOrigins = rowOrigins;
+        plannedDestinations = rowDestinations;
+        plannedDepartures = departures;
+    } else {
+        const std::vector<Rotation>& planned = instance.initialRotations;
+        plannedOrigins.reserve(planned.size());
+        plannedDestinations.reserve(planned.size());
+        for (const Rotation& rotation : planned) {
+            plannedOrigins.push_back(airportIds.idOf(rotation.getRotationFlight().getOrigin()));
+            plannedDestinations.push_back(airportIds.idOf(rotation.getRotationFlight().getDestination()));
+        }
+        plannedDepartures = momentsOf(planned, true);
+    }
+    knownAirports.assign(airportIds.size(), false);
     for (const Airport& airport : instance.airports) {
-        const auto named = rowAirports.find(airport.getIataCode());
-        if (named != rowAirports.end()) {
-            named->second = true;
+        const std::uint32_t named = airportIds.find(airport.getIataCode());
+        if (named != CodeIds::kNone) {
+            knownAirports[named] = true;
         }
     }
 

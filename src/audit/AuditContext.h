@@ -34,6 +34,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "domain/DatedFlightKey.h"
+#include "audit/CodeIds.h"
 #include "audit/DatedFlightIndex.h"
 #include "audit/Finding.h"
 #include "text/InputFiles.h"
@@ -148,15 +149,25 @@ public:
 
     // The first aircraft of aircraft.csv with this number, or kNotFound.
     std::size_t aircraftIndex(std::string_view number) const;
+    // aircraftIndex() of a flown row's aircraft, looked up once; kNotFound for a cancelled row.
+    std::size_t aircraftOf(std::size_t row) const {
+        return rowAircraft[row] == kNoAircraft ? kNotFound : static_cast<std::size_t>(rowAircraft[row]);
+    }
     // The flown rows of an aircraft (as aircraftIndex gives it), in departure order; ties keep
     // the file's order.
     const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
 
+    // The airports of the judged rows and of the planned rotations as numbers (CodeIds): equal
+    // codes, equal numbers.
+    std::uint32_t originOf(std::size_t row) const { return rowOrigins[row]; }
+    std::uint32_t destinationOf(std::size_t row) const { return rowDestinations[row]; }
+    std::uint32_t plannedOriginOf(std::size_t planned) const { return plannedOrigins[planned]; }
+    std::uint32_t plannedDestinationOf(std::size_t planned) const { return plannedDestinations[planned]; }
+    Moment plannedDepartureOf(std::size_t planned) const { return plannedDepartures[planned]; }
+    // The number of another code, CodeIds::kNone when no row or planned rotation names it.
+    std::uint32_t airportId(std::string_view code) const { return airportIds.find(code); }
     // Whether airports.csv lists an airport that a judged row names.
-    bool knownAirport(const std::string& code) const {
-        const auto found = rowAirports.find(code);
-        return found != rowAirports.end() && found->second;
-    }
+    bool knownAirport(std::uint32_t airport) const { return knownAirports[airport]; }
     // The first flight of flights.csv with this number, or kNotFound.
     std::size_t scheduledFlight(int flightNumber) const;
     // The first planned rotation (rotations.csv) of a dated flight, or kNotFound.
@@ -207,12 +218,21 @@ private:
     ListIndex<std::string_view> aircraftByNumber;
     ListIndex<int> scheduleByNumber;
     DatedFlightIndex plannedByFlight;
+    static constexpr std::uint32_t kNoAircraft = UINT32_MAX;
+    std::vector<std::uint32_t> rowAircraft;
     std::vector<std::vector<std::size_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;
-    // The airports the judged rows name, each listed in airports.csv or not: these few codes looked up
-    // in the file's list once cost less than a set of every code it lists (a million, on odd input).
-    std::unordered_map<std::string_view, bool> rowAirports;
+    // The airports the judged rows and the planned rotations name, each listed in airports.csv or
+    // not: these few codes looked up in the file's list once cost less than a set of every code it
+    // lists (a million, on odd input).
+    CodeIds airportIds;
+    std::vector<std::uint32_t> rowOrigins;
+    std::vector<std::uint32_t> rowDestinations;
+    std::vector<std::uint32_t> plannedOrigins;
+    std::vector<std::uint32_t> plannedDestinations;
+    std::vector<Moment> plannedDepartures;
+    std::vector<bool> knownAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
     // Each rule's latest texts, which its next finding shares when it says the same.

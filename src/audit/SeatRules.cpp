@@ -96,8 +96,7 @@ void checkSeats(AuditContext& context) {
         }
         const Rotation& rotation = rows[row];
         const Load& load = loads[loadOfRow[row]];
-        const std::size_t aircraftIndex =
-            context.isCancelled(row) ? kNotFound : context.aircraftIndex(rotation.getAircraftNumber());
+        const std::size_t aircraftIndex = context.aircraftOf(row);
         if (aircraftIndex == kNotFound) {
             continue; // unloaded, cancelled, or flown by an unknown aircraft
         }
