@@ -137,13 +137,18 @@ std::vector<bool> cancelledRows(const std::vector<Rotation>& rows) {
     return cancelled;
 }
 
-std::vector<Moment> momentsOf(const std::vector<Rotation>& rows, bool departure) {
-    std::vector<Moment> moments(rows.size());
+// The moments of the rows; their airports are numbered later.
+template <class Facts>
+std::vector<Facts> momentsOf(const std::vector<Rotation>& rows) {
+    std::vector<Facts> facts(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const Flight& flight = rows[row].getRotationFlight();
-        moments[row] = momentOf(rows[row].getRotationDate(), departure ? flight.getDepTime() : flight.getArrTime());
+        facts[row].departure = momentOf(rows[row].getRotationDate(), flight.getDepTime());
+        if constexpr (std::is_same_v<Facts, AuditContext::RowFacts>) {
+            facts[row].arrival = momentOf(rows[row].getRotationDate(), flight.getArrTime());
+        }
     }
-    return moments;
+    return facts;
 }
 
 std::vector<std::size_t> flownRowsOf(const std::vector<bool>& cancelled) {
@@ -193,7 +198,7 @@ const AircraftPositionsMap kNoPositions;
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
                            const std::vector<InputFile>& unopened, Judged judged)
     : instance(instance), options(options), judged(judged), cancelledRow(cancelledRows(solutionRotations())),
-      departures(momentsOf(solutionRotations(), true)), arrivals(momentsOf(solutionRotations(), false)),
+      rowFacts(momentsOf<RowFacts>(solutionRotations())),
       flownRows(flownRowsOf(cancelledRow)),
       flownByFlight(flownRows, [&](std::size_t row) { return keyOf(solutionRotations()[row]); }),
       aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
@@ -216,28 +221,25 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     }
     for (std::vector<std::size_t>& flown : legs) {
         std::stable_sort(flown.begin(), flown.end(),
-                         [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
+                         [this](std::size_t a, std::size_t b) { return rowFacts[a].departure < rowFacts[b].departure; });
     }
 
-    rowOrigins.reserve(rows.size());
-    rowDestinations.reserve(rows.size());
-    for (const Rotation& row : rows) {
-        rowOrigins.push_back(airportIds.idOf(row.getRotationFlight().getOrigin()));
-        rowDestinations.push_back(airportIds.idOf(row.getRotationFlight().getDestination()));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rowFacts[row].origin = airportIds.idOf(rows[row].getRotationFlight().getOrigin());
+        rowFacts[row].destination = airportIds.idOf(rows[row].getRotationFlight().getDestination());
     }
     if (judged == Judged::Plan) {
-        plannedOrigins = rowOrigins;
-        plannedDestinations = rowDestinations;
-        plannedDepartures = departures;
+        plannedFacts.reserve(rowFacts.size());
+        for (const RowFacts& row : rowFacts) {
+            plannedFacts.push_back(PlannedFacts{row.departure, row.origin, row.destination});
+        }
     } else {
         const std::vector<Rotation>& planned = instance.initialRotations;
-        plannedOrigins.reserve(planned.size());
-        plannedDestinations.reserve(planned.size());
-        for (const Rotation& rotation : planned) {
-            plannedOrigins.push_back(airportIds.idOf(rotation.getRotationFlight().getOrigin()));
-            plannedDestinations.push_back(airportIds.idOf(rotation.getRotationFlight().getDestination()));
+        plannedFacts = momentsOf<PlannedFacts>(planned);
+        for (std::size_t index = 0; index < planned.size(); ++index) {
+            plannedFacts[index].origin = airportIds.idOf(planned[index].getRotationFlight().getOrigin());
+            plannedFacts[index].destination = airportIds.idOf(planned[index].getRotationFlight().getDestination());
         }
-        plannedDepartures = momentsOf(planned, true);
     }
     knownAirports.assign(airportIds.size(), false);
     for (const Airport& airport : instance.airports) {

@@ -136,10 +136,24 @@ public:
     // Line of record `index` of a collection; 0 when the reader recorded none.
     static int lineAt(const std::vector<int>& lines, std::size_t index);
 
+    // What the rules read of a judged row, and of a planned rotation, side by side: one cache line
+    // where a row is looked up at random (a segment's, a booking's).
+    struct RowFacts {
+        Moment departure;
+        Moment arrival;
+        std::uint32_t origin; // CodeIds numbers
+        std::uint32_t destination;
+    };
+    struct PlannedFacts {
+        Moment departure;
+        std::uint32_t origin;
+        std::uint32_t destination;
+    };
+
     // Rows of sol_rotations.csv (line-wise reading), by index.
     bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
-    Moment departureOf(std::size_t row) const { return departures[row]; }
-    Moment arrivalOf(std::size_t row) const { return arrivals[row]; }
+    Moment departureOf(std::size_t row) const { return rowFacts[row].departure; }
+    Moment arrivalOf(std::size_t row) const { return rowFacts[row].arrival; }
     int rowLine(std::size_t row) const { return lineAt(solutionRotationLines(), row); }
     // The first flown row of a dated flight, or kNotFound.
     std::size_t flownRow(DatedFlight flight) const;
@@ -159,11 +173,11 @@ public:
 
     // The airports of the judged rows and of the planned rotations as numbers (CodeIds): equal
     // codes, equal numbers.
-    std::uint32_t originOf(std::size_t row) const { return rowOrigins[row]; }
-    std::uint32_t destinationOf(std::size_t row) const { return rowDestinations[row]; }
-    std::uint32_t plannedOriginOf(std::size_t planned) const { return plannedOrigins[planned]; }
-    std::uint32_t plannedDestinationOf(std::size_t planned) const { return plannedDestinations[planned]; }
-    Moment plannedDepartureOf(std::size_t planned) const { return plannedDepartures[planned]; }
+    std::uint32_t originOf(std::size_t row) const { return rowFacts[row].origin; }
+    std::uint32_t destinationOf(std::size_t row) const { return rowFacts[row].destination; }
+    std::uint32_t plannedOriginOf(std::size_t planned) const { return plannedFacts[planned].origin; }
+    std::uint32_t plannedDestinationOf(std::size_t planned) const { return plannedFacts[planned].destination; }
+    Moment plannedDepartureOf(std::size_t planned) const { return plannedFacts[planned].departure; }
     // The number of another code, CodeIds::kNone when no row or planned rotation names it.
     std::uint32_t airportId(std::string_view code) const { return airportIds.find(code); }
     // Whether airports.csv lists an airport that a judged row names.
@@ -211,8 +225,7 @@ public:
 private:
     // In this order: the indexes are built from the lists above them.
     std::vector<bool> cancelledRow;
-    std::vector<Moment> departures;
-    std::vector<Moment> arrivals;
+    std::vector<RowFacts> rowFacts;
     std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
     DatedFlightIndex flownByFlight;
     ListIndex<std::string_view> aircraftByNumber;
@@ -227,11 +240,7 @@ private:
     // not: these few codes looked up in the file's list once cost less than a set of every code it
     // lists (a million, on odd input).
     CodeIds airportIds;
-    std::vector<std::uint32_t> rowOrigins;
-    std::vector<std::uint32_t> rowDestinations;
-    std::vector<std::uint32_t> plannedOrigins;
-    std::vector<std::uint32_t> plannedDestinations;
-    std::vector<Moment> plannedDepartures;
+    std::vector<PlannedFacts> plannedFacts; // of rotations.csv's rows
     std::vector<bool> knownAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
