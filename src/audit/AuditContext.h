@@ -221,6 +221,9 @@ public:
     void resolveInheritance(const Subjects* planned);
     // Keeps each finding's subject in `into`, and neither the finding nor its count.
     void collectSubjects(Subjects* into) { subjects = into; }
+    // Whether a finding's message and amounts are read at all: a rule that reports thousands may
+    // leave them empty when only the subjects are kept.
+    bool keepsTexts() const { return subjects == nullptr; }
 
 private:
     // In this order: the indexes are built from the lists above them.

@@ -107,6 +107,11 @@ void checkSeats(AuditContext& context) {
             if (load.itineraries[cabin] == 0 || passengers <= seats) {
                 continue;
             }
+            if (!context.keepsTexts()) {
+                context.report(Rule::SeatsCapacity, InputFile::SolutionRotations, context.rowLine(row),
+                               flightKeys(rotation).withCabin(kCabins[cabin]), std::string());
+                continue;
+            }
             context.report(Rule::SeatsCapacity, InputFile::SolutionRotations, context.rowLine(row),
                            flightKeys(rotation).withCabin(kCabins[cabin]),
                            joined({flightLabel(rotation), " carries ", passengers, " passengers in cabin ",
