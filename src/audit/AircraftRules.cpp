@@ -110,7 +110,7 @@ private:
     AuditContext& context;
     const std::vector<Rotation>& rows;
     const Aircraft& aircraft;
-    const std::vector<std::size_t>& legs;
+    const std::vector<std::uint32_t>& legs;
     const long long range;
     const long long turnRound;
     const long long transit;
@@ -230,7 +230,7 @@ private:
     AuditContext& context;
     const std::vector<Rotation>& rows;
     const Aircraft& aircraft;
-    const std::vector<std::size_t>& legs;
+    const std::vector<std::uint32_t>& legs;
     const std::string& airport;
     const int aircraftLine;
     Moment start = 0;

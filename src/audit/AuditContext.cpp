@@ -151,12 +151,12 @@ std::vector<Facts> momentsOf(const std::vector<Rotation>& rows) {
     return facts;
 }
 
-std::vector<std::size_t> flownRowsOf(const std::vector<bool>& cancelled) {
-    std::vector<std::size_t> flown;
+std::vector<std::uint32_t> flownRowsOf(const std::vector<bool>& cancelled) {
+    std::vector<std::uint32_t> flown;
     flown.reserve(cancelled.size());
     for (std::size_t row = 0; row < cancelled.size(); ++row) {
         if (!cancelled[row]) {
-            flown.push_back(row);
+            flown.push_back(static_cast<std::uint32_t>(row));
         }
     }
     return flown;
@@ -200,7 +200,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     : instance(instance), options(options), judged(judged), cancelledRow(cancelledRows(solutionRotations())),
       rowFacts(momentsOf<RowFacts>(solutionRotations())),
       flownRows(flownRowsOf(cancelledRow)),
-      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(solutionRotations()[row]); }),
+      flownByFlight(flownRows, [&](std::uint32_t row) { return keyOf(solutionRotations()[row]); }),
       aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
@@ -211,15 +211,13 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     }
     const std::vector<Rotation>& rows = solutionRotations();
     legs.resize(instance.aircraftList.size());
-    rowAircraft.assign(rows.size(), kNoAircraft);
     for (const std::size_t row : flownRows) {
         const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
         if (aircraft != kNotFound) {
-            rowAircraft[row] = static_cast<std::uint32_t>(aircraft);
-            legs[aircraft].push_back(row);
+            legs[aircraft].push_back(static_cast<std::uint32_t>(row));
         }
     }
-    for (std::vector<std::size_t>& flown : legs) {
+    for (std::vector<std::uint32_t>& flown : legs) {
         std::stable_sort(flown.begin(), flown.end(),
                          [this](std::size_t a, std::size_t b) { return rowFacts[a].departure < rowFacts[b].departure; });
     }

@@ -163,13 +163,13 @@ public:
 
     // The first aircraft of aircraft.csv with this number, or kNotFound.
     std::size_t aircraftIndex(std::string_view number) const;
-    // aircraftIndex() of a flown row's aircraft, looked up once; kNotFound for a cancelled row.
+    // aircraftIndex() of a flown row's aircraft; kNotFound for a cancelled row.
     std::size_t aircraftOf(std::size_t row) const {
-        return rowAircraft[row] == kNoAircraft ? kNotFound : static_cast<std::size_t>(rowAircraft[row]);
+        return isCancelled(row) ? kNotFound : aircraftIndex(solutionRotations()[row].getAircraftNumber());
     }
     // The flown rows of an aircraft (as aircraftIndex gives it), in departure order; ties keep
     // the file's order.
-    const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
+    const std::vector<std::uint32_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
 
     // The airports of the judged rows and of the planned rotations as numbers (CodeIds): equal
     // codes, equal numbers.
@@ -229,14 +229,14 @@ private:
     // In this order: the indexes are built from the lists above them.
     std::vector<bool> cancelledRow;
     std::vector<RowFacts> rowFacts;
-    std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
+    // Row numbers as 32 bits, as ListIndex keeps positions: a million repeated rows are held in
+    // several of these lists.
+    std::vector<std::uint32_t> flownRows; // rows that name an aircraft, in file order
     DatedFlightIndex flownByFlight;
     ListIndex<std::string_view> aircraftByNumber;
     ListIndex<int> scheduleByNumber;
     DatedFlightIndex plannedByFlight;
-    static constexpr std::uint32_t kNoAircraft = UINT32_MAX;
-    std::vector<std::uint32_t> rowAircraft;
-    std::vector<std::vector<std::size_t>> legs;
+    std::vector<std::vector<std::uint32_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;
     // The airports the judged rows and the planned rotations name, each listed in airports.csv or
