@@ -88,7 +88,9 @@ private:
         std::uint32_t next;     // the number's next day in otherDays, or kNone
     };
 
-    static long long numberOf(std::uint64_t key) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32)); }
+    static long long numberOf(std::uint64_t key) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
+    }
     static std::uint32_t dayOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
     std::size_t offsetOf(std::uint64_t key) const { return static_cast<std::size_t>(numberOf(key) - lowest); }
 

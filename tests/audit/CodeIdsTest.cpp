@@ -12,8 +12,8 @@ namespace {
 using ZORLAN::CodeIds;
 
 TEST(CodeIds, EqualNumbersForEqualCodesOnly) {
-    std::vector<std::string> codes{"AMS", "CDG", "", "A", std::string("A\0", 2), "ABCDEFG", "ABCDEFGH",
-                                   "ABCDEFGHIJ", "amS", "AMS "};
+    std::vector<std::string> codes{"AMS",     "CDG",      "",           "A",   std::string("A\0", 2),
+                                   "ABCDEFG", "ABCDEFGH", "ABCDEFGHIJ", "amS", "AMS "};
     for (int i = 0; i < 3000; ++i) { // enough to grow the table several times
         codes.push_back("X" + std::to_string(i));
     }

@@ -48,7 +48,7 @@ TEST(DatedFlightIndex, AnswersAsAListSearch) {
     for (const Case& c : cases) {
         for (const std::uint64_t known : c.keys) {
             asked.push_back(known);
-            asked.push_back(known + 1); // the same number on the next day
+            asked.push_back(known + 1);            // the same number on the next day
             asked.push_back(known + (1ULL << 32)); // the next number on the same day
         }
     }
