@@ -911,6 +911,8 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         std::unique_ptr<InputText> rotationsText = std::make_unique<InputText>();
         SolutionSources rotationsSource;
         HeldReading rotationsRead;
+        // The assignment worked out from its rows before the aircraft are read, when the text allows.
+        SolutionRowAssignment assignment;
     };
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
     const bool keepInitial = !options.reportOnly;
@@ -929,6 +931,11 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
                 read.rotationsSource.rotations = InputSource(rotationsPath, read.rotationsText->bytes());
             }
             holdStep(instance, kAssignmentStep - 1, read.rotationsRead, lines, &read.rotationsSource);
+            if (!keepInitial && read.rotationsSource.rotations && !read.rotationsRead.error &&
+                read.assignment.plan(read.rotationsText->view(), instance.solutionRotations, true)) {
+                read.rotationsSource.rotations.reset(); // the assignment needs the rows alone
+                read.rotationsText.reset();
+            }
         } catch (...) {
             read.rotationsRead.error = std::current_exception(); // reading the file failed
         }
@@ -982,9 +989,10 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         std::vector<int>* const cancelledLines = linesOf(lines, &RecordLines::cancelledRotations);
         // The report reads of each aircraft's rotations only the last: where it ends. The assignment
         // is taken from the rows read when the text allows.
-        if (!rotationsSource.rotations ||
-            !assignSolutionRowsAsRead(sideRead->rotationsText->view(), instance.solutionRotations,
-                                      instance.aircraftList, instance.cancelledRotations, cancelledLines, true)) {
+        if (sideRead->assignment.planned()) {
+            sideRead->assignment.assign(instance.solutionRotations, instance.aircraftList, instance.cancelledRotations,
+                                        cancelledLines);
+        } else {
             const InputSource assignment = sourceOf(instance, kAssignmentStep, &rotationsSource);
             if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
                                         cancelledLines, true)) {
