@@ -196,10 +196,14 @@ void readInitialTrips(const Instance& instance, InitialTrips& trips, DiagnosticS
     const std::size_t lineCount = countLineFeeds(text) + 1; // nearly every line an itinerary of a segment or more
     trips.reserve(lineCount, lineCount);
     std::vector<int>* const tripLines = linesOf(lines, &RecordLines::initialItineraries);
-    readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&trips, tripLines](Itinerary&& itinerary, int line) {
-        trips.add(itinerary);
-        noteLine(tripLines, line);
-    });
+    // The text read is given back as the reading passes: sol_itineraries.csv's may be loaded meanwhile.
+    readItineraryLines(
+        text, 0, text.size(), 0, source.path, sink,
+        [&trips, tripLines](Itinerary&& itinerary, int line) {
+            trips.add(itinerary);
+            noteLine(tripLines, line);
+        },
+        [&contents](std::size_t offset) { contents.forget(0, offset); });
     if (trips.empty()) {
         warnNoRecord(sink, source.path, InputFile::Itineraries);
     }
