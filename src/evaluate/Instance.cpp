@@ -1029,6 +1029,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         if (rotations.assignment.planned()) {
             rotations.assignment.assign(instance.solutionRotations, instance.aircraftList, instance.cancelledRotations,
                                         cancelledLines);
+            rotations.assignment = SolutionRowAssignment(); // held no longer than the pricing needs
         } else {
             const InputSource assignment = sourceOf(instance, kAssignmentStep, &rotationsSource);
             if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
