@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/Aircraft.h"
@@ -73,9 +74,10 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
 bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
                               std::vector<int>* cancelledLines = nullptr, bool lastOnly = false);
-// The same in two steps, so that the first, most of the work, can run before aircraft.csv is read:
-// `plan` works out each aircraft number's rows in departure order (false when the text is not of
-// that form), `assign` gives them to the aircraft. `rows` must not change between the two.
+// The same in two steps, so that the first can run before aircraft.csv is read: `plan` checks the
+// text's form (false when it does not allow the rows to be taken) and, with `lastOnly`, works out
+// each aircraft number's last row in departure order, most of the work; `assign` gives the rows
+// to the aircraft. `rows` must not change between the two.
 class SolutionRowAssignment {
 public:
     bool plan(std::string_view contents, const std::vector<Rotation>& rows, bool lastOnly);
@@ -84,14 +86,10 @@ public:
                 std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr) const;
 
 private:
-    struct Span {
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
-    std::vector<int> rowLines;                              // each row's line
+    std::vector<int> rowLines;                                 // each row's line
     std::optional<ListIndex<std::string_view>> rowsByAircraft; // keys viewed in the rows
-    std::vector<std::uint32_t> ordered;                     // each number's rows, in departure order
-    std::vector<Span> spans;                                // by the first row of each number: its rows in `ordered`
+    bool lastOfEach = false;
+    std::unordered_map<std::uint32_t, std::uint32_t> lastRows; // by the first row of each number: its last
 };
 // The assignment after the line-wise reading has given `rows` from the same source: taken from the
 // rows when the text allows it (as above), read from the text otherwise. A million rows then are

@@ -315,7 +315,7 @@ bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Ro
     // The word stream meets the same rows when each line before the marker is one row of exactly
     // eight words whose two numbers are read whole, and the marker's line begins with the word "#".
     rowsByAircraft.reset();
-    ordered.clear();
+    lastRows.clear();
     rowLines.clear();
     rowLines.reserve(rows.size());
     LineReader reader(contents);
@@ -353,9 +353,12 @@ bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Ro
         return false;
     }
 
-    // Each aircraft number's rows in departure order, found from the first row with the number.
     rowsByAircraft.emplace(rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
-    spans.assign(rows.size(), Span{0, 0});
+    lastOfEach = lastOnly;
+    if (!lastOnly) {
+        return true; // each aircraft's rows are put in order as it takes them
+    }
+    // Each aircraft number's last row in departure order, by the first row with the number.
     std::vector<bool> grouped(rows.size(), false);
     std::vector<std::uint32_t> group;
     for (std::size_t head = 0; head < rows.size(); ++head) {
@@ -368,13 +371,7 @@ bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Ro
             group.push_back(static_cast<std::uint32_t>(index));
         });
         sortByDeparture(group, [&rows](std::uint32_t index) { return departureMoment(rows[index]); });
-        const auto begin = static_cast<std::uint32_t>(ordered.size());
-        if (lastOnly && group.size() > 1) {
-            ordered.push_back(group.back());
-        } else {
-            ordered.insert(ordered.end(), group.begin(), group.end());
-        }
-        spans[head] = Span{begin, static_cast<std::uint32_t>(ordered.size())};
+        lastRows.emplace(static_cast<std::uint32_t>(head), group.back());
     }
     return true;
 }
@@ -397,11 +394,16 @@ void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vecto
             continue;
         }
         const long long head = rowsByAircraft->first(aircraft.getNumber());
-        const Span span = head >= 0 ? spans[static_cast<std::size_t>(head)] : Span{0, 0};
         std::vector<Rotation> rotations;
-        rotations.reserve(span.end - span.begin); // the aircraft keeps this very list
-        for (std::uint32_t at = span.begin; at < span.end; ++at) {
-            rotations.push_back(taken(ordered[at]));
+        if (head >= 0 && lastOfEach) {
+            rotations.reserve(1); // the aircraft keeps this very list
+            rotations.push_back(taken(lastRows.at(static_cast<std::uint32_t>(head))));
+        } else if (head >= 0) {
+            std::size_t count = 0;
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
+            rotations.reserve(count); // the aircraft keeps this very list
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
+            sortByDeparture(rotations, departureMoment);
         }
         aircraft.setRotationList(std::move(rotations));
     }
