@@ -28,7 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "domain/Aircraft.h"
@@ -89,7 +89,7 @@ private:
     std::vector<int> rowLines;                                 // each row's line
     std::optional<ListIndex<std::string_view>> rowsByAircraft; // keys viewed in the rows
     bool lastOfEach = false;
-    std::unordered_map<std::uint32_t, std::uint32_t> lastRows; // by the first row of each number: its last
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lastRows; // each number's first row and its last
 };
 // The assignment after the line-wise reading has given `rows` from the same source: taken from the
 // rows when the text allows it (as above), read from the text otherwise. A million rows then are

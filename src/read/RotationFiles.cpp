@@ -371,7 +371,7 @@ bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Ro
             group.push_back(static_cast<std::uint32_t>(index));
         });
         sortByDeparture(group, [&rows](std::uint32_t index) { return departureMoment(rows[index]); });
-        lastRows.emplace(static_cast<std::uint32_t>(head), group.back());
+        lastRows.emplace_back(static_cast<std::uint32_t>(head), group.back()); // in the order of the first rows
     }
     return true;
 }
@@ -397,7 +397,9 @@ void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vecto
         std::vector<Rotation> rotations;
         if (head >= 0 && lastOfEach) {
             rotations.reserve(1); // the aircraft keeps this very list
-            rotations.push_back(taken(lastRows.at(static_cast<std::uint32_t>(head))));
+            const auto last = std::lower_bound(lastRows.begin(), lastRows.end(),
+                                               std::make_pair(static_cast<std::uint32_t>(head), std::uint32_t(0)));
+            rotations.push_back(taken(last->second));
         } else if (head >= 0) {
             std::size_t count = 0;
             rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
