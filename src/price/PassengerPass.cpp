@@ -14,7 +14,6 @@ namespace ZORLAN {
 using boost::posix_time::time_duration;
 
 const Itinerary emptyItinerary;
-const Rotation emptyRotation;
 
 namespace {
 
@@ -60,6 +59,11 @@ bool delayCompensation15Due(long long delaySeconds, WideInteger flyingSeconds) {
     return delaySeconds > kDelayLimitLongTrip;
 }
 
+// A duration's whole seconds from its ticks, as time_duration::total_seconds() forms them.
+time_duration::sec_type wholeSeconds(std::int64_t ticks) {
+    return static_cast<time_duration::sec_type>(ticks / time_duration::ticks_per_second());
+}
+
 void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
     Diagnostic diagnostic;
     diagnostic.kind = kind;
@@ -94,46 +98,6 @@ bool segmentsDiffer(const InitialSegments& initialSegments, const std::vector<Se
         }
     }
     return false;
-}
-
-long long LegFinder::positionOf(int flightNumber) {
-    if (!index) {
-        index = std::make_shared<const ListIndex<int>>(rotations,
-                                                       [](const Rotation& r) { return r.getRotationFlightNumber(); });
-    }
-    return index->first(flightNumber);
-}
-
-void LegFinder::buildIndex() { positionOf(0); }
-
-LegFinder LegFinder::sharingIndex() const {
-    if (!index) {
-        throw std::logic_error("a finder shares the index of one whose index is built");
-    }
-    LegFinder finder(rotations);
-    finder.index = index;
-    return finder;
-}
-
-const Rotation& LegFinder::legOf(int flightNumber) {
-    const long long found = positionOf(flightNumber);
-    return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
-}
-
-const std::string& LegFinder::distanceTypeOf(int flightNumber, DistanceLookup& distances) {
-    if (typesFrom != &distances) {
-        typesFrom = &distances;
-        legTypes.assign(rotations.size(), nullptr);
-        noLegType = nullptr;
-    }
-    const long long found = positionOf(flightNumber);
-    const std::string*& type = found < 0 ? noLegType : legTypes[static_cast<std::size_t>(found)];
-    if (type == nullptr) {
-        const Rotation& leg = found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
-        const Flight& flight = leg.getRotationFlight();
-        type = &distances.typeOf(flight.getOrigin() + flight.getDestination());
-    }
-    return *type;
 }
 
 namespace {
@@ -371,10 +335,12 @@ bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initia
 }
 
 bool PassengerPass::misroutedFrom(const Itinerary& solution, const InitialSegments& initial) {
-    const Rotation& plannedLast = initial.empty() ? emptyRotation : initialLegs.legOf(initial.flightNumber(initial.size() - 1));
+    const long long plannedLast =
+        initial.empty() ? -1 : initialLegs.positionOf(initial.flightNumber(initial.size() - 1));
     const std::vector<Segment>& segments = solution.getItinerarySegmentList();
-    const Rotation& flownLast = segments.empty() ? emptyRotation : solutionLegs.legOf(segments.back().getSegmentFlightNumber());
-    return plannedLast.getRotationFlight().getDestination() != flownLast.getRotationFlight().getDestination();
+    const long long flownLast =
+        segments.empty() ? -1 : solutionLegs.positionOf(segments.back().getSegmentFlightNumber());
+    return !LegTable::sameDestination(initialLegs.table(), plannedLast, solutionLegs.table(), flownLast);
 }
 
 void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
@@ -416,8 +382,7 @@ void PassengerPass::cancel(const Itinerary& solution, long long initialPosition,
     int compensation = 0;
     WideInteger flyingTicks = 0;
     for (std::size_t i = 0; i < initial.size(); ++i) {
-        const Flight& leg = initialLegs.legOf(initial.flightNumber(i)).getRotationFlight();
-        flyingTicks += leg.getDuration().ticks();
+        flyingTicks += initialLegs.legOf(initial.flightNumber(i)).durationTicks;
         compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
     }
     const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
@@ -437,8 +402,8 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
     const std::size_t plannedLast = initialSegments.size() - 1;
     const boost::gregorian::date& plannedLastDate = initialSegments.date(plannedLast);
     const int passengers = solution.getItinerarySize();
-    const time_duration& plannedArrival =
-        initialLegs.legOf(initialSegments.flightNumber(plannedLast)).getRotationFlight().getArrTime();
+    const std::int64_t plannedArrival = initialLegs.legOf(initialSegments.flightNumber(plannedLast)).arrivalTicks;
+    const LegTable& flownLegs = solutionLegs.table();
 
     // Every solution rotation of that flight and day, in list order, until an early arrival.
     bool early = false;
@@ -447,8 +412,7 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
             if (early) {
                 return;
             }
-            const Rotation& flown = solutionRotations[index];
-            const time_duration& arrival = flown.getRotationFlight().getArrTime();
+            const std::int64_t arrival = flownLegs.at(static_cast<long long>(index)).arrivalTicks;
             if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
                 return;
             }
@@ -456,8 +420,8 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
 
             const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
             long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
-            delay += static_cast<long long>(arrival.total_seconds()) -
-                     static_cast<long long>(plannedArrival.total_seconds());
+            delay +=
+                static_cast<long long>(wholeSeconds(arrival)) - static_cast<long long>(wholeSeconds(plannedArrival));
             if (delay < 0) {
                 early = true; // nothing for this itinerary, whatever rotations follow
                 return;
@@ -479,7 +443,7 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
             int compensation60 = 0;
             WideInteger flyingTicks = 0;
             for (std::size_t i = 0; i < initialSegments.size(); ++i) {
-                flyingTicks += initialLegs.legOf(initialSegments.flightNumber(i)).getRotationFlight().getDuration().ticks();
+                flyingTicks += initialLegs.legOf(initialSegments.flightNumber(i)).durationTicks;
                 if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
                     compensation15 = kDelayCompensation15;
                 }

@@ -394,6 +394,10 @@ TEST_F(PassengerCosts, NotInDestinationComparesTheLastLegDestinations) {
         {"other destination", {leg(1, kMarch15, "A", "C", hm(11, 30))}, initialRotations, 1, true},
         {"last flight missing from the solution", {leg(1, kMarch15, "A", "B", hm(11, 30))}, initialRotations, 5, true},
         {"missing on both sides", {}, {}, 1, false},
+        {"long codes, the same", {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))},
+         {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))}, 1, false},
+        {"long codes differing past the seventh letter", {leg(1, kMarch15, "A", "AIRFIELD2", hm(11, 30))},
+         {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

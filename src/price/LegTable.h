@@ -1,0 +1,88 @@
+#ifndef ZORLAN_LEGTABLE_H
+#define ZORLAN_LEGTABLE_H
+
+// The legs of a rotation list as the passenger rules read them. A rotation is 144 bytes and a large
+// list spans megabytes, so a rule reaching into it for one destination or one time misses the
+// cache nearly every time; the table keeps what the rules read of each leg in 24 bytes, by position.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/ListIndex.h"
+#include "domain/Rotation.h"
+#include "read/DistanceTable.h"
+
+namespace ZORLAN {
+
+// What the leg searches answer when they find nothing.
+extern const Rotation emptyRotation;
+
+class LegTable {
+public:
+    // A leg's destination code packed into a number (codes of up to seven bytes; a longer one is
+    // compared as text), and its flight's arrival time and duration in ticks, as the flight holds them.
+    struct Leg {
+        std::uint64_t destination;
+        std::int64_t arrivalTicks;
+        std::int64_t durationTicks;
+    };
+
+    explicit LegTable(const std::vector<Rotation>& rotations);
+
+    // The position of the first rotation carrying the flight number (the date is not compared), or -1.
+    long long positionOf(int flightNumber) const { return index.first(flightNumber); }
+    // The leg at a position; at -1, that of emptyRotation.
+    const Leg& at(long long position) const { return legs[static_cast<std::size_t>(position + 1)]; }
+    const Rotation& rotationAt(long long position) const {
+        return position < 0 ? emptyRotation : rotations[static_cast<std::size_t>(position)];
+    }
+    // Whether the legs at two positions, each of its own table, land at the same airport: their
+    // destination codes are the same text.
+    static bool sameDestination(const LegTable& a, long long positionA, const LegTable& b, long long positionB);
+
+private:
+    const std::vector<Rotation>& rotations;
+    ListIndex<int> index;
+    std::vector<Leg> legs; // emptyRotation's, then one per position
+};
+
+// The leg of a flight number within a rotation list: the first rotation carrying it (the date is
+// not compared), or emptyRotation. Indexed on first use; finders made with sharingIndex() read
+// the same table and keep their own distance types, so each may serve its own thread.
+class LegFinder {
+public:
+    explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
+    void buildIndex();
+    // A finder reading this one's table, which must be built.
+    LegFinder sharingIndex() const;
+
+    long long positionOf(int flightNumber) { return table().positionOf(flightNumber); }
+    const LegTable::Leg& legOf(int flightNumber) {
+        const LegTable& legs = table();
+        return legs.at(legs.positionOf(flightNumber));
+    }
+    const LegTable& table() {
+        if (!legs) {
+            legs = std::make_shared<const LegTable>(rotations);
+        }
+        return *legs;
+    }
+    // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
+    // question about the same pair could only repeat the answer, and a missing pair is reported
+    // on the first question alone.
+    const std::string& distanceTypeOf(int flightNumber, DistanceLookup& distances);
+
+private:
+    const std::vector<Rotation>& rotations;
+    std::shared_ptr<const LegTable> legs;
+    const DistanceLookup* typesFrom = nullptr;
+    std::vector<const std::string*> legTypes; // by position; nullptr until asked
+    const std::string* noLegType = nullptr;   // for a flight number no rotation carries
+};
+
+} // namespace ZORLAN
+
+#endif

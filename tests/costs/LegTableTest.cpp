@@ -1,0 +1,91 @@
+// The leg table answers what the rotations themselves hold: for every flight number asked, the
+// first rotation carrying it (or emptyRotation), its destination compared as text, its arrival
+// and its duration to the tick.
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <gtest/gtest.h>
+
+#include "price/LegTable.h"
+
+namespace {
+
+using namespace ZORLAN;
+using boost::gregorian::date;
+using boost::posix_time::microseconds;
+using boost::posix_time::time_duration;
+
+const date kDay(2008, 3, 15);
+
+Rotation leg(int number, const std::string& destination, const time_duration& arrival, const time_duration& duration) {
+    return Rotation(number, kDay, Flight(number, "ORG", destination, arrival - duration, arrival, duration, 0));
+}
+
+// What a front-to-back search of the list finds.
+const Rotation& firstCarrying(const std::vector<Rotation>& rotations, int number) {
+    for (const Rotation& rotation : rotations) {
+        if (rotation.getRotationFlightNumber() == number) {
+            return rotation;
+        }
+    }
+    return emptyRotation;
+}
+
+TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
+    const time_duration hour(1, 0, 0);
+    // Codes around the seven bytes that pack into a number, codes equal but for their length, a
+    // byte of zero, a repeated flight number (the first counts), times of fractions of a second
+    // and a negative duration.
+    const std::vector<Rotation> planned = {
+        leg(1, "CDG", time_duration(9, 30, 0), hour),
+        leg(2, "ABCDEFG", time_duration(10, 0, 0), hour),
+        leg(3, "ABCDEFGH", time_duration(11, 0, 0) + microseconds(250), hour + microseconds(600000)),
+        leg(4, "ABCDEFGHI", time_duration(12, 0, 0), -microseconds(800000)),
+        leg(5, "", time_duration(0, 0, 0), time_duration(0, 0, 0)),
+        leg(6, std::string("C\0G", 3), time_duration(13, 0, 0), hour),
+        leg(1, "NCE", time_duration(20, 0, 0), hour),
+        leg(7, "CD", time_duration(14, 0, 0), hour),
+    };
+    const std::vector<Rotation> flown = {
+        leg(7, "CDG", time_duration(15, 0, 0), hour),
+        leg(3, "ABCDEFGH", time_duration(16, 0, 0), hour),
+        leg(2, "ABCDEFGI", time_duration(17, 0, 0), hour),
+        leg(4, "ABCDEFGHJ", time_duration(18, 0, 0), hour),
+        leg(6, std::string("C\0H", 3), time_duration(19, 0, 0), hour),
+        leg(5, "ABCDEFG", time_duration(20, 0, 0), hour),
+        leg(8, "", time_duration(21, 0, 0), hour),
+        leg(9, "ABCDEFGHI", time_duration(22, 0, 0), hour),
+        leg(7, "NCE", time_duration(23, 0, 0), hour),
+    };
+    const LegTable plannedLegs(planned);
+    const LegTable flownLegs(flown);
+    const std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (const std::vector<Rotation>* list : {&planned, &flown}) {
+        const LegTable& legs = list == &planned ? plannedLegs : flownLegs;
+        for (int number : numbers) {
+            SCOPED_TRACE("flight " + std::to_string(number));
+            const Rotation& expected = firstCarrying(*list, number);
+            const long long position = legs.positionOf(number);
+            EXPECT_EQ(&legs.rotationAt(position), &expected);
+            EXPECT_EQ(legs.at(position).arrivalTicks, expected.getRotationFlight().getArrTime().ticks());
+            EXPECT_EQ(legs.at(position).durationTicks, expected.getRotationFlight().getDuration().ticks());
+        }
+    }
+    for (int plannedNumber : numbers) {
+        for (int flownNumber : numbers) {
+            SCOPED_TRACE("planned " + std::to_string(plannedNumber) + ", flown " + std::to_string(flownNumber));
+            const bool same = firstCarrying(planned, plannedNumber).getRotationFlight().getDestination() ==
+                              firstCarrying(flown, flownNumber).getRotationFlight().getDestination();
+            EXPECT_EQ(LegTable::sameDestination(plannedLegs, plannedLegs.positionOf(plannedNumber), flownLegs,
+                                                flownLegs.positionOf(flownNumber)),
+                      same);
+            EXPECT_EQ(LegTable::sameDestination(flownLegs, flownLegs.positionOf(flownNumber), plannedLegs,
+                                                plannedLegs.positionOf(plannedNumber)),
+                      same);
+        }
+    }
+}
+
+} // namespace
