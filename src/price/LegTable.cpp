@@ -1,6 +1,8 @@
 #include "price/LegTable.h"
 
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace ZORLAN {
 
@@ -30,14 +32,84 @@ LegTable::Leg legOfRotation(const Rotation& rotation) {
                          flight.getDuration().ticks()};
 }
 
+// Numbers of pairs of short codes by their packed pair: open addressing, at most half full, grown
+// as pairs come (a few thousand against tens of thousands of legs).
+class ShortPairNumbers {
+public:
+    // The number of `key`, given `next` if it has none yet.
+    std::uint32_t numberOf(std::uint64_t key, std::uint32_t next) {
+        if (2 * (count + 1) > slots.size()) {
+            grow();
+        }
+        Slot& slot = slots[slotOf(key)];
+        if (slot.number == kFree) {
+            slot = Slot{key, next};
+            ++count;
+        }
+        return slot.number;
+    }
+
+private:
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t number;
+    };
+
+    std::size_t slotOf(std::uint64_t key) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;;
+             i = (i + 1) & mask) {
+            if (slots[i].number == kFree || slots[i].key == key) {
+                return i;
+            }
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots.empty() ? 1024 : 2 * slots.size(), Slot{0, kFree});
+        old.swap(slots);
+        for (const Slot& slot : old) {
+            if (slot.number != kFree) {
+                slots[slotOf(slot.key)] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::size_t count = 0;
+};
+
 } // namespace
 
 LegTable::LegTable(const std::vector<Rotation>& rotations)
     : rotations(rotations), index(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }) {
     legs.reserve(rotations.size() + 1);
-    legs.push_back(legOfRotation(emptyRotation));
+    pairs.reserve(rotations.size() + 1);
+    // Pairs of codes of up to three bytes are told apart by their packed codes alone; longer ones
+    // by their key. A key reached both ways gets two numbers, which only asks its type twice.
+    ShortPairNumbers shortPairs;
+    std::unordered_map<std::string, std::uint32_t> longPairs;
+    const auto add = [&](const Rotation& rotation) {
+        const LegTable::Leg leg = legOfRotation(rotation);
+        legs.push_back(leg);
+        const Flight& flight = rotation.getRotationFlight();
+        const std::uint64_t origin = packedCode(flight.getOrigin());
+        const auto next = static_cast<std::uint32_t>(pairKeys.size());
+        std::uint32_t pair;
+        if (origin <= UINT32_MAX && leg.destination <= UINT32_MAX) {
+            pair = shortPairs.numberOf((origin << 32) | leg.destination, next);
+        } else {
+            pair = longPairs.try_emplace(flight.getOrigin() + flight.getDestination(), next).first->second;
+        }
+        if (pair == next) {
+            pairKeys.push_back(flight.getOrigin() + flight.getDestination());
+        }
+        pairs.push_back(pair);
+    };
+    add(emptyRotation);
     for (const Rotation& rotation : rotations) {
-        legs.push_back(legOfRotation(rotation));
+        add(rotation);
     }
 }
 
@@ -62,17 +134,15 @@ LegFinder LegFinder::sharingIndex() const {
 }
 
 const std::string& LegFinder::distanceTypeOf(int flightNumber, DistanceLookup& distances) {
+    const LegTable& legTable = table();
     if (typesFrom != &distances) {
         typesFrom = &distances;
-        legTypes.assign(rotations.size(), nullptr);
-        noLegType = nullptr;
+        pairTypes.assign(legTable.pairCount(), nullptr);
     }
-    const LegTable& legTable = table();
-    const long long found = legTable.positionOf(flightNumber);
-    const std::string*& type = found < 0 ? noLegType : legTypes[static_cast<std::size_t>(found)];
+    const std::uint32_t pair = legTable.pairAt(legTable.positionOf(flightNumber));
+    const std::string*& type = pairTypes[pair];
     if (type == nullptr) {
-        const Flight& flight = legTable.rotationAt(found).getRotationFlight();
-        type = &distances.typeOf(flight.getOrigin() + flight.getDestination());
+        type = &distances.typeOf(legTable.pairKey(pair));
     }
     return *type;
 }

@@ -39,6 +39,11 @@ public:
     const Rotation& rotationAt(long long position) const {
         return position < 0 ? emptyRotation : rotations[static_cast<std::size_t>(position)];
     }
+    // The airport pair of the leg at a position (at -1, emptyRotation's), numbered from 0 in order
+    // of first appearance, and its key in the distance table (origin code + destination code).
+    std::uint32_t pairAt(long long position) const { return pairs[static_cast<std::size_t>(position + 1)]; }
+    std::size_t pairCount() const { return pairKeys.size(); }
+    const std::string& pairKey(std::uint32_t pair) const { return pairKeys[pair]; }
     // Whether the legs at two positions, each of its own table, land at the same airport: their
     // destination codes are the same text.
     static bool sameDestination(const LegTable& a, long long positionA, const LegTable& b, long long positionB);
@@ -46,7 +51,9 @@ public:
 private:
     const std::vector<Rotation>& rotations;
     ListIndex<int> index;
-    std::vector<Leg> legs; // emptyRotation's, then one per position
+    std::vector<Leg> legs;             // emptyRotation's, then one per position
+    std::vector<std::uint32_t> pairs;  // the same
+    std::vector<std::string> pairKeys; // by pair
 };
 
 // The leg of a flight number within a rotation list: the first rotation carrying it (the date is
@@ -70,17 +77,16 @@ public:
         }
         return *legs;
     }
-    // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
-    // question about the same pair could only repeat the answer, and a missing pair is reported
-    // on the first question alone.
+    // The distance type of the leg's airport pair. Each pair asks `distances` once: a later
+    // question about it could only repeat the answer, and a missing pair is reported on the first
+    // question alone.
     const std::string& distanceTypeOf(int flightNumber, DistanceLookup& distances);
 
 private:
     const std::vector<Rotation>& rotations;
     std::shared_ptr<const LegTable> legs;
     const DistanceLookup* typesFrom = nullptr;
-    std::vector<const std::string*> legTypes; // by position; nullptr until asked
-    const std::string* noLegType = nullptr;   // for a flight number no rotation carries
+    std::vector<const std::string*> pairTypes; // by airport pair; nullptr until asked
 };
 
 } // namespace ZORLAN

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "price/LegTable.h"
+#include "read/DistanceTable.h"
+#include "text/Diagnostics.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ using boost::posix_time::time_duration;
 
 const date kDay(2008, 3, 15);
 
-Rotation leg(int number, const std::string& destination, const time_duration& arrival, const time_duration& duration) {
-    return Rotation(number, kDay, Flight(number, "ORG", destination, arrival - duration, arrival, duration, 0));
+Rotation leg(int number, const std::string& destination, const time_duration& arrival, const time_duration& duration,
+             const std::string& origin = "ORG") {
+    return Rotation(number, kDay, Flight(number, origin, destination, arrival - duration, arrival, duration, 0));
 }
 
 // What a front-to-back search of the list finds.
@@ -86,6 +89,39 @@ TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
                       same);
         }
     }
+}
+
+// Each airport pair's type is asked once; the answer is the table's for the first rotation's
+// origin and destination, and each missing key is reported once, at its first question.
+TEST(LegFinder, DistanceTypesAreThoseOfEachLegsPair) {
+    const time_duration hour(1, 0, 0);
+    const std::vector<Rotation> rotations = {
+        leg(1, "BBB", hour, hour, "AAA"),
+        leg(2, "BBB", hour, hour, "AAA"), // the same pair
+        leg(3, "C", hour, hour, "AB"),    // key ABC, as the next
+        leg(4, "BC", hour, hour, "A"),    //
+        leg(5, "LONGCODE2", hour, hour, "LONGCODE1"),
+        leg(6, "XYZ", hour, hour, "LONGCODE1"), // missing
+        leg(7, "QQQ", hour, hour, "PPP"),       // missing
+        leg(1, "ZZZ", hour, hour, "AAA"),       // not the first of its number
+        leg(8, "", hour, hour, ""),             // the empty key, as a flight no rotation carries
+    };
+    const DistanceTable table = {
+        {"AAABBB", "D"}, {"ABC", "I"}, {"LONGCODE1LONGCODE2", "C"}, {"AAAZZZ", "I"}, {"", "IC"}};
+    CollectingDiagnosticSink said;
+    DistanceLookup distances(table, said);
+    LegFinder legs(rotations);
+    for (int round = 0; round < 2; ++round) {
+        for (int number : {7, 1, 2, 3, 4, 5, 6, 8, 0, 9}) {
+            SCOPED_TRACE("flight " + std::to_string(number));
+            const Flight& flight = firstCarrying(rotations, number).getRotationFlight();
+            const auto entry = table.find(flight.getOrigin() + flight.getDestination());
+            EXPECT_EQ(legs.distanceTypeOf(number, distances), entry == table.end() ? "" : entry->second);
+        }
+    }
+    ASSERT_EQ(said.records.size(), 2u);
+    EXPECT_EQ(said.records[0].key, "PPPQQQ");
+    EXPECT_EQ(said.records[1].key, "LONGCODE1XYZ");
 }
 
 } // namespace
