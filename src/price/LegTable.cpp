@@ -26,10 +26,22 @@ std::uint64_t packedCode(const std::string& code) {
     return packed;
 }
 
+// A time of whole seconds within 32 bits (every time the files can give), or kInexact.
+std::int32_t wholeSecondsOf(const boost::posix_time::time_duration& time) {
+    const std::int64_t ticks = time.ticks();
+    const std::int64_t perSecond = boost::posix_time::time_duration::ticks_per_second();
+    const std::int64_t seconds = ticks / perSecond;
+    if (ticks % perSecond != 0 || seconds <= LegTable::kInexact || seconds > INT32_MAX) {
+        return LegTable::kInexact;
+    }
+    return static_cast<std::int32_t>(seconds);
+}
+
 LegTable::Leg legOfRotation(const Rotation& rotation) {
     const Flight& flight = rotation.getRotationFlight();
-    return LegTable::Leg{packedCode(flight.getDestination()), flight.getArrTime().ticks(),
-                         flight.getDuration().ticks()};
+    return LegTable::Leg{packedCode(flight.getDestination()), wholeSecondsOf(flight.getArrTime()),
+                         wholeSecondsOf(flight.getDuration()),
+                         static_cast<std::uint32_t>(rotation.getRotationDate().day_number()), 0};
 }
 
 // Numbers of pairs of short codes by their packed pair: open addressing, at most half full, grown
@@ -85,14 +97,12 @@ private:
 LegTable::LegTable(const std::vector<Rotation>& rotations)
     : rotations(rotations), index(rotations, [](const Rotation& r) { return r.getRotationFlightNumber(); }) {
     legs.reserve(rotations.size() + 1);
-    pairs.reserve(rotations.size() + 1);
     // Pairs of codes of up to three bytes are told apart by their packed codes alone; longer ones
     // by their key. A key reached both ways gets two numbers, which only asks its type twice.
     ShortPairNumbers shortPairs;
     std::unordered_map<std::string, std::uint32_t> longPairs;
     const auto add = [&](const Rotation& rotation) {
-        const LegTable::Leg leg = legOfRotation(rotation);
-        legs.push_back(leg);
+        LegTable::Leg leg = legOfRotation(rotation);
         const Flight& flight = rotation.getRotationFlight();
         const std::uint64_t origin = packedCode(flight.getOrigin());
         const auto next = static_cast<std::uint32_t>(pairKeys.size());
@@ -105,7 +115,8 @@ LegTable::LegTable(const std::vector<Rotation>& rotations)
         if (pair == next) {
             pairKeys.push_back(flight.getOrigin() + flight.getDestination());
         }
-        pairs.push_back(pair);
+        leg.pair = pair;
+        legs.push_back(leg);
     };
     add(emptyRotation);
     for (const Rotation& rotation : rotations) {

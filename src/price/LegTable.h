@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
 #include "domain/ListIndex.h"
 #include "domain/Rotation.h"
 #include "read/DistanceTable.h"
@@ -23,12 +25,17 @@ extern const Rotation emptyRotation;
 class LegTable {
 public:
     // A leg's destination code packed into a number (codes of up to seven bytes; a longer one is
-    // compared as text), and its flight's arrival time and duration in ticks, as the flight holds them.
+    // compared as text); its flight's arrival time and duration in whole seconds, or kInexact for a
+    // time that is not a whole number of seconds within 32 bits, read from the rotation instead;
+    // its date's day number and its airport pair (see pairAt).
     struct Leg {
         std::uint64_t destination;
-        std::int64_t arrivalTicks;
-        std::int64_t durationTicks;
+        std::int32_t arrivalSeconds;
+        std::int32_t durationSeconds;
+        std::uint32_t day;
+        std::uint32_t pair;
     };
+    static constexpr std::int32_t kInexact = INT32_MIN;
 
     explicit LegTable(const std::vector<Rotation>& rotations);
 
@@ -39,9 +46,20 @@ public:
     const Rotation& rotationAt(long long position) const {
         return position < 0 ? emptyRotation : rotations[static_cast<std::size_t>(position)];
     }
+    // The arrival time and the duration of the leg at a position in ticks, as its flight holds them.
+    std::int64_t arrivalTicksAt(long long position) const {
+        const std::int32_t seconds = at(position).arrivalSeconds;
+        return seconds != kInexact ? seconds * kTicksPerSecond
+                                   : rotationAt(position).getRotationFlight().getArrTime().ticks();
+    }
+    std::int64_t durationTicksAt(long long position) const {
+        const std::int32_t seconds = at(position).durationSeconds;
+        return seconds != kInexact ? seconds * kTicksPerSecond
+                                   : rotationAt(position).getRotationFlight().getDuration().ticks();
+    }
     // The airport pair of the leg at a position (at -1, emptyRotation's), numbered from 0 in order
     // of first appearance, and its key in the distance table (origin code + destination code).
-    std::uint32_t pairAt(long long position) const { return pairs[static_cast<std::size_t>(position + 1)]; }
+    std::uint32_t pairAt(long long position) const { return at(position).pair; }
     std::size_t pairCount() const { return pairKeys.size(); }
     const std::string& pairKey(std::uint32_t pair) const { return pairKeys[pair]; }
     // Whether the legs at two positions, each of its own table, land at the same airport: their
@@ -49,10 +67,11 @@ public:
     static bool sameDestination(const LegTable& a, long long positionA, const LegTable& b, long long positionB);
 
 private:
+    static constexpr std::int64_t kTicksPerSecond = boost::posix_time::time_duration::ticks_per_second();
+
     const std::vector<Rotation>& rotations;
     ListIndex<int> index;
     std::vector<Leg> legs;             // emptyRotation's, then one per position
-    std::vector<std::uint32_t> pairs;  // the same
     std::vector<std::string> pairKeys; // by pair
 };
 
@@ -67,9 +86,13 @@ public:
     LegFinder sharingIndex() const;
 
     long long positionOf(int flightNumber) { return table().positionOf(flightNumber); }
-    const LegTable::Leg& legOf(int flightNumber) {
+    std::int64_t arrivalTicksOf(int flightNumber) {
         const LegTable& legs = table();
-        return legs.at(legs.positionOf(flightNumber));
+        return legs.arrivalTicksAt(legs.positionOf(flightNumber));
+    }
+    std::int64_t durationTicksOf(int flightNumber) {
+        const LegTable& legs = table();
+        return legs.durationTicksAt(legs.positionOf(flightNumber));
     }
     const LegTable& table() {
         if (!legs) {

@@ -382,7 +382,7 @@ void PassengerPass::cancel(const Itinerary& solution, long long initialPosition,
     int compensation = 0;
     WideInteger flyingTicks = 0;
     for (std::size_t i = 0; i < initial.size(); ++i) {
-        flyingTicks += initialLegs.legOf(initial.flightNumber(i)).durationTicks;
+        flyingTicks += initialLegs.durationTicksOf(initial.flightNumber(i));
         compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
     }
     const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
@@ -402,64 +402,76 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
     const std::size_t plannedLast = initialSegments.size() - 1;
     const boost::gregorian::date& plannedLastDate = initialSegments.date(plannedLast);
     const int passengers = solution.getItinerarySize();
-    const std::int64_t plannedArrival = initialLegs.legOf(initialSegments.flightNumber(plannedLast)).arrivalTicks;
+    const std::int64_t plannedArrival = initialLegs.arrivalTicksOf(initialSegments.flightNumber(plannedLast));
     const LegTable& flownLegs = solutionLegs.table();
 
     // Every solution rotation of that flight and day, in list order, until an early arrival.
     bool early = false;
-    solutionRotationsByFlightDay().forEach(
-        datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
-            if (early) {
-                return;
-            }
-            const std::int64_t arrival = flownLegs.at(static_cast<long long>(index)).arrivalTicks;
-            if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
-                return;
-            }
-            const CostKey key = costKeyOf(initialPosition, initialSegments);
+    const auto visit = [&](std::size_t index) {
+        if (early) {
+            return;
+        }
+        const std::int64_t arrival = flownLegs.arrivalTicksAt(static_cast<long long>(index));
+        if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
+            return;
+        }
+        const CostKey key = costKeyOf(initialPosition, initialSegments);
 
-            const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
-            long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
-            delay +=
-                static_cast<long long>(wholeSeconds(arrival)) - static_cast<long long>(wholeSeconds(plannedArrival));
-            if (delay < 0) {
-                early = true; // nothing for this itinerary, whatever rotations follow
-                return;
-            }
-            const double coefficient = delayCoefficients.at(key);
-            const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
-            const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
-            amounts.add(&CostReport::delayCost, delayAmount);
+        const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
+        long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
+        delay += static_cast<long long>(wholeSeconds(arrival)) - static_cast<long long>(wholeSeconds(plannedArrival));
+        if (delay < 0) {
+            early = true; // nothing for this itinerary, whatever rotations follow
+            return;
+        }
+        const double coefficient = delayCoefficients.at(key);
+        const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
+        const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
+        amounts.add(&CostReport::delayCost, delayAmount);
 
-            Diagnostic trace;
-            trace.kind = DiagnosticKind::DelayTrace;
-            trace.trace =
-                DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
-            sink.report(trace);
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
+        sink.report(trace);
 
-            // The flying time so far is summed exactly and taken in whole seconds after the sum, as
-            // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
-            int compensation15 = 0;
-            int compensation60 = 0;
-            WideInteger flyingTicks = 0;
-            for (std::size_t i = 0; i < initialSegments.size(); ++i) {
-                flyingTicks += initialLegs.legOf(initialSegments.flightNumber(i)).durationTicks;
-                if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
-                    compensation15 = kDelayCompensation15;
-                }
-                if (delay > kDelayLimit60) {
-                    compensation60 = kDelayCompensation60;
-                }
+        // The flying time so far is summed exactly and taken in whole seconds after the sum, as
+        // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
+        int compensation15 = 0;
+        int compensation60 = 0;
+        WideInteger flyingTicks = 0;
+        for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+            flyingTicks += initialLegs.durationTicksOf(initialSegments.flightNumber(i));
+            if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
+                compensation15 = kDelayCompensation15;
             }
-            const double compensationAmount =
-                static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
-            amounts.add(&CostReport::operatingDelayCost, compensationAmount);
-            if (share != nullptr) {
-                share->delay += delayAmount;
-                share->delayCompensation += compensationAmount;
-                share->delayMinutes = delay / 60;
+            if (delay > kDelayLimit60) {
+                compensation60 = kDelayCompensation60;
             }
-        });
+        }
+        const double compensationAmount =
+            static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
+        amounts.add(&CostReport::operatingDelayCost, compensationAmount);
+        if (share != nullptr) {
+            share->delay += delayAmount;
+            share->delayCompensation += compensationAmount;
+            share->delayMinutes = delay / 60;
+        }
+    };
+    const long long first = flownLegs.positionOf(last.getSegmentFlightNumber());
+    if (first < 0) {
+        return; // no rotation of that flight on any day
+    }
+    // The flight's first rotation mostly flies on that day: it is then the day's first, and the
+    // day's others follow it in the index's chain, with no lookup of the day.
+    const ListIndex<std::uint64_t>& byFlightDay = solutionRotationsByFlightDay();
+    if (flownLegs.at(first).day == static_cast<std::uint32_t>(last.getSegmentDate().day_number())) {
+        for (long long index = first; index >= 0 && !early;
+             index = byFlightDay.nextWithSameKey(static_cast<std::size_t>(index))) {
+            visit(static_cast<std::size_t>(index));
+        }
+    } else {
+        byFlightDay.forEach(datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), visit);
+    }
 }
 
 // Each solution segment below the best cabin of the whole initial itinerary, once the itinerary

@@ -39,8 +39,8 @@ const Rotation& firstCarrying(const std::vector<Rotation>& rotations, int number
 TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
     const time_duration hour(1, 0, 0);
     // Codes around the seven bytes that pack into a number, codes equal but for their length, a
-    // byte of zero, a repeated flight number (the first counts), times of fractions of a second
-    // and a negative duration.
+    // byte of zero, a repeated flight number (the first counts), times of fractions of a second,
+    // beyond 32 bits of seconds or not a time, and negative durations.
     const std::vector<Rotation> planned = {
         leg(1, "CDG", time_duration(9, 30, 0), hour),
         leg(2, "ABCDEFG", time_duration(10, 0, 0), hour),
@@ -50,6 +50,8 @@ TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
         leg(6, std::string("C\0G", 3), time_duration(13, 0, 0), hour),
         leg(1, "NCE", time_duration(20, 0, 0), hour),
         leg(7, "CD", time_duration(14, 0, 0), hour),
+        leg(10, "BIG", time_duration(600000, 0, 0), time_duration(-600000, 0, 0)),
+        leg(11, "NAT", time_duration(boost::posix_time::not_a_date_time), hour),
     };
     const std::vector<Rotation> flown = {
         leg(7, "CDG", time_duration(15, 0, 0), hour),
@@ -64,7 +66,7 @@ TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
     };
     const LegTable plannedLegs(planned);
     const LegTable flownLegs(flown);
-    const std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (const std::vector<Rotation>* list : {&planned, &flown}) {
         const LegTable& legs = list == &planned ? plannedLegs : flownLegs;
         for (int number : numbers) {
@@ -72,8 +74,8 @@ TEST(LegTable, AgreesWithTheRotationsOnEveryPairOfLegs) {
             const Rotation& expected = firstCarrying(*list, number);
             const long long position = legs.positionOf(number);
             EXPECT_EQ(&legs.rotationAt(position), &expected);
-            EXPECT_EQ(legs.at(position).arrivalTicks, expected.getRotationFlight().getArrTime().ticks());
-            EXPECT_EQ(legs.at(position).durationTicks, expected.getRotationFlight().getDuration().ticks());
+            EXPECT_EQ(legs.arrivalTicksAt(position), expected.getRotationFlight().getArrTime().ticks());
+            EXPECT_EQ(legs.durationTicksAt(position), expected.getRotationFlight().getDuration().ticks());
         }
     }
     for (int plannedNumber : numbers) {

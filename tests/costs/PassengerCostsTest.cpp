@@ -206,6 +206,19 @@ TEST_F(PassengerCosts, DuplicateMatchingSolutionRotationsAreEachBooked) {
     EXPECT_EQ(out, delayLines(120, 45, "0.5") + delayLines(120, 45, "0.5"));
     EXPECT_DOUBLE_EQ(Costs::delayCost, 5400.0);
 
+    // The same with rotations of the flight on another day before and between them.
+    for (const std::vector<Rotation>& withOtherDays :
+         {std::vector<Rotation>{leg(1, kMarch15, "A", "B", hm(12, 15)), leg(1, kMarch16, "A", "B", hm(20, 0)),
+                                leg(1, kMarch15, "A", "B", hm(12, 15))},
+          std::vector<Rotation>{leg(1, kMarch16, "A", "B", hm(20, 0)), leg(1, kMarch15, "A", "B", hm(12, 15)),
+                                leg(1, kMarch14, "A", "B", hm(20, 0)), leg(1, kMarch15, "A", "B", hm(12, 15))}}) {
+        Costs::delayCost = 0.0;
+        out =
+            stdoutOf([&] { Costs::CalculateDelayCost(solution, initialItineraries, withOtherDays, initialRotations); });
+        EXPECT_EQ(out, delayLines(120, 45, "0.5") + delayLines(120, 45, "0.5"));
+        EXPECT_DOUBLE_EQ(Costs::delayCost, 5400.0);
+    }
+
     // An on-time duplicate is skipped and the walk goes on.
     Costs::delayCost = 0.0;
     const std::vector<Rotation> onTimeThenLate = {leg(1, kMarch15, "A", "B", hm(11, 30)),
