@@ -18,6 +18,7 @@
 //                        other aircraft, so the line-wise reading rejects it first.
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -102,13 +103,14 @@ boost::posix_time::ptime departureMoment(const Rotation& rotation) {
     return boost::posix_time::ptime(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
 }
 
-// Orders rotations by departure exactly as this exchange sort does: for each position i, every
-// later position j whose departure is strictly earlier swaps with i.
-void sortByDeparture(std::vector<Rotation>& rotations) {
+// Orders items by their departure (`momentOf(item)`) exactly as this exchange sort does: for each
+// position i, every later position j whose departure is strictly earlier swaps with i.
+template <class Item, class MomentOf>
+void sortByDeparture(std::vector<Item>& rotations, const MomentOf& momentOf) {
     std::vector<boost::posix_time::ptime> moments;
     moments.reserve(rotations.size());
-    for (const Rotation& rotation : rotations) {
-        moments.push_back(departureMoment(rotation));
+    for (const Item& rotation : rotations) {
+        moments.push_back(momentOf(rotation));
     }
     if (std::is_sorted(moments.begin(), moments.end())) {
         return; // the exchange sort swaps nothing
@@ -124,7 +126,7 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
     }
     if (!tied) {
         // With distinct moments every correct sort gives the one ascending order.
-        std::vector<Rotation> sorted;
+        std::vector<Item> sorted;
         sorted.reserve(rotations.size());
         for (std::size_t i : order) {
             sorted.push_back(rotations[i]);
@@ -176,7 +178,7 @@ void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::ve
         std::vector<Rotation> rotations;
         rotations.reserve(count); // the aircraft keeps this very list
         rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(takeRow(index)); });
-        sortByDeparture(rotations);
+        sortByDeparture(rotations, departureMoment);
         if (lastOnly && rotations.size() > 1) {
             std::vector<Rotation> last;
             last.push_back(std::move(rotations.back()));
@@ -309,12 +311,12 @@ bool integerWord(std::string_view word) {
 
 } // namespace
 
-bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
-                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines, bool lastOnly) {
+bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Rotation>& rows, bool lastOnly) {
     // The word stream meets the same rows when each line before the marker is one row of exactly
     // eight words whose two numbers are read whole, and the marker's line begins with the word "#".
-    std::vector<int> rowLines;
+    rowsByAircraft.reset();
+    lastRows.clear();
+    rowLines.clear();
     rowLines.reserve(rows.size());
     LineReader reader(contents);
     std::string_view line;
@@ -341,26 +343,86 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
             words[count++] = line.substr(begin, at - begin);
         }
         if (count != 8 || !integerWord(words[0]) || !integerWord(words[5])) {
+            rowLines = std::vector<int>();
             return false;
         }
         rowLines.push_back(reader.lineNumber());
     }
     if (rowLines.size() != rows.size()) {
+        rowLines = std::vector<int>();
         return false;
     }
 
+    rowsByAircraft.emplace(rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
+    lastOfEach = lastOnly;
+    if (!lastOnly) {
+        return true; // each aircraft's rows are put in order as it takes them
+    }
+    // Each aircraft number's last row in departure order, by the first row with the number.
+    std::vector<bool> grouped(rows.size(), false);
+    std::vector<std::uint32_t> group;
+    for (std::size_t head = 0; head < rows.size(); ++head) {
+        if (grouped[head]) {
+            continue;
+        }
+        group.clear();
+        rowsByAircraft->forEach(rows[head].getAircraftNumber(), [&](std::size_t index) {
+            grouped[index] = true;
+            group.push_back(static_cast<std::uint32_t>(index));
+        });
+        sortByDeparture(group, [&rows](std::uint32_t index) { return departureMoment(rows[index]); });
+        lastRows.emplace_back(static_cast<std::uint32_t>(head), group.back()); // in the order of the first rows
+    }
+    return true;
+}
+
+void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vector<Aircraft>& aircraftList,
+                                   std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) const {
     // As readSolutionAssignment takes them, each row without its aircraft.
     const auto taken = [&rows](std::size_t index) {
         const Rotation& row = rows[index];
         return Rotation(row.getRotationFlightNumber(), row.getRotationDate(), row.getRotationFlight());
     };
-    const ListIndex<std::string_view> rowsByAircraft(
-        rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
-    assignToAircraft(rowsByAircraft, aircraftList, lastOnly, taken);
-    rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
+        Aircraft& aircraft = aircraftList[i];
+        const long long first = aircraftByNumber.first(aircraft.getNumber());
+        if (first >= 0 && static_cast<std::size_t>(first) < i) {
+            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
+            aircraft.setRotationList(std::move(same));
+            continue;
+        }
+        const long long head = rowsByAircraft->first(aircraft.getNumber());
+        std::vector<Rotation> rotations;
+        if (head >= 0 && lastOfEach) {
+            rotations.reserve(1); // the aircraft keeps this very list
+            const auto last = std::lower_bound(lastRows.begin(), lastRows.end(),
+                                               std::make_pair(static_cast<std::uint32_t>(head), std::uint32_t(0)));
+            rotations.push_back(taken(last->second));
+        } else if (head >= 0) {
+            std::size_t count = 0;
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
+            rotations.reserve(count); // the aircraft keeps this very list
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
+            sortByDeparture(rotations, departureMoment);
+        }
+        aircraft.setRotationList(std::move(rotations));
+    }
+    rowsByAircraft->forEach("cancelled", [&](std::size_t index) {
         cancelled.push_back(taken(index));
         noteLine(cancelledLines, rowLines[index]);
     });
+}
+
+bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines, bool lastOnly) {
+    SolutionRowAssignment assignment;
+    if (!assignment.plan(contents, rows, lastOnly)) {
+        return false;
+    }
+    assignment.assign(rows, aircraftList, cancelled, cancelledLines);
     return true;
 }
 
