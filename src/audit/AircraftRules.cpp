@@ -63,7 +63,7 @@ private:
         const Moment departure = context.departureOf(row);
         const Moment landing = context.arrivalOf(previousRow);
         const int line = context.rowLine(row);
-        const bool continuous = origin == landedAt;
+        const bool continuous = context.originOf(row) == context.destinationOf(previousRow);
         if (!continuous) {
             context.report(Rule::AircraftContinuity, InputFile::SolutionRotations, line,
                            flightKeys(rotation).withAirport(origin),
@@ -110,7 +110,7 @@ private:
     AuditContext& context;
     const std::vector<Rotation>& rows;
     const Aircraft& aircraft;
-    const std::vector<std::size_t>& legs;
+    const std::vector<std::uint32_t>& legs;
     const long long range;
     const long long turnRound;
     const long long transit;
@@ -230,7 +230,7 @@ private:
     AuditContext& context;
     const std::vector<Rotation>& rows;
     const Aircraft& aircraft;
-    const std::vector<std::size_t>& legs;
+    const std::vector<std::uint32_t>& legs;
     const std::string& airport;
     const int aircraftLine;
     Moment start = 0;

@@ -137,21 +137,26 @@ std::vector<bool> cancelledRows(const std::vector<Rotation>& rows) {
     return cancelled;
 }
 
-std::vector<Moment> momentsOf(const std::vector<Rotation>& rows, bool departure) {
-    std::vector<Moment> moments(rows.size());
+// The moments of the rows; their airports are numbered later.
+template <class Facts>
+std::vector<Facts> momentsOf(const std::vector<Rotation>& rows) {
+    std::vector<Facts> facts(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const Flight& flight = rows[row].getRotationFlight();
-        moments[row] = momentOf(rows[row].getRotationDate(), departure ? flight.getDepTime() : flight.getArrTime());
+        facts[row].departure = momentOf(rows[row].getRotationDate(), flight.getDepTime());
+        if constexpr (std::is_same_v<Facts, AuditContext::RowFacts>) {
+            facts[row].arrival = momentOf(rows[row].getRotationDate(), flight.getArrTime());
+        }
     }
-    return moments;
+    return facts;
 }
 
-std::vector<std::size_t> flownRowsOf(const std::vector<bool>& cancelled) {
-    std::vector<std::size_t> flown;
+std::vector<std::uint32_t> flownRowsOf(const std::vector<bool>& cancelled) {
+    std::vector<std::uint32_t> flown;
     flown.reserve(cancelled.size());
     for (std::size_t row = 0; row < cancelled.size(); ++row) {
         if (!cancelled[row]) {
-            flown.push_back(row);
+            flown.push_back(static_cast<std::uint32_t>(row));
         }
     }
     return flown;
@@ -193,9 +198,9 @@ const AircraftPositionsMap kNoPositions;
 AuditContext::AuditContext(const Instance& instance, const AuditOptions& options,
                            const std::vector<InputFile>& unopened, Judged judged)
     : instance(instance), options(options), judged(judged), cancelledRow(cancelledRows(solutionRotations())),
-      departures(momentsOf(solutionRotations(), true)), arrivals(momentsOf(solutionRotations(), false)),
+      rowFacts(momentsOf<RowFacts>(solutionRotations())),
       flownRows(flownRowsOf(cancelledRow)),
-      flownByFlight(flownRows, [&](std::size_t row) { return keyOf(solutionRotations()[row]); }),
+      flownByFlight(flownRows, [&](std::uint32_t row) { return keyOf(solutionRotations()[row]); }),
       aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
@@ -209,23 +214,36 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
     for (const std::size_t row : flownRows) {
         const std::size_t aircraft = aircraftIndex(rows[row].getAircraftNumber());
         if (aircraft != kNotFound) {
-            legs[aircraft].push_back(row);
+            legs[aircraft].push_back(static_cast<std::uint32_t>(row));
         }
     }
-    for (std::vector<std::size_t>& flown : legs) {
+    for (std::vector<std::uint32_t>& flown : legs) {
         std::stable_sort(flown.begin(), flown.end(),
-                         [this](std::size_t a, std::size_t b) { return departures[a] < departures[b]; });
+                         [this](std::size_t a, std::size_t b) { return rowFacts[a].departure < rowFacts[b].departure; });
     }
 
-    for (const std::size_t row : flownRows) {
-        const Flight& flight = rows[row].getRotationFlight();
-        rowAirports.try_emplace(flight.getOrigin(), false);
-        rowAirports.try_emplace(flight.getDestination(), false);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rowFacts[row].origin = airportIds.idOf(rows[row].getRotationFlight().getOrigin());
+        rowFacts[row].destination = airportIds.idOf(rows[row].getRotationFlight().getDestination());
     }
+    if (judged == Judged::Plan) {
+        plannedFacts.reserve(rowFacts.size());
+        for (const RowFacts& row : rowFacts) {
+            plannedFacts.push_back(PlannedFacts{row.departure, row.origin, row.destination});
+        }
+    } else {
+        const std::vector<Rotation>& planned = instance.initialRotations;
+        plannedFacts = momentsOf<PlannedFacts>(planned);
+        for (std::size_t index = 0; index < planned.size(); ++index) {
+            plannedFacts[index].origin = airportIds.idOf(planned[index].getRotationFlight().getOrigin());
+            plannedFacts[index].destination = airportIds.idOf(planned[index].getRotationFlight().getDestination());
+        }
+    }
+    knownAirports.assign(airportIds.size(), false);
     for (const Airport& airport : instance.airports) {
-        const auto named = rowAirports.find(airport.getIataCode());
-        if (named != rowAirports.end()) {
-            named->second = true;
+        const std::uint32_t named = airportIds.find(airport.getIataCode());
+        if (named != CodeIds::kNone) {
+            knownAirports[named] = true;
         }
     }
 

@@ -34,6 +34,8 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "domain/DatedFlightKey.h"
+#include "audit/CodeIds.h"
+#include "audit/DatedFlightIndex.h"
 #include "audit/Finding.h"
 #include "text/InputFiles.h"
 #include "evaluate/Instance.h"
@@ -134,10 +136,24 @@ public:
     // Line of record `index` of a collection; 0 when the reader recorded none.
     static int lineAt(const std::vector<int>& lines, std::size_t index);
 
+    // What the rules read of a judged row, and of a planned rotation, side by side: one cache line
+    // where a row is looked up at random (a segment's, a booking's).
+    struct RowFacts {
+        Moment departure;
+        Moment arrival;
+        std::uint32_t origin; // CodeIds numbers
+        std::uint32_t destination;
+    };
+    struct PlannedFacts {
+        Moment departure;
+        std::uint32_t origin;
+        std::uint32_t destination;
+    };
+
     // Rows of sol_rotations.csv (line-wise reading), by index.
     bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
-    Moment departureOf(std::size_t row) const { return departures[row]; }
-    Moment arrivalOf(std::size_t row) const { return arrivals[row]; }
+    Moment departureOf(std::size_t row) const { return rowFacts[row].departure; }
+    Moment arrivalOf(std::size_t row) const { return rowFacts[row].arrival; }
     int rowLine(std::size_t row) const { return lineAt(solutionRotationLines(), row); }
     // The first flown row of a dated flight, or kNotFound.
     std::size_t flownRow(DatedFlight flight) const;
@@ -147,15 +163,25 @@ public:
 
     // The first aircraft of aircraft.csv with this number, or kNotFound.
     std::size_t aircraftIndex(std::string_view number) const;
+    // aircraftIndex() of a flown row's aircraft; kNotFound for a cancelled row.
+    std::size_t aircraftOf(std::size_t row) const {
+        return isCancelled(row) ? kNotFound : aircraftIndex(solutionRotations()[row].getAircraftNumber());
+    }
     // The flown rows of an aircraft (as aircraftIndex gives it), in departure order; ties keep
     // the file's order.
-    const std::vector<std::size_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
+    const std::vector<std::uint32_t>& legsOf(std::size_t aircraft) const { return legs[aircraft]; }
 
+    // The airports of the judged rows and of the planned rotations as numbers (CodeIds): equal
+    // codes, equal numbers.
+    std::uint32_t originOf(std::size_t row) const { return rowFacts[row].origin; }
+    std::uint32_t destinationOf(std::size_t row) const { return rowFacts[row].destination; }
+    std::uint32_t plannedOriginOf(std::size_t planned) const { return plannedFacts[planned].origin; }
+    std::uint32_t plannedDestinationOf(std::size_t planned) const { return plannedFacts[planned].destination; }
+    Moment plannedDepartureOf(std::size_t planned) const { return plannedFacts[planned].departure; }
+    // The number of another code, CodeIds::kNone when no row or planned rotation names it.
+    std::uint32_t airportId(std::string_view code) const { return airportIds.find(code); }
     // Whether airports.csv lists an airport that a judged row names.
-    bool knownAirport(const std::string& code) const {
-        const auto found = rowAirports.find(code);
-        return found != rowAirports.end() && found->second;
-    }
+    bool knownAirport(std::uint32_t airport) const { return knownAirports[airport]; }
     // The first flight of flights.csv with this number, or kNotFound.
     std::size_t scheduledFlight(int flightNumber) const;
     // The first planned rotation (rotations.csv) of a dated flight, or kNotFound.
@@ -195,23 +221,30 @@ public:
     void resolveInheritance(const Subjects* planned);
     // Keeps each finding's subject in `into`, and neither the finding nor its count.
     void collectSubjects(Subjects* into) { subjects = into; }
+    // Whether a finding's message and amounts are read at all: a rule that reports thousands may
+    // leave them empty when only the subjects are kept.
+    bool keepsTexts() const { return subjects == nullptr; }
 
 private:
     // In this order: the indexes are built from the lists above them.
     std::vector<bool> cancelledRow;
-    std::vector<Moment> departures;
-    std::vector<Moment> arrivals;
-    std::vector<std::size_t> flownRows; // rows that name an aircraft, in file order
-    ListIndex<DatedFlight> flownByFlight;
+    std::vector<RowFacts> rowFacts;
+    // Row numbers as 32 bits, as ListIndex keeps positions: a million repeated rows are held in
+    // several of these lists.
+    std::vector<std::uint32_t> flownRows; // rows that name an aircraft, in file order
+    DatedFlightIndex flownByFlight;
     ListIndex<std::string_view> aircraftByNumber;
     ListIndex<int> scheduleByNumber;
-    ListIndex<DatedFlight> plannedByFlight;
-    std::vector<std::vector<std::size_t>> legs;
+    DatedFlightIndex plannedByFlight;
+    std::vector<std::vector<std::uint32_t>> legs;
     std::vector<std::size_t> rowOfSegment; // filled by segmentRows() on first use
     bool segmentRowsFound = false;
-    // The airports the judged rows name, each listed in airports.csv or not: these few codes looked up
-    // in the file's list once cost less than a set of every code it lists (a million, on odd input).
-    std::unordered_map<std::string_view, bool> rowAirports;
+    // The airports the judged rows and the planned rotations name, each listed in airports.csv or
+    // not: these few codes looked up in the file's list once cost less than a set of every code it
+    // lists (a million, on odd input).
+    CodeIds airportIds;
+    std::vector<PlannedFacts> plannedFacts; // of rotations.csv's rows
+    std::vector<bool> knownAirports;
     std::vector<InputFile> unopened;
     std::array<bool, kRuleCount> ignored{};
     // Each rule's latest texts, which its next finding shares when it says the same.

@@ -25,13 +25,21 @@ struct PlannedSegment {
         }
         return scheduled != kNotFound ? &context.instance.flights[scheduled] : nullptr;
     }
+    bool known() const { return planned != kNotFound || scheduled != kNotFound; }
+    // The airports as numbers (AuditContext::airportId) without reaching into the flight; known() only.
+    std::uint32_t origin() const {
+        return planned != kNotFound ? context.plannedOriginOf(planned) : context.airportId(flight()->getOrigin());
+    }
+    std::uint32_t destination() const {
+        return planned != kNotFound ? context.plannedDestinationOf(planned)
+                                    : context.airportId(flight()->getDestination());
+    }
 
     // When its passengers are at the airport: the planned departure, else the schedule's on the
     // segment's date. -1 when neither knows it.
     Moment departure() const {
         if (planned != kNotFound) {
-            const Rotation& rotation = context.instance.initialRotations[planned];
-            return momentOf(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
+            return context.plannedDepartureOf(planned);
         }
         return scheduled != kNotFound
                    ? momentOf(segment.getSegmentDate(), context.instance.flights[scheduled].getDepTime())
@@ -126,15 +134,17 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
             continue;
         }
         if (previousRow != kNotFound) {
-            const std::string& landedAt = rows[previousRow].getRotationFlight().getDestination();
-            const std::string& leavesFrom = rows[row].getRotationFlight().getOrigin();
-            if (leavesFrom != landedAt) {
+            const auto landedAt = [&]() -> const std::string& {
+                return rows[previousRow].getRotationFlight().getDestination();
+            };
+            if (context.originOf(row) != context.destinationOf(previousRow)) {
+                const std::string& leavesFrom = rows[row].getRotationFlight().getOrigin();
                 context.report(Rule::ItineraryChain, InputFile::SolutionItineraries, line,
                                segmentKeys(itinerary, segment).withAirport(leavesFrom),
                                joined({"itinerary ", itinerary.getItineraryNumber(), ": ", segmentLabel(segment),
                                        " leaves from ", leavesFrom, " but ", segmentLabel(*previous), " lands at ",
-                                       landedAt}),
-                               leavesFrom, landedAt);
+                                       landedAt()}),
+                               leavesFrom, landedAt());
             } else {
                 const long long connection = context.departureOf(row) - context.arrivalOf(previousRow);
                 const bool tooShort = connection < minimum;
@@ -143,7 +153,7 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                     std::string observed = formatDuration(connection);
                     std::string limit = formatDuration(tooShort ? minimum : maximum);
                     std::string message = joined(
-                        {"itinerary ", itinerary.getItineraryNumber(), " connects at ", landedAt, " in ", observed,
+                        {"itinerary ", itinerary.getItineraryNumber(), " connects at ", landedAt(), " in ", observed,
                          " (", segmentLabel(*previous), " lands ",
                          formatMomentBeside(landing, momentOf(previous->getSegmentDate(), {})), ", flight ",
                          segment.getSegmentFlightNumber(), " departs ",
@@ -151,7 +161,7 @@ void checkLegs(AuditContext& context, const Itinerary& itinerary, const std::vec
                          tooShort ? "minimum" : "maximum", " is ", limit});
                     context.report(tooShort ? Rule::ItineraryMinConnection : Rule::ItineraryMaxConnection,
                                    InputFile::SolutionItineraries, line,
-                                   segmentKeys(itinerary, segment).withAirport(landedAt), std::move(message),
+                                   segmentKeys(itinerary, segment).withAirport(landedAt()), std::move(message),
                                    std::move(observed), std::move(limit));
                 }
             }
@@ -172,10 +182,9 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
     const std::vector<Rotation>& rows = context.solutionRotations();
 
     const PlannedSegment bookedStart(context, booked.front());
-    const Flight* bookedFirst = bookedStart.flight();
     const std::size_t firstRow = flying.front();
-    if (bookedFirst != nullptr && firstRow != kNotFound &&
-        rows[firstRow].getRotationFlight().getOrigin() != bookedFirst->getOrigin()) {
+    if (bookedStart.known() && firstRow != kNotFound && context.originOf(firstRow) != bookedStart.origin()) {
+        const Flight* bookedFirst = bookedStart.flight();
         const std::string& origin = rows[firstRow].getRotationFlight().getOrigin();
         context.report(Rule::ItineraryOrigin, InputFile::SolutionItineraries, line,
                        segmentKeys(solution, travelled.front()).withAirport(origin),
@@ -198,10 +207,10 @@ void checkEnds(AuditContext& context, const PricedEnds& priced, const Itinerary&
                        formatMoment(context.departureOf(firstRow)), formatMoment(bookedFrom));
     }
 
-    const Flight* bookedLast = PlannedSegment(context, booked.back()).flight();
+    const PlannedSegment bookedEnd(context, booked.back());
     const std::size_t lastRow = flying.back();
-    if (bookedLast != nullptr && lastRow != kNotFound &&
-        rows[lastRow].getRotationFlight().getDestination() != bookedLast->getDestination()) {
+    if (bookedEnd.known() && lastRow != kNotFound && context.destinationOf(lastRow) != bookedEnd.destination()) {
+        const Flight* bookedLast = bookedEnd.flight();
         const std::string& destination = rows[lastRow].getRotationFlight().getDestination();
         context.report(Rule::ItineraryDestination, InputFile::SolutionItineraries, line,
                        segmentKeys(solution, travelled.back()).withAirport(destination),

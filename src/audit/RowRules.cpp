@@ -36,7 +36,7 @@ private:
         }
         return kept;
     }
-    static std::size_t recordOf(const std::vector<std::size_t>& records, const ListIndex<DatedFlight>& index,
+    static std::size_t recordOf(const std::vector<std::size_t>& records, const DatedFlightIndex& index,
                                 DatedFlight key) {
         const long long position = index.first(key);
         return position < 0 ? kNotFound : records[static_cast<std::size_t>(position)];
@@ -44,8 +44,8 @@ private:
 
     std::vector<std::size_t> cancellations; // records of alt_flights.csv, in file order
     std::vector<std::size_t> delays;
-    ListIndex<DatedFlight> cancellationByFlight;
-    ListIndex<DatedFlight> delayByFlight;
+    DatedFlightIndex cancellationByFlight;
+    DatedFlightIndex delayByFlight;
 };
 
 bool outsideWindow(const AuditContext& context, Moment departure) {
@@ -74,7 +74,7 @@ struct RowRules {
     const Instance& instance;
     const std::vector<Rotation>& rows;
     const Disruptions disruptions;
-    const ListIndex<DatedFlight> firstRow;
+    const DatedFlightIndex firstRow;
     const ListIndex<int> firstByNumber; // the row the costs take for every row of a flight number
     std::vector<int> rowCount; // rows so far of the dated flight whose first row this is
 
@@ -99,7 +99,7 @@ struct RowRules {
         const Rotation& rotation = rows[row];
         const Flight& flight = rotation.getRotationFlight();
         const int line = context.rowLine(row);
-        if (context.opened(InputFile::Aircraft) && context.aircraftIndex(rotation.getAircraftNumber()) == kNotFound) {
+        if (context.opened(InputFile::Aircraft) && context.aircraftOf(row) == kNotFound) {
             context.report(Rule::AircraftUnknown, InputFile::SolutionRotations, line, flightKeys(rotation),
                            flightLabel(rotation) + " is flown by " + rotation.getAircraftNumber() +
                                ", which aircraft.csv lacks",
@@ -108,14 +108,17 @@ struct RowRules {
         if (!context.opened(InputFile::Airports)) {
             return;
         }
-        for (const std::string* airport : {&flight.getOrigin(), &flight.getDestination()}) {
-            if (!context.knownAirport(*airport)) {
+        const bool known[] = {context.knownAirport(context.originOf(row)),
+                              context.knownAirport(context.destinationOf(row))};
+        const std::string* airports[] = {&flight.getOrigin(), &flight.getDestination()};
+        for (std::size_t end = 0; end < 2; ++end) {
+            if (!known[end]) {
+                const std::string& airport = *airports[end];
                 context.report(Rule::AirportUnknown, InputFile::SolutionRotations, line,
-                               flightKeys(rotation).withAirport(*airport),
-                               flightLabel(rotation) +
-                                   (airport == &flight.getOrigin() ? " leaves from " : " lands at ") + *airport +
+                               flightKeys(rotation).withAirport(airport),
+                               flightLabel(rotation) + (end == 0 ? " leaves from " : " lands at ") + airport +
                                    ", which airports.csv lacks",
-                               *airport);
+                               airport);
             }
         }
     }

@@ -96,8 +96,7 @@ void checkSeats(AuditContext& context) {
         }
         const Rotation& rotation = rows[row];
         const Load& load = loads[loadOfRow[row]];
-        const std::size_t aircraftIndex =
-            context.isCancelled(row) ? kNotFound : context.aircraftIndex(rotation.getAircraftNumber());
+        const std::size_t aircraftIndex = context.aircraftOf(row);
         if (aircraftIndex == kNotFound) {
             continue; // unloaded, cancelled, or flown by an unknown aircraft
         }
@@ -106,6 +105,11 @@ void checkSeats(AuditContext& context) {
             const long long passengers = load.passengers[cabin];
             const int seats = seatsIn(aircraft, static_cast<int>(cabin));
             if (load.itineraries[cabin] == 0 || passengers <= seats) {
+                continue;
+            }
+            if (!context.keepsTexts()) {
+                context.report(Rule::SeatsCapacity, InputFile::SolutionRotations, context.rowLine(row),
+                               flightKeys(rotation).withCabin(kCabins[cabin]), std::string());
                 continue;
             }
             context.report(Rule::SeatsCapacity, InputFile::SolutionRotations, context.rowLine(row),
