@@ -238,6 +238,7 @@ void auditAndExit(const Command& command, PageFile* page) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     installProgramGuards("audit");
+    readInputFilesMapped(EXIT_AUDIT_BAD_INPUT);
     CLI::App app{"Audits a solution of the airline disruption-recovery problem: every feasibility rule it\n"
                  "breaks, with file, line and amounts, then the checker's costs and a verdict.",
                  "audit"};

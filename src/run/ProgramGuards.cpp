@@ -25,6 +25,9 @@ int mappedInputLostStatus = EXIT_PROGRAM_FAILURE;
 
 // A mapped input file's page that the file no longer holds was read. Nothing is allocated here.
 void onMappedInputLost(int) {
+    if (removedOnFailure != nullptr) {
+        ::unlink(removedOnFailure);
+    }
     const ssize_t name = ::write(STDERR_FILENO, programName, std::strlen(programName));
     static const char kRest[] = ": an input file was cut short while it was read\n";
     const ssize_t rest = ::write(STDERR_FILENO, kRest, sizeof kRest - 1);

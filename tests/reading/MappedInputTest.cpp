@@ -68,4 +68,26 @@ TEST(MappedInputDeathTest, FileCutShortWhileMappedEndsTheProgramWithAMessage) {
     fs::remove(file);
 }
 
+// A page being written when that happens is taken away, as on any other failure.
+TEST(MappedInputDeathTest, FileCutShortWhileMappedTakesAwayThePendingPage) {
+    const fs::path file = writeTemporary("cut-short-page", std::string(1 << 16, 'x'));
+    const fs::path page = writeTemporary("pending-page", "<html>");
+    EXPECT_EXIT(
+        {
+            readInputFilesMapped(2);
+            removeOnFailure(page.c_str());
+            InputText text;
+            if (!loadInputFile(file.string(), text) || ::truncate(file.c_str(), 0) != 0) {
+                std::_Exit(3);
+            }
+            volatile char last = text.view().back();
+            static_cast<void>(last);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(2), "an input file was cut short while it was read");
+    EXPECT_FALSE(fs::exists(page));
+    fs::remove(file);
+    fs::remove(page);
+}
+
 } // namespace
