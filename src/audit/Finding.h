@@ -119,6 +119,9 @@ struct AuditOptions {
     // Each itinerary's, flight's and airport's share of the costs, which the JSON, the page and
     // compare read; the text report does not, and a million itineraries' shares are 72 MB.
     bool costShares = true;
+    // auditSolution: each aircraft's whole list of solution rotations, which only the page reads;
+    // without it each keeps its last (where it ends), as the rules read sol_rotations.csv's rows.
+    bool rotationLists = true;
 };
 
 struct AuditResult {

@@ -168,13 +168,26 @@ InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionS
     return InputSource(instance.location.pathOf(file));
 }
 
-// Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
+// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
+bool isAssignmentStep(std::size_t step) {
+    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
+           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
+}
+
+// Reads the steps [from, to) in order; each step whose file cannot be opened notes it. With
+// `lastRotationOnly`, the assignment keeps each aircraft's last rotation only.
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
-               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr) {
+               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr,
+               bool lastRotationOnly = false) {
     for (std::size_t step = from; step < to; ++step) {
         const ReadStep& read = kReadingOrder[step];
         const InputSource source = sourceOf(instance, step, given);
-        if (!read.read(instance, source, sink, lines)) {
+        const bool opened = lastRotationOnly && isAssignmentStep(step)
+                                ? assignSolutionRowsOrRead(source, sink, instance.solutionRotations,
+                                                           instance.aircraftList, instance.cancelledRotations,
+                                                           linesOf(lines, &RecordLines::cancelledRotations), true)
+                                : read.read(instance, source, sink, lines);
+        if (!opened) {
             noteUnopened(unopened, read.file);
         } else if (read.noRecord != nullptr && read.noRecord(instance)) {
             warnNoRecord(sink, source.path, read.file);
@@ -268,9 +281,10 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
         return unopened;
     });
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
-    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+    Stretch rest(Stretch::Where::Here, [&instance, lines, &options](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines, nullptr,
+                  options.lastRotationOnly);
         return unopened;
     });
     for (Stretch* stretch : {&itineraries, &rest}) {
@@ -474,12 +488,6 @@ private:
     FileBytes itinerariesBytes;
     FileBytes rotationsBytes;
 };
-
-// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
-bool isAssignmentStep(std::size_t step) {
-    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
-           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
-}
 
 // The assignment taken from the rows the line-wise reading has just given, when its text is loaded
 // and of the form that allows it; false when the step must read the text itself. Either way says

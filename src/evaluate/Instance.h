@@ -79,6 +79,10 @@ struct LoadOptions {
     // once rotations.csv is read, and of each aircraft's rotations only the last (where it ends);
     // `Instance::initialItineraries` and `Instance::flights` stay empty.
     bool reportOnly = false;
+    // loadInstance(location): each aircraft keeps of its solution rotations only the last (where it
+    // ends), for a program that reads the rotations as sol_rotations.csv's rows; a million rows of
+    // one aircraft are then not held twice.
+    bool lastRotationOnly = false;
 };
 
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending

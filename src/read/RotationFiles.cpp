@@ -18,6 +18,7 @@
 //                        other aircraft, so the line-wise reading rejects it first.
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -102,20 +103,13 @@ boost::posix_time::ptime departureMoment(const Rotation& rotation) {
     return boost::posix_time::ptime(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
 }
 
-// Orders rotations by departure exactly as this exchange sort does: for each position i, every
-// later position j whose departure is strictly earlier swaps with i.
-void sortByDeparture(std::vector<Rotation>& rotations) {
-    std::vector<boost::posix_time::ptime> moments;
-    moments.reserve(rotations.size());
-    for (const Rotation& rotation : rotations) {
-        moments.push_back(departureMoment(rotation));
-    }
+// The order (positions into `moments`) this exchange sort gives: for each position i, every later
+// position j whose departure is strictly earlier swaps with i.
+std::vector<std::size_t> departureOrder(std::vector<boost::posix_time::ptime> moments) {
+    std::vector<std::size_t> order(moments.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
     if (std::is_sorted(moments.begin(), moments.end())) {
-        return; // the exchange sort swaps nothing
-    }
-    std::vector<std::size_t> order(rotations.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
+        return order; // the exchange sort swaps nothing
     }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return moments[a] < moments[b]; });
     bool tied = false;
@@ -123,18 +117,12 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
         tied = moments[order[i - 1]] == moments[order[i]];
     }
     if (!tied) {
-        // With distinct moments every correct sort gives the one ascending order.
-        std::vector<Rotation> sorted;
-        sorted.reserve(rotations.size());
-        for (std::size_t i : order) {
-            sorted.push_back(rotations[i]);
-        }
-        rotations.swap(sorted);
-        return;
+        return order; // with distinct moments every correct sort gives the one ascending order
     }
     // Ties: equal moments end in the order only the exchange sort itself gives.
-    if (std::none_of(moments.begin(), moments.end(), [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
-        std::vector<std::size_t>().swap(order); // held no longer than the scan held it
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    if (std::none_of(moments.begin(), moments.end(),
+                     [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
         const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
         std::vector<long long> keys;
         keys.reserve(moments.size());
@@ -142,15 +130,44 @@ void sortByDeparture(std::vector<Rotation>& rotations) {
             keys.push_back(static_cast<long long>((moment - epoch).ticks()));
         }
         std::vector<boost::posix_time::ptime>().swap(moments);
-        exchangeSort(std::move(keys), [&rotations](std::size_t i, std::size_t j) { std::swap(rotations[i], rotations[j]); });
-        return;
+        exchangeSort(std::move(keys), [&order](std::size_t i, std::size_t j) { std::swap(order[i], order[j]); });
+        return order;
     }
-    for (std::size_t i = 0; i < rotations.size(); ++i) {
-        for (std::size_t j = i + 1; j < rotations.size(); ++j) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size(); ++j) {
             if (moments[j] < moments[i]) {
-                std::swap(rotations[i], rotations[j]);
+                std::swap(order[i], order[j]);
                 std::swap(moments[i], moments[j]);
             }
+        }
+    }
+    return order;
+}
+
+// Orders rotations by departure exactly as the exchange sort does, each moved once: a list of a
+// million rotations is not held twice.
+void sortByDeparture(std::vector<Rotation>& rotations) {
+    std::vector<boost::posix_time::ptime> moments;
+    moments.reserve(rotations.size());
+    for (const Rotation& rotation : rotations) {
+        moments.push_back(departureMoment(rotation));
+    }
+    std::vector<std::size_t> order = departureOrder(std::move(moments));
+    // Position k takes the rotation at order[k]: each cycle of the permutation in turn.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        Rotation held = std::move(rotations[start]);
+        for (std::size_t at = start;;) {
+            const std::size_t from = order[at];
+            order[at] = at;
+            if (from == start) {
+                rotations[at] = std::move(held);
+                break;
+            }
+            rotations[at] = std::move(rotations[from]);
+            at = from;
         }
     }
 }
@@ -174,13 +191,25 @@ void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::ve
         std::size_t count = 0;
         rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
         std::vector<Rotation> rotations;
-        rotations.reserve(count); // the aircraft keeps this very list
-        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(takeRow(index)); });
-        sortByDeparture(rotations);
-        if (lastOnly && rotations.size() > 1) {
-            std::vector<Rotation> last;
-            last.push_back(std::move(rotations.back()));
-            rotations.swap(last);
+        if (lastOnly) {
+            // Every row is taken (converted, as it may fail) in the list's order, but only its
+            // departure kept: the list is never built, and the last in departure order taken again.
+            std::vector<std::size_t> indexes;
+            std::vector<boost::posix_time::ptime> moments;
+            indexes.reserve(count);
+            moments.reserve(count);
+            rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) {
+                indexes.push_back(index);
+                moments.push_back(departureMoment(takeRow(index)));
+            });
+            if (!indexes.empty()) {
+                rotations.push_back(takeRow(indexes[departureOrder(std::move(moments)).back()]));
+            }
+        } else {
+            rotations.reserve(count); // the aircraft keeps this very list
+            rowsByAircraft.forEach(aircraft.getNumber(),
+                                   [&](std::size_t index) { rotations.push_back(takeRow(index)); });
+            sortByDeparture(rotations);
         }
         aircraft.setRotationList(std::move(rotations));
     }
@@ -366,15 +395,15 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
 
 bool assignSolutionRowsOrRead(const InputSource& source, DiagnosticSink& sink, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines) {
+                              std::vector<int>* cancelledLines, bool lastOnly) {
     {
         InputText contents;
         if (loadInput(source, contents, nullptr) &&
-            assignSolutionRowsAsRead(contents.view(), rows, aircraftList, cancelled, cancelledLines)) {
+            assignSolutionRowsAsRead(contents.view(), rows, aircraftList, cancelled, cancelledLines, lastOnly)) {
             return true;
         }
     } // the text let go before the reading loads it again
-    return readSolutionAssignment(source, sink, aircraftList, cancelled, cancelledLines);
+    return readSolutionAssignment(source, sink, aircraftList, cancelled, cancelledLines, lastOnly);
 }
 
 } // namespace ZORLAN
