@@ -129,7 +129,7 @@ struct AuditResult {
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule, listed or not
     std::array<std::size_t, kRuleCount> unlistedPerRule{}; // of those, the ones past maxFindings
     CostReport costs;
-    std::vector<ItineraryCost> itineraries; // each solution itinerary's share of the passenger lines
+    ItineraryShares itineraries;            // each solution itinerary's share of the passenger lines
     std::vector<FlightCost> flights;        // each priced dated flight's share of the operating lines
     std::vector<AirportPenalty> airports;   // each penalised airport's share of the location penalty
     std::array<std::size_t, kRuleCount> inheritedPerRule{};

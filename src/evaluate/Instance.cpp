@@ -631,8 +631,47 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     return evaluateCosts(instance, sink, perItinerary, usualSplit(instance));
 }
 
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares) {
-    return evaluateCosts(instance, sink, &shares.itineraries, usualSplit(instance), &shares.flights, &shares.airports);
+namespace {
+
+// Each solution itinerary's share: in a list of values, or kept compactly as it is priced.
+void prepareShares(std::vector<ItineraryCost>& shares, std::size_t count) { shares.assign(count, ItineraryCost()); }
+void prepareShares(ItineraryShares& shares, std::size_t count) {
+    shares = ItineraryShares();
+    shares.reserve(count);
+}
+
+void bookShares(PassengerPass& pass, const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                std::vector<ItineraryCost>* shares) {
+    pass.bookRange(solutions, begin, end, shares);
+}
+
+// As bookRange books them, each share kept compactly once priced.
+void bookShares(PassengerPass& pass, const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                ItineraryShares* shares) {
+    if (shares == nullptr) {
+        pass.bookRange(solutions, begin, end, nullptr);
+        return;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        ItineraryCost share;
+        share.itinerary = solutions[i].getItineraryNumber();
+        share.passengers = solutions[i].getItinerarySize();
+        pass.book(solutions[i], &share);
+        shares->push_back(share);
+    }
+}
+
+// Where the side's part of a split pass puts its shares: the list, each at its place; compact ones
+// apart, appended to the calling thread's when both are done.
+std::vector<ItineraryCost>* sideShares(std::vector<ItineraryCost>* shares, ItineraryShares&) { return shares; }
+ItineraryShares* sideShares(ItineraryShares* shares, ItineraryShares& apart) {
+    return shares != nullptr ? &apart : nullptr;
+}
+void joinShares(std::vector<ItineraryCost>*, const ItineraryShares&) {}
+void joinShares(ItineraryShares* shares, const ItineraryShares& apart) {
+    if (shares != nullptr) {
+        shares->append(apart);
+    }
 }
 
 // The passenger pass, then the flight operating cost, then the location penalty, as one thread
@@ -645,13 +684,13 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostSha
 // handed on after the calling thread's part. Its lookups report a missing distance pair at its
 // first question, as the calling thread's do: a pair the calling thread has reported already is
 // dropped at hand-on, where one thread would have stayed silent.
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
-                         std::size_t split, std::vector<FlightCost>* perFlight,
-                         std::vector<AirportPenalty>* perAirport) {
+template <class Shares>
+CostReport evaluateCostsInto(const Instance& instance, DiagnosticSink& sink, Shares* perItinerary, std::size_t split,
+                             std::vector<FlightCost>* perFlight, std::vector<AirportPenalty>* perAirport) {
     const std::vector<Itinerary>& solutions = instance.solutionItineraries;
     split = std::min(split, solutions.size());
     if (perItinerary != nullptr) {
-        perItinerary->assign(solutions.size(), ItineraryCost());
+        prepareShares(*perItinerary, solutions.size());
     }
 
     CostReport report;
@@ -666,6 +705,7 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     struct SideShare {
         PassengerAmounts later; // a ledger
         CostReport operational;
+        ItineraryShares apart; // compact shares of the side's itineraries
     };
     SideTask<SideShare> side([&instance, &solutions, &passengers, &distanceIndex, split, splitPass,
                               perItinerary, perFlight, perAirport](DiagnosticSink& said) {
@@ -673,19 +713,33 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         if (splitPass) {
             DistanceLookup laterDistances(instance.distances, distanceIndex, said);
             PassengerPass later(passengers, laterDistances, said);
-            later.bookRange(solutions, split, solutions.size(), perItinerary);
+            bookShares(later, solutions, split, solutions.size(), sideShares(perItinerary, share.apart));
             share.later = later.takeLedger();
         }
         share.operational = bookOperational(instance, said, perFlight, perAirport);
         return share;
     });
 
-    passengers.bookRange(solutions, 0, split, perItinerary);
+    bookShares(passengers, solutions, 0, split, perItinerary);
     ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
     const SideShare share = side.join(sideSaid);
+    joinShares(perItinerary, share.apart);
     share.later.addLedgerTo(report);
     completeReport(report, share.operational, instance.config);
     return report;
+}
+
+} // namespace
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares) {
+    return evaluateCostsInto(instance, sink, &shares.itineraries, usualSplit(instance), &shares.flights,
+                             &shares.airports);
+}
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split, std::vector<FlightCost>* perFlight,
+                         std::vector<AirportPenalty>* perAirport) {
+    return evaluateCostsInto(instance, sink, perItinerary, split, perFlight, perAirport);
 }
 
 namespace {

@@ -175,7 +175,7 @@ CostReport loadAndEvaluate(const InstanceLoad& loaded, const SolutionText& text,
 // Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
 // by dated flight, the location penalty by airport.
 struct CostShares {
-    std::vector<ItineraryCost> itineraries;
+    ItineraryShares itineraries;
     std::vector<FlightCost> flights;
     std::vector<AirportPenalty> airports;
 };
