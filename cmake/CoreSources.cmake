@@ -46,6 +46,7 @@ set(CHECKER_LAYER_read_SOURCES
 set(CHECKER_LAYER_price_USES text domain read)
 set(CHECKER_LAYER_price_SOURCES
   src/price/InitialTrips.cpp
+  src/price/LegTable.cpp
   src/price/PassengerPass.cpp
   src/price/OperatingCost.cpp
   src/price/LocationPenalty.cpp)

@@ -80,6 +80,11 @@ public:
         }
     }
 
+    // The next position after `position` with the same key, or -1; needs `everyMatch`.
+    long long nextWithSameKey(std::size_t position) const {
+        return next[position] == kNone ? -1 : static_cast<long long>(next[position]);
+    }
+
     // The positions with the key, in list order, as a range; needs `everyMatch`.
     class Positions {
     public:

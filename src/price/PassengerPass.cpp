@@ -14,7 +14,6 @@ namespace ZORLAN {
 using boost::posix_time::time_duration;
 
 const Itinerary emptyItinerary;
-const Rotation emptyRotation;
 
 namespace {
 
@@ -60,6 +59,11 @@ bool delayCompensation15Due(long long delaySeconds, WideInteger flyingSeconds) {
     return delaySeconds > kDelayLimitLongTrip;
 }
 
+// A duration's whole seconds from its ticks, as time_duration::total_seconds() forms them.
+time_duration::sec_type wholeSeconds(std::int64_t ticks) {
+    return static_cast<time_duration::sec_type>(ticks / time_duration::ticks_per_second());
+}
+
 void report(DiagnosticSink& sink, DiagnosticKind kind, const std::string& key = std::string()) {
     Diagnostic diagnostic;
     diagnostic.kind = kind;
@@ -94,46 +98,6 @@ bool segmentsDiffer(const InitialSegments& initialSegments, const std::vector<Se
         }
     }
     return false;
-}
-
-long long LegFinder::positionOf(int flightNumber) {
-    if (!index) {
-        index = std::make_shared<const ListIndex<int>>(rotations,
-                                                       [](const Rotation& r) { return r.getRotationFlightNumber(); });
-    }
-    return index->first(flightNumber);
-}
-
-void LegFinder::buildIndex() { positionOf(0); }
-
-LegFinder LegFinder::sharingIndex() const {
-    if (!index) {
-        throw std::logic_error("a finder shares the index of one whose index is built");
-    }
-    LegFinder finder(rotations);
-    finder.index = index;
-    return finder;
-}
-
-const Rotation& LegFinder::legOf(int flightNumber) {
-    const long long found = positionOf(flightNumber);
-    return found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
-}
-
-const std::string& LegFinder::distanceTypeOf(int flightNumber, DistanceLookup& distances) {
-    if (typesFrom != &distances) {
-        typesFrom = &distances;
-        legTypes.assign(rotations.size(), nullptr);
-        noLegType = nullptr;
-    }
-    const long long found = positionOf(flightNumber);
-    const std::string*& type = found < 0 ? noLegType : legTypes[static_cast<std::size_t>(found)];
-    if (type == nullptr) {
-        const Rotation& leg = found < 0 ? emptyRotation : rotations[static_cast<std::size_t>(found)];
-        const Flight& flight = leg.getRotationFlight();
-        type = &distances.typeOf(flight.getOrigin() + flight.getDestination());
-    }
-    return *type;
 }
 
 namespace {
@@ -371,10 +335,12 @@ bool PassengerPass::misrouted(const Itinerary& solution, const Itinerary& initia
 }
 
 bool PassengerPass::misroutedFrom(const Itinerary& solution, const InitialSegments& initial) {
-    const Rotation& plannedLast = initial.empty() ? emptyRotation : initialLegs.legOf(initial.flightNumber(initial.size() - 1));
+    const long long plannedLast =
+        initial.empty() ? -1 : initialLegs.positionOf(initial.flightNumber(initial.size() - 1));
     const std::vector<Segment>& segments = solution.getItinerarySegmentList();
-    const Rotation& flownLast = segments.empty() ? emptyRotation : solutionLegs.legOf(segments.back().getSegmentFlightNumber());
-    return plannedLast.getRotationFlight().getDestination() != flownLast.getRotationFlight().getDestination();
+    const long long flownLast =
+        segments.empty() ? -1 : solutionLegs.positionOf(segments.back().getSegmentFlightNumber());
+    return !LegTable::sameDestination(initialLegs.table(), plannedLast, solutionLegs.table(), flownLast);
 }
 
 void PassengerPass::bookCancellation(const Itinerary& solution, bool misrouted, ItineraryCost* share) {
@@ -416,8 +382,7 @@ void PassengerPass::cancel(const Itinerary& solution, long long initialPosition,
     int compensation = 0;
     WideInteger flyingTicks = 0;
     for (std::size_t i = 0; i < initial.size(); ++i) {
-        const Flight& leg = initialLegs.legOf(initial.flightNumber(i)).getRotationFlight();
-        flyingTicks += leg.getDuration().ticks();
+        flyingTicks += initialLegs.durationTicksOf(initial.flightNumber(i));
         compensation = cancellationCompensation(flyingTicks / time_duration::ticks_per_second());
     }
     const double amount = static_cast<double>(passengers) * price + static_cast<double>(passengers) * compensation;
@@ -437,65 +402,76 @@ void PassengerPass::delay(const Itinerary& solution, long long initialPosition, 
     const std::size_t plannedLast = initialSegments.size() - 1;
     const boost::gregorian::date& plannedLastDate = initialSegments.date(plannedLast);
     const int passengers = solution.getItinerarySize();
-    const time_duration& plannedArrival =
-        initialLegs.legOf(initialSegments.flightNumber(plannedLast)).getRotationFlight().getArrTime();
+    const std::int64_t plannedArrival = initialLegs.arrivalTicksOf(initialSegments.flightNumber(plannedLast));
+    const LegTable& flownLegs = solutionLegs.table();
 
     // Every solution rotation of that flight and day, in list order, until an early arrival.
     bool early = false;
-    solutionRotationsByFlightDay().forEach(
-        datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), [&](std::size_t index) {
-            if (early) {
-                return;
-            }
-            const Rotation& flown = solutionRotations[index];
-            const time_duration& arrival = flown.getRotationFlight().getArrTime();
-            if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
-                return;
-            }
-            const CostKey key = costKeyOf(initialPosition, initialSegments);
+    const auto visit = [&](std::size_t index) {
+        if (early) {
+            return;
+        }
+        const std::int64_t arrival = flownLegs.arrivalTicksAt(static_cast<long long>(index));
+        if (arrival == plannedArrival && last.getSegmentDate() == plannedLastDate) {
+            return;
+        }
+        const CostKey key = costKeyOf(initialPosition, initialSegments);
 
-            const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
-            long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
-            delay += static_cast<long long>(arrival.total_seconds()) -
-                     static_cast<long long>(plannedArrival.total_seconds());
-            if (delay < 0) {
-                early = true; // nothing for this itinerary, whatever rotations follow
-                return;
-            }
-            const double coefficient = delayCoefficients.at(key);
-            const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
-            const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
-            amounts.add(&CostReport::delayCost, delayAmount);
+        const long long dayDifference = (last.getSegmentDate() - plannedLastDate).days();
+        long long delay = dayDifference >= 0 ? dayDifference * 86400 : 0;
+        delay += static_cast<long long>(wholeSeconds(arrival)) - static_cast<long long>(wholeSeconds(plannedArrival));
+        if (delay < 0) {
+            early = true; // nothing for this itinerary, whatever rotations follow
+            return;
+        }
+        const double coefficient = delayCoefficients.at(key);
+        const WideInteger passengerMinutes = static_cast<WideInteger>(passengers) * delay / 60;
+        const double delayAmount = static_cast<double>(passengerMinutes) * coefficient;
+        amounts.add(&CostReport::delayCost, delayAmount);
 
-            Diagnostic trace;
-            trace.kind = DiagnosticKind::DelayTrace;
-            trace.trace =
-                DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
-            sink.report(trace);
+        Diagnostic trace;
+        trace.kind = DiagnosticKind::DelayTrace;
+        trace.trace = DelayTraceValues{solution.getItineraryNumber(), passengers, key.text(), delay / 60, coefficient};
+        sink.report(trace);
 
-            // The flying time so far is summed exactly and taken in whole seconds after the sum, as
-            // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
-            int compensation15 = 0;
-            int compensation60 = 0;
-            WideInteger flyingTicks = 0;
-            for (std::size_t i = 0; i < initialSegments.size(); ++i) {
-                flyingTicks += initialLegs.legOf(initialSegments.flightNumber(i)).getRotationFlight().getDuration().ticks();
-                if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
-                    compensation15 = kDelayCompensation15;
-                }
-                if (delay > kDelayLimit60) {
-                    compensation60 = kDelayCompensation60;
-                }
+        // The flying time so far is summed exactly and taken in whole seconds after the sum, as
+        // for the cancellation: legs of 7200.6 s and -0.8 s make 7199 s, not 7200 s.
+        int compensation15 = 0;
+        int compensation60 = 0;
+        WideInteger flyingTicks = 0;
+        for (std::size_t i = 0; i < initialSegments.size(); ++i) {
+            flyingTicks += initialLegs.durationTicksOf(initialSegments.flightNumber(i));
+            if (delayCompensation15Due(delay, flyingTicks / time_duration::ticks_per_second())) {
+                compensation15 = kDelayCompensation15;
             }
-            const double compensationAmount =
-                static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
-            amounts.add(&CostReport::operatingDelayCost, compensationAmount);
-            if (share != nullptr) {
-                share->delay += delayAmount;
-                share->delayCompensation += compensationAmount;
-                share->delayMinutes = delay / 60;
+            if (delay > kDelayLimit60) {
+                compensation60 = kDelayCompensation60;
             }
-        });
+        }
+        const double compensationAmount =
+            static_cast<double>(passengers) * compensation15 + static_cast<double>(passengers) * compensation60;
+        amounts.add(&CostReport::operatingDelayCost, compensationAmount);
+        if (share != nullptr) {
+            share->delay += delayAmount;
+            share->delayCompensation += compensationAmount;
+            share->delayMinutes = delay / 60;
+        }
+    };
+    const long long first = flownLegs.positionOf(last.getSegmentFlightNumber());
+    if (first < 0) {
+        return; // no rotation of that flight on any day
+    }
+    // The flight's first rotation mostly flies on that day: it is then the day's first, and the
+    // day's others follow it in the index's chain, with no lookup of the day.
+    const ListIndex<std::uint64_t>& byFlightDay = solutionRotationsByFlightDay();
+    if (flownLegs.at(first).day == static_cast<std::uint32_t>(last.getSegmentDate().day_number())) {
+        for (long long index = first; index >= 0 && !early;
+             index = byFlightDay.nextWithSameKey(static_cast<std::size_t>(index))) {
+            visit(static_cast<std::size_t>(index));
+        }
+    } else {
+        byFlightDay.forEach(datedFlightKey(last.getSegmentFlightNumber(), last.getSegmentDate()), visit);
+    }
 }
 
 // Each solution segment below the best cabin of the whole initial itinerary, once the itinerary

@@ -21,39 +21,14 @@
 #include "domain/Rotation.h"
 #include "domain/Segment.h"
 #include "price/InitialTrips.h"
+#include "price/LegTable.h"
 #include "read/DistanceTable.h"
 #include "text/Diagnostics.h"
 
 namespace ZORLAN {
 
-// What the searches answer when they find nothing.
+// What the itinerary searches answer when they find nothing.
 extern const Itinerary emptyItinerary;
-extern const Rotation emptyRotation;
-
-// The leg of a flight number within a rotation list: the first rotation carrying it (the date is
-// not compared), or emptyRotation. Indexed on first use; finders made with sharingIndex() read
-// the same index and keep their own distance types, so each may serve its own thread.
-class LegFinder {
-public:
-    explicit LegFinder(const std::vector<Rotation>& rotations) : rotations(rotations) {}
-    void buildIndex();
-    // A finder reading this one's index, which must be built.
-    LegFinder sharingIndex() const;
-    const Rotation& legOf(int flightNumber);
-    // The distance type of the leg's airport pair. Each leg asks `distances` once: a later
-    // question about the same pair could only repeat the answer, and a missing pair is reported
-    // on the first question alone.
-    const std::string& distanceTypeOf(int flightNumber, DistanceLookup& distances);
-
-private:
-    long long positionOf(int flightNumber);
-
-    const std::vector<Rotation>& rotations;
-    std::shared_ptr<const ListIndex<int>> index;
-    const DistanceLookup* typesFrom = nullptr;
-    std::vector<const std::string*> legTypes; // by position; nullptr until asked
-    const std::string* noLegType = nullptr;   // for a flight number no rotation carries
-};
 
 // Different lengths, or a position whose flight, date or cabin differ.
 bool segmentsDiffer(const std::vector<Segment>& initialSegments, const std::vector<Segment>& solutionSegments);

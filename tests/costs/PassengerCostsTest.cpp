@@ -206,6 +206,19 @@ TEST_F(PassengerCosts, DuplicateMatchingSolutionRotationsAreEachBooked) {
     EXPECT_EQ(out, delayLines(120, 45, "0.5") + delayLines(120, 45, "0.5"));
     EXPECT_DOUBLE_EQ(Costs::delayCost, 5400.0);
 
+    // The same with rotations of the flight on another day before and between them.
+    for (const std::vector<Rotation>& withOtherDays :
+         {std::vector<Rotation>{leg(1, kMarch15, "A", "B", hm(12, 15)), leg(1, kMarch16, "A", "B", hm(20, 0)),
+                                leg(1, kMarch15, "A", "B", hm(12, 15))},
+          std::vector<Rotation>{leg(1, kMarch16, "A", "B", hm(20, 0)), leg(1, kMarch15, "A", "B", hm(12, 15)),
+                                leg(1, kMarch14, "A", "B", hm(20, 0)), leg(1, kMarch15, "A", "B", hm(12, 15))}}) {
+        Costs::delayCost = 0.0;
+        out =
+            stdoutOf([&] { Costs::CalculateDelayCost(solution, initialItineraries, withOtherDays, initialRotations); });
+        EXPECT_EQ(out, delayLines(120, 45, "0.5") + delayLines(120, 45, "0.5"));
+        EXPECT_DOUBLE_EQ(Costs::delayCost, 5400.0);
+    }
+
     // An on-time duplicate is skipped and the walk goes on.
     Costs::delayCost = 0.0;
     const std::vector<Rotation> onTimeThenLate = {leg(1, kMarch15, "A", "B", hm(11, 30)),
@@ -394,6 +407,10 @@ TEST_F(PassengerCosts, NotInDestinationComparesTheLastLegDestinations) {
         {"other destination", {leg(1, kMarch15, "A", "C", hm(11, 30))}, initialRotations, 1, true},
         {"last flight missing from the solution", {leg(1, kMarch15, "A", "B", hm(11, 30))}, initialRotations, 5, true},
         {"missing on both sides", {}, {}, 1, false},
+        {"long codes, the same", {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))},
+         {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))}, 1, false},
+        {"long codes differing past the seventh letter", {leg(1, kMarch15, "A", "AIRFIELD2", hm(11, 30))},
+         {leg(1, kMarch15, "A", "AIRFIELD1", hm(11, 30))}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
