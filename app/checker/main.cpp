@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     // Diagnostics and trace lines are buffered; the report flushes itself line by line.
     std::ios::sync_with_stdio(false);
     ZORLAN::installProgramGuards("checker");
+    ZORLAN::readInputFilesMapped(ZORLAN::EXIT_INPUT_ERROR);
     const std::string dataDirectory = argc > 1 ? argv[1] : ".";
     if (argc == 2 && !ZORLAN::isDataDirectory(dataDirectory)) {
         if (dataDirectory == "--help" || dataDirectory == "-h") {

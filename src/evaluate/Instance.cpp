@@ -1,6 +1,7 @@
 #include "evaluate/Instance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -208,10 +209,14 @@ void readInitialTrips(const Instance& instance, InitialTrips& trips, DiagnosticS
     const std::size_t lineCount = countLineFeeds(text) + 1; // nearly every line an itinerary of a segment or more
     trips.reserve(lineCount, lineCount);
     std::vector<int>* const tripLines = linesOf(lines, &RecordLines::initialItineraries);
-    readItineraryLines(text, 0, text.size(), 0, source.path, sink, [&trips, tripLines](Itinerary&& itinerary, int line) {
-        trips.add(itinerary);
-        noteLine(tripLines, line);
-    });
+    // The text read is given back as the reading passes: sol_itineraries.csv's may be loaded meanwhile.
+    readItineraryLines(
+        text, 0, text.size(), 0, source.path, sink,
+        [&trips, tripLines](Itinerary&& itinerary, int line) {
+            trips.add(itinerary);
+            noteLine(tripLines, line);
+        },
+        [&contents](std::size_t offset) { contents.forget(0, offset); });
     if (trips.empty()) {
         warnNoRecord(sink, source.path, InputFile::Itineraries);
     }
@@ -960,49 +965,94 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     instance.location = location;
     RecordLines* const lines = recordLinesOf(instance, options);
     constexpr std::size_t solutionStep = kAfterItinerarySteps - 1;
-    // itineraries.csv, then sol_itineraries.csv's text loaded (what opening it says held for its
-    // turn), then sol_rotations.csv's rotations (what it says and its error held for its turn): the
-    // side finishes about when the calling thread has read the files before the assignment.
-    struct Itineraries {
-        std::vector<InputFile> unopened;
-        std::unique_ptr<InputText> solutionText = std::make_unique<InputText>();
-        bool solutionOpened = false;
+    // itineraries.csv on the side; then two pieces of work that need nothing read before them, each
+    // taken by whichever thread is free first (the side once itineraries.csv is read, the calling
+    // thread once aircraft.csv is): sol_rotations.csv's rotations with the aircraft assignment worked
+    // out from them, and sol_itineraries.csv's text loaded. What each says and its error are held
+    // for its turn in reading order.
+    struct SolutionRotationsRead {
+        std::atomic<bool> taken{false};
+        // Its text, loaded once for both its readings (none: the readings open the file and say why).
+        std::unique_ptr<InputText> text = std::make_unique<InputText>();
+        SolutionSources source;
+        HeldReading read;
+        // The assignment worked out from its rows before the aircraft are read, when the text allows.
+        SolutionRowAssignment assignment;
+    } rotations;
+    struct SolutionItinerariesText {
+        std::atomic<bool> taken{false};
+        std::unique_ptr<InputText> text = std::make_unique<InputText>();
+        bool opened = false;
         CollectingDiagnosticSink openingSaid;
-        // sol_rotations.csv: its text, loaded once for both its readings (none: the readings open
-        // the file and say why), and its line-wise reading.
-        std::unique_ptr<InputText> rotationsText = std::make_unique<InputText>();
-        SolutionSources rotationsSource;
-        HeldReading rotationsRead;
-    };
+        std::exception_ptr error; // reading the file failed
+    } itinerariesText;
     const InputSource source = sourceOf(instance, solutionStep, nullptr);
     const bool keepInitial = !options.reportOnly;
-    InitialTrips trips;
-    SideTask<Itineraries> itineraries([&instance, &source, lines, keepInitial, &trips](DiagnosticSink& heldSink) {
-        Itineraries read;
-        if (keepInitial) {
-            readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, read.unopened, lines);
-        } else {
-            readInitialTrips(instance, trips, heldSink, read.unopened, lines);
+    const auto takeRotations = [&instance, &rotations, lines, keepInitial]() {
+        if (rotations.taken.exchange(true)) {
+            return;
         }
-        read.solutionOpened = openInput(source, read.openingSaid, *read.solutionText);
-        const std::string rotationsPath = instance.location.pathOf(InputFile::SolutionRotations);
+        const std::string path = instance.location.pathOf(InputFile::SolutionRotations);
         try {
-            if (loadInputFile(rotationsPath, *read.rotationsText)) {
-                read.rotationsSource.rotations = InputSource(rotationsPath, read.rotationsText->bytes());
+            if (loadInputFile(path, *rotations.text)) {
+                rotations.source.rotations = InputSource(path, rotations.text->bytes());
             }
-            holdStep(instance, kAssignmentStep - 1, read.rotationsRead, lines, &read.rotationsSource);
+            holdStep(instance, kAssignmentStep - 1, rotations.read, lines, &rotations.source);
+            if (!keepInitial && rotations.source.rotations && !rotations.read.error &&
+                rotations.assignment.plan(rotations.text->view(), instance.solutionRotations, true)) {
+                rotations.source.rotations.reset(); // the assignment needs the rows alone
+                rotations.text.reset();
+            }
         } catch (...) {
-            read.rotationsRead.error = std::current_exception(); // reading the file failed
+            rotations.read.error = std::current_exception(); // reading the file failed
         }
-        return read;
-    });
+    };
+    const auto takeItinerariesText = [&source, &itinerariesText]() {
+        if (itinerariesText.taken.exchange(true)) {
+            return;
+        }
+        try {
+            itinerariesText.opened = openInput(source, itinerariesText.openingSaid, *itinerariesText.text);
+        } catch (...) {
+            itinerariesText.error = std::current_exception();
+        }
+    };
+    InitialTrips trips;
     using Stretch = SideTask<std::vector<InputFile>>; // its value: the files it could not open
+    Stretch itineraries([&instance, lines, keepInitial, &trips, &takeRotations,
+                         &takeItinerariesText](DiagnosticSink& heldSink) {
+        std::vector<InputFile> unopened;
+        if (keepInitial) {
+            readSteps(instance, kFirstItineraryStep, solutionStep, heldSink, unopened, lines);
+        } else {
+            readInitialTrips(instance, trips, heldSink, unopened, lines);
+        }
+        takeRotations();
+        takeItinerariesText();
+        return unopened;
+    });
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
     std::vector<int> scheduledNumbers; // the flights' numbers, when the flights are not kept
-    std::optional<Itineraries> sideRead;
+    bool sideJoined = false;
     std::exception_ptr sideError;
-    Stretch rest(Stretch::Where::Here, [&instance, &sink, &itineraries, &sideRead, &sideError, lines, keepInitial,
-                                        &scheduledNumbers](DiagnosticSink& heldSink) {
+    // The side's files come before the calling thread's later ones in reading order: what they say
+    // goes straight on, and their error, or sol_itineraries.csv's, ends the run before anything
+    // said there. Both pieces of work are done once the side is.
+    const auto joinSide = [&instance, &sink, &itineraries, &itinerariesText, &sideJoined, &sideError]() {
+        sideJoined = true;
+        try {
+            for (InputFile file : itineraries.join(sink)) {
+                noteUnopened(instance.unopened, file);
+            }
+        } catch (...) {
+            sideError = std::current_exception();
+            return false;
+        }
+        sideError = itinerariesText.error;
+        return !sideError;
+    };
+    Stretch rest(Stretch::Where::Here, [&instance, &rotations, &takeRotations, &takeItinerariesText, &joinSide,
+                                        lines, keepInitial, &scheduledNumbers](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
         readSteps(instance, kAfterItinerarySteps, kAfterRotationsStep, heldSink, unopened, lines);
         if (!keepInitial) {
@@ -1014,18 +1064,12 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
             std::vector<Flight>().swap(instance.flights);
         }
         readSteps(instance, kAfterRotationsStep, kAssignmentStep - 1, heldSink, unopened, lines);
-        // The side's files come before these in reading order: what they say goes straight on, and
-        // their error ends the run before anything said here.
-        try {
-            sideRead.emplace(itineraries.join(sink));
-        } catch (...) {
-            sideError = std::current_exception();
+        takeRotations(); // the longer first, either thread
+        takeItinerariesText();
+        if (!joinSide()) {
             return unopened;
         }
-        for (InputFile file : sideRead->unopened) {
-            noteUnopened(instance.unopened, file);
-        }
-        const HeldReading& rotationsRead = sideRead->rotationsRead;
+        const HeldReading& rotationsRead = rotations.read;
         for (const Diagnostic& diagnostic : rotationsRead.said) {
             heldSink.report(diagnostic);
         }
@@ -1035,47 +1079,45 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         if (rotationsRead.error) {
             std::rethrow_exception(rotationsRead.error);
         }
-        const SolutionSources& rotationsSource = sideRead->rotationsSource;
+        const SolutionSources& rotationsSource = rotations.source;
         if (keepInitial) {
             readSteps(instance, kAssignmentStep, kStepCount, heldSink, unopened, lines, &rotationsSource);
-            sideRead->rotationsText.reset();
+            rotations.text.reset();
             return unopened;
         }
         std::vector<int>* const cancelledLines = linesOf(lines, &RecordLines::cancelledRotations);
         // The report reads of each aircraft's rotations only the last: where it ends. The assignment
         // is taken from the rows read when the text allows.
-        if (!rotationsSource.rotations ||
-            !assignSolutionRowsAsRead(sideRead->rotationsText->view(), instance.solutionRotations,
-                                      instance.aircraftList, instance.cancelledRotations, cancelledLines, true)) {
+        if (rotations.assignment.planned()) {
+            rotations.assignment.assign(instance.solutionRotations, instance.aircraftList, instance.cancelledRotations,
+                                        cancelledLines);
+            rotations.assignment = SolutionRowAssignment(); // held no longer than the pricing needs
+        } else {
             const InputSource assignment = sourceOf(instance, kAssignmentStep, &rotationsSource);
             if (!readSolutionAssignment(assignment, heldSink, instance.aircraftList, instance.cancelledRotations,
                                         cancelledLines, true)) {
                 noteUnopened(unopened, InputFile::SolutionRotations);
             }
         }
-        sideRead->rotationsText.reset();
+        rotations.text.reset();
         readSteps(instance, kAssignmentStep + 1, kStepCount, heldSink, unopened, lines);
         return unopened;
     });
-    if (!sideRead && !sideError) {
+    if (!sideJoined) {
         // A file before the side's joining ended the stretch: the side's files still come first.
-        sideRead.emplace(itineraries.join(sink));
-        for (InputFile file : sideRead->unopened) {
-            noteUnopened(instance.unopened, file);
-        }
+        joinSide();
     }
     if (sideError) {
         std::rethrow_exception(sideError);
     }
-    Itineraries& read = *sideRead;
 
     // sol_itineraries.csv, priced as read. Should a later file have ended the reading, the pricing
     // runs on what was read and is dropped with it.
-    for (const Diagnostic& diagnostic : read.openingSaid.records) {
+    for (const Diagnostic& diagnostic : itinerariesText.openingSaid.records) {
         sink.report(diagnostic);
     }
-    std::unique_ptr<InputText>& contents = read.solutionText; // released once both stretches are read
-    const bool opened = read.solutionOpened;
+    std::unique_ptr<InputText>& contents = itinerariesText.text; // released once both stretches are read
+    const bool opened = itinerariesText.opened;
     const std::string_view text = opened ? contents->view() : std::string_view();
     if (split == kUsualStreamSplit) {
         // Below about 5,000 itineraries a second stretch saves less than it costs.

@@ -23,9 +23,12 @@
 // (sol_rotations.csv: its line-wise reading). A run-ending error names where its record began when
 // that is another line, and hints that fields are not separated by commas when its record holds one.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "domain/Aircraft.h"
@@ -35,6 +38,7 @@
 #include "domain/CostModel.h"
 #include "domain/Flight.h"
 #include "domain/Itinerary.h"
+#include "domain/ListIndex.h"
 #include "domain/Rotation.h"
 #include "read/DistanceTable.h"
 #include "text/Diagnostics.h"
@@ -70,6 +74,23 @@ bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std
 bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
                               std::vector<int>* cancelledLines = nullptr, bool lastOnly = false);
+// The same in two steps, so that the first can run before aircraft.csv is read: `plan` checks the
+// text's form (false when it does not allow the rows to be taken) and, with `lastOnly`, works out
+// each aircraft number's last row in departure order, most of the work; `assign` gives the rows
+// to the aircraft. `rows` must not change between the two.
+class SolutionRowAssignment {
+public:
+    bool plan(std::string_view contents, const std::vector<Rotation>& rows, bool lastOnly);
+    bool planned() const { return rowsByAircraft.has_value(); }
+    void assign(const std::vector<Rotation>& rows, std::vector<Aircraft>& aircraftList,
+                std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr) const;
+
+private:
+    std::vector<int> rowLines;                                 // each row's line
+    std::optional<ListIndex<std::string_view>> rowsByAircraft; // keys viewed in the rows
+    bool lastOfEach = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lastRows; // each number's first row and its last
+};
 // The assignment after the line-wise reading has given `rows` from the same source: taken from the
 // rows when the text allows it (as above), read from the text otherwise. A million rows then are
 // not held a third time, as the word stream's row starts, while the aircraft's lists are built.

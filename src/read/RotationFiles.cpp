@@ -18,7 +18,7 @@
 //                        other aircraft, so the line-wise reading rejects it first.
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -103,13 +103,21 @@ boost::posix_time::ptime departureMoment(const Rotation& rotation) {
     return boost::posix_time::ptime(rotation.getRotationDate(), rotation.getRotationFlight().getDepTime());
 }
 
-// The order (positions into `moments`) this exchange sort gives: for each position i, every later
-// position j whose departure is strictly earlier swaps with i.
-std::vector<std::size_t> departureOrder(std::vector<boost::posix_time::ptime> moments) {
-    std::vector<std::size_t> order(moments.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
+// Orders items by their departure (`momentOf(item)`) exactly as this exchange sort does: for each
+// position i, every later position j whose departure is strictly earlier swaps with i.
+template <class Item, class MomentOf>
+void sortByDeparture(std::vector<Item>& rotations, const MomentOf& momentOf) {
+    std::vector<boost::posix_time::ptime> moments;
+    moments.reserve(rotations.size());
+    for (const Item& rotation : rotations) {
+        moments.push_back(momentOf(rotation));
+    }
     if (std::is_sorted(moments.begin(), moments.end())) {
-        return order; // the exchange sort swaps nothing
+        return; // the exchange sort swaps nothing
+    }
+    std::vector<std::size_t> order(rotations.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return moments[a] < moments[b]; });
     bool tied = false;
@@ -117,12 +125,18 @@ std::vector<std::size_t> departureOrder(std::vector<boost::posix_time::ptime> mo
         tied = moments[order[i - 1]] == moments[order[i]];
     }
     if (!tied) {
-        return order; // with distinct moments every correct sort gives the one ascending order
+        // With distinct moments every correct sort gives the one ascending order.
+        std::vector<Item> sorted;
+        sorted.reserve(rotations.size());
+        for (std::size_t i : order) {
+            sorted.push_back(rotations[i]);
+        }
+        rotations.swap(sorted);
+        return;
     }
     // Ties: equal moments end in the order only the exchange sort itself gives.
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    if (std::none_of(moments.begin(), moments.end(),
-                     [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
+    if (std::none_of(moments.begin(), moments.end(), [](const boost::posix_time::ptime& m) { return m.is_special(); })) {
+        std::vector<std::size_t>().swap(order); // held no longer than the scan held it
         const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
         std::vector<long long> keys;
         keys.reserve(moments.size());
@@ -130,44 +144,15 @@ std::vector<std::size_t> departureOrder(std::vector<boost::posix_time::ptime> mo
             keys.push_back(static_cast<long long>((moment - epoch).ticks()));
         }
         std::vector<boost::posix_time::ptime>().swap(moments);
-        exchangeSort(std::move(keys), [&order](std::size_t i, std::size_t j) { std::swap(order[i], order[j]); });
-        return order;
+        exchangeSort(std::move(keys), [&rotations](std::size_t i, std::size_t j) { std::swap(rotations[i], rotations[j]); });
+        return;
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (std::size_t j = i + 1; j < order.size(); ++j) {
+    for (std::size_t i = 0; i < rotations.size(); ++i) {
+        for (std::size_t j = i + 1; j < rotations.size(); ++j) {
             if (moments[j] < moments[i]) {
-                std::swap(order[i], order[j]);
+                std::swap(rotations[i], rotations[j]);
                 std::swap(moments[i], moments[j]);
             }
-        }
-    }
-    return order;
-}
-
-// Orders rotations by departure exactly as the exchange sort does, each moved once: a list of a
-// million rotations is not held twice.
-void sortByDeparture(std::vector<Rotation>& rotations) {
-    std::vector<boost::posix_time::ptime> moments;
-    moments.reserve(rotations.size());
-    for (const Rotation& rotation : rotations) {
-        moments.push_back(departureMoment(rotation));
-    }
-    std::vector<std::size_t> order = departureOrder(std::move(moments));
-    // Position k takes the rotation at order[k]: each cycle of the permutation in turn.
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) {
-            continue;
-        }
-        Rotation held = std::move(rotations[start]);
-        for (std::size_t at = start;;) {
-            const std::size_t from = order[at];
-            order[at] = at;
-            if (from == start) {
-                rotations[at] = std::move(held);
-                break;
-            }
-            rotations[at] = std::move(rotations[from]);
-            at = from;
         }
     }
 }
@@ -191,25 +176,13 @@ void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::ve
         std::size_t count = 0;
         rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
         std::vector<Rotation> rotations;
-        if (lastOnly) {
-            // Every row is taken (converted, as it may fail) in the list's order, but only its
-            // departure kept: the list is never built, and the last in departure order taken again.
-            std::vector<std::size_t> indexes;
-            std::vector<boost::posix_time::ptime> moments;
-            indexes.reserve(count);
-            moments.reserve(count);
-            rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) {
-                indexes.push_back(index);
-                moments.push_back(departureMoment(takeRow(index)));
-            });
-            if (!indexes.empty()) {
-                rotations.push_back(takeRow(indexes[departureOrder(std::move(moments)).back()]));
-            }
-        } else {
-            rotations.reserve(count); // the aircraft keeps this very list
-            rowsByAircraft.forEach(aircraft.getNumber(),
-                                   [&](std::size_t index) { rotations.push_back(takeRow(index)); });
-            sortByDeparture(rotations);
+        rotations.reserve(count); // the aircraft keeps this very list
+        rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(takeRow(index)); });
+        sortByDeparture(rotations, departureMoment);
+        if (lastOnly && rotations.size() > 1) {
+            std::vector<Rotation> last;
+            last.push_back(std::move(rotations.back()));
+            rotations.swap(last);
         }
         aircraft.setRotationList(std::move(rotations));
     }
@@ -338,12 +311,12 @@ bool integerWord(std::string_view word) {
 
 } // namespace
 
-bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
-                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines, bool lastOnly) {
+bool SolutionRowAssignment::plan(std::string_view contents, const std::vector<Rotation>& rows, bool lastOnly) {
     // The word stream meets the same rows when each line before the marker is one row of exactly
     // eight words whose two numbers are read whole, and the marker's line begins with the word "#".
-    std::vector<int> rowLines;
+    rowsByAircraft.reset();
+    lastRows.clear();
+    rowLines.clear();
     rowLines.reserve(rows.size());
     LineReader reader(contents);
     std::string_view line;
@@ -370,26 +343,86 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
             words[count++] = line.substr(begin, at - begin);
         }
         if (count != 8 || !integerWord(words[0]) || !integerWord(words[5])) {
+            rowLines = std::vector<int>();
             return false;
         }
         rowLines.push_back(reader.lineNumber());
     }
     if (rowLines.size() != rows.size()) {
+        rowLines = std::vector<int>();
         return false;
     }
 
+    rowsByAircraft.emplace(rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
+    lastOfEach = lastOnly;
+    if (!lastOnly) {
+        return true; // each aircraft's rows are put in order as it takes them
+    }
+    // Each aircraft number's last row in departure order, by the first row with the number.
+    std::vector<bool> grouped(rows.size(), false);
+    std::vector<std::uint32_t> group;
+    for (std::size_t head = 0; head < rows.size(); ++head) {
+        if (grouped[head]) {
+            continue;
+        }
+        group.clear();
+        rowsByAircraft->forEach(rows[head].getAircraftNumber(), [&](std::size_t index) {
+            grouped[index] = true;
+            group.push_back(static_cast<std::uint32_t>(index));
+        });
+        sortByDeparture(group, [&rows](std::uint32_t index) { return departureMoment(rows[index]); });
+        lastRows.emplace_back(static_cast<std::uint32_t>(head), group.back()); // in the order of the first rows
+    }
+    return true;
+}
+
+void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vector<Aircraft>& aircraftList,
+                                   std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines) const {
     // As readSolutionAssignment takes them, each row without its aircraft.
     const auto taken = [&rows](std::size_t index) {
         const Rotation& row = rows[index];
         return Rotation(row.getRotationFlightNumber(), row.getRotationDate(), row.getRotationFlight());
     };
-    const ListIndex<std::string_view> rowsByAircraft(
-        rows, [](const Rotation& r) { return std::string_view(r.getAircraftNumber()); });
-    assignToAircraft(rowsByAircraft, aircraftList, lastOnly, taken);
-    rowsByAircraft.forEach("cancelled", [&](std::size_t index) {
+    const ListIndex<std::string_view> aircraftByNumber(
+        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
+    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
+        Aircraft& aircraft = aircraftList[i];
+        const long long first = aircraftByNumber.first(aircraft.getNumber());
+        if (first >= 0 && static_cast<std::size_t>(first) < i) {
+            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
+            aircraft.setRotationList(std::move(same));
+            continue;
+        }
+        const long long head = rowsByAircraft->first(aircraft.getNumber());
+        std::vector<Rotation> rotations;
+        if (head >= 0 && lastOfEach) {
+            rotations.reserve(1); // the aircraft keeps this very list
+            const auto last = std::lower_bound(lastRows.begin(), lastRows.end(),
+                                               std::make_pair(static_cast<std::uint32_t>(head), std::uint32_t(0)));
+            rotations.push_back(taken(last->second));
+        } else if (head >= 0) {
+            std::size_t count = 0;
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
+            rotations.reserve(count); // the aircraft keeps this very list
+            rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
+            sortByDeparture(rotations, departureMoment);
+        }
+        aircraft.setRotationList(std::move(rotations));
+    }
+    rowsByAircraft->forEach("cancelled", [&](std::size_t index) {
         cancelled.push_back(taken(index));
         noteLine(cancelledLines, rowLines[index]);
     });
+}
+
+bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotation>& rows,
+                              std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
+                              std::vector<int>* cancelledLines, bool lastOnly) {
+    SolutionRowAssignment assignment;
+    if (!assignment.plan(contents, rows, lastOnly)) {
+        return false;
+    }
+    assignment.assign(rows, aircraftList, cancelled, cancelledLines);
     return true;
 }
 

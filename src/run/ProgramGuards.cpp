@@ -1,5 +1,7 @@
 #include "run/ProgramGuards.h"
 
+#include "text/TextReader.h"
+
 #include <cerrno> // program_invocation_short_name
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +21,17 @@ namespace {
 // Before main sets it, the name the program was started by.
 const char* programName = program_invocation_short_name;
 const char* removedOnFailure = nullptr;
+int mappedInputLostStatus = EXIT_PROGRAM_FAILURE;
+
+// A mapped input file's page that the file no longer holds was read. Nothing is allocated here.
+void onMappedInputLost(int) {
+    const ssize_t name = ::write(STDERR_FILENO, programName, std::strlen(programName));
+    static const char kRest[] = ": an input file was cut short while it was read\n";
+    const ssize_t rest = ::write(STDERR_FILENO, kRest, sizeof kRest - 1);
+    static_cast<void>(name);
+    static_cast<void>(rest);
+    std::_Exit(mappedInputLostStatus);
+}
 
 // Standard output, written with write(2) in large blocks; the first failure is kept with its
 // reason, and later output is dropped.
@@ -112,6 +125,16 @@ void installProgramGuards(const char* program) {
     // The allocator calls the handler when it has no memory; without one it aborts.
     std::set_new_handler([] { throw std::bad_alloc(); });
     previousTerminate = std::set_terminate(onTerminate);
+}
+
+void readInputFilesMapped(int exitStatus) {
+    mappedInputLostStatus = exitStatus;
+    struct sigaction action {};
+    action.sa_handler = onMappedInputLost;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGBUS, &action, nullptr) == 0) {
+        mapInputFiles(true);
+    }
 }
 
 bool standardOutputWritten() {

@@ -23,6 +23,11 @@ void installProgramGuards(const char* program);
 // none. The text must live until it is replaced.
 void removeOnFailure(const char* path);
 
+// Input files read by mapping them (text/TextReader.h: mapInputFiles): no copy of their bytes.
+// A file cut short by another program while it is mapped then ends the program with
+// "<program>: an input file was cut short while it was read" and `exitStatus`, not a crash.
+void readInputFilesMapped(int exitStatus);
+
 // Flushes std::cout. False, after one line on standard error
 // ("<program>: cannot write standard output: No space left on device"), when anything written to
 // it was lost.

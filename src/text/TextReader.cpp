@@ -1,5 +1,6 @@
 #include "text/TextReader.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -45,7 +46,21 @@ const char* kindOfFile(mode_t mode) {
     return "not a regular file";
 }
 
+std::atomic<bool> mappingFiles{false};
+
+// The file's pages mapped read-only and faulted in at once; false when the system will not map it.
+bool mapWhole(int fd, std::size_t length, char*& data) {
+    void* memory = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (memory == MAP_FAILED) {
+        return false;
+    }
+    data = static_cast<char*>(memory);
+    return true;
+}
+
 } // namespace
+
+void mapInputFiles(bool mapped) { mappingFiles.store(mapped, std::memory_order_relaxed); }
 
 void InputText::release() {
     if (data != nullptr && capacity != 0) {
@@ -84,6 +99,14 @@ bool loadInputFile(const std::string& path, InputText& text, std::string* reason
         return false;
     }
     text.release();
+    if (status.st_size > 0 && mappingFiles.load(std::memory_order_relaxed) &&
+        mapWhole(file.fd, static_cast<std::size_t>(status.st_size), text.data)) {
+        text.size = text.capacity = static_cast<std::size_t>(status.st_size);
+        if (std::string_view(text.data, text.size).compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            text.skipped = 3;
+        }
+        return true;
+    }
     // Room for the whole file and a byte more, so that one read sees its end; more as it grows.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t expected =

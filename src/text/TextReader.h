@@ -43,8 +43,8 @@ public:
     std::string_view bytes() const { return std::string_view(data, size); }
 
     // Gives back to the system the whole pages within bytes [from, to) of the view, which a reader
-    // is done with: they read as zeros afterwards. A caller's text is left as it is. Two threads
-    // may forget ranges apart. Whether any page was given back.
+    // is done with: they read as zeros afterwards (a mapped file's, as the file). A caller's text is
+    // left as it is. Two threads may forget ranges apart. Whether any page was given back.
     bool forget(std::size_t from, std::size_t to);
 
 private:
@@ -57,6 +57,12 @@ private:
     std::size_t capacity = 0; // bytes mapped; 0 for a caller's text, which stays the caller's
     std::size_t skipped = 0;  // a byte-order mark
 };
+
+// Whether loadInputFile maps a regular file's pages rather than copying them into memory of its
+// own: no copy and no page to clear, but a file cut short by another program while it is mapped
+// raises SIGBUS where its lost pages are read. Off unless a program that handles that signal turns
+// it on (run/ProgramGuards.h: readInputFilesMapped).
+void mapInputFiles(bool mapped);
 
 // Loads a whole file, without its byte-order mark. False when it cannot be opened as a regular
 // file (missing, unreadable, a directory, a FIFO, a device); a failure while reading an opened file

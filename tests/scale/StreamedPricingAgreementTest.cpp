@@ -20,6 +20,7 @@
 #include "output/CostReport.h"
 #include "text/Diagnostics.h"
 #include "text/InputError.h"
+#include "text/SideTask.h"
 
 namespace {
 
@@ -272,8 +273,11 @@ TEST(StreamedPricing, AgreesOnGeneratedFaultsInEitherStretch) {
     }
 }
 
-// sol_rotations.csv is read beside rotations.csv and aircraft.csv, after itineraries.csv: what the
-// four say and the first error among them must come in reading order, whichever thread meets it.
+// sol_rotations.csv and sol_itineraries.csv's text are taken by whichever thread is free first:
+// the side once itineraries.csv is read, the calling thread once rotations.csv and aircraft.csv are.
+// What the five say and the first error among them must come in reading order, whichever thread
+// meets it: itineraries.csv as it is (the side takes both), padded to keep the side busy (the
+// calling thread takes them), and everything on one thread.
 TEST(StreamedPricing, AgreesOnFaultsInTheFilesReadBesideEachOther) {
     const std::string solutionFault = "105 ORV BRK 07:00 08:40 0 31/02/08 AC01\n";
     const struct {
@@ -293,29 +297,49 @@ TEST(StreamedPricing, AgreesOnFaultsInTheFilesReadBesideEachOther) {
         {"solution rows of a separator word, the aircraft missing",
          {{"sol_rotations.csv", "106 ORV BRK 07:00 08:40 0 10/05/08 AC01;\n"}}, {"aircraft.csv"}, "separator in a word"},
         {"sol_rotations.csv missing beside a missing rotations.csv", {}, {"sol_rotations.csv", "rotations.csv"}, "unopened /rotations.csv /sol_rotations.csv"},
+        {"sol_itineraries.csv a directory, rotations.csv failing", {{"rotations.csv", "999 10/05/08 AC01\n"}},
+         {"sol_itineraries.csv"}, "error: "},
     };
+    std::string padding;
+    for (int line = 0; line < 40000; ++line) {
+        padding += "1 A 120 60 131 10/05/08 E\n"; // the example's first itinerary, priced once
+    }
     for (const auto& c : cases) {
-        const fs::path directory = fs::temp_directory_path() / ("beside-" + std::to_string(::getpid()));
-        fs::remove_all(directory);
-        fs::copy(EXAMPLES_DIR, directory);
-        for (const auto& [file, lines] : c.added) {
-            std::ifstream in(directory / file);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::size_t marker = text.rfind("\n#");
-            text.insert(marker == std::string::npos ? text.size() : marker + 1, lines);
-            std::ofstream(directory / file, std::ios::trunc) << text;
+        for (const bool padded : {false, true}) {
+            const fs::path directory = fs::temp_directory_path() / ("beside-" + std::to_string(::getpid()));
+            fs::remove_all(directory);
+            fs::copy(EXAMPLES_DIR, directory);
+            for (const auto& [file, lines] : c.added) {
+                std::ifstream in(directory / file);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::size_t marker = text.rfind("\n#");
+                text.insert(marker == std::string::npos ? text.size() : marker + 1, lines);
+                std::ofstream(directory / file, std::ios::trunc) << text;
+            }
+            for (const char* file : c.removed) {
+                fs::remove(directory / file);
+                if (std::string(file) == "sol_itineraries.csv") {
+                    fs::create_directory(directory / file);
+                }
+            }
+            if (padded && fs::exists(directory / "itineraries.csv")) {
+                std::ifstream in(directory / "itineraries.csv");
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::ofstream(directory / "itineraries.csv", std::ios::trunc) << padding << text;
+            }
+            const std::string name = std::string(c.name) + (padded ? ", itineraries.csv padded" : "");
+            for (const bool recordLines : {false, true}) {
+                const std::string expected = kept(directory.string(), recordLines);
+                EXPECT_NE(expected.find(c.shows), std::string::npos) << name;
+                EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines), expected) << name;
+                EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines, kUsualPricingHold, true), expected)
+                    << name << ", booked itineraries kept whole";
+                allowSideThreads(false);
+                EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines), expected) << name << ", one thread";
+                allowSideThreads(true);
+            }
+            fs::remove_all(directory);
         }
-        for (const char* file : c.removed) {
-            fs::remove(directory / file);
-        }
-        for (const bool recordLines : {false, true}) {
-            const std::string expected = kept(directory.string(), recordLines);
-            EXPECT_NE(expected.find(c.shows), std::string::npos) << c.name;
-            EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines), expected) << c.name;
-            EXPECT_EQ(streamed(directory.string(), kUsualStreamSplit, recordLines, kUsualPricingHold, true), expected)
-                << c.name << ", booked itineraries kept whole";
-        }
-        fs::remove_all(directory);
     }
 }
 
