@@ -197,6 +197,7 @@ void auditAndExit(const Command& command, PageFile* page) {
     const InputLocation location = locationOf(command);
     AuditOptions options = command.options;
     options.costShares = command.json || page != nullptr; // the text report prints none
+    options.rotationLists = page != nullptr;              // the page's chart draws them
     // Left to the operating system at exit (see below); still reachable from here meanwhile.
     std::unique_ptr<AuditRun> kept;
     try {

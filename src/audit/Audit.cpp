@@ -213,7 +213,9 @@ AuditResult runAudit(const Instance& instance, const std::vector<Diagnostic>& di
 
 AuditRun auditSolution(const InputLocation& location, const AuditOptions& options) {
     AuditSink sink;
-    AuditRun run{loadInstance(location, sink), AuditResult()};
+    LoadOptions load;
+    load.lastRotationOnly = !options.rotationLists;
+    AuditRun run{loadInstance(location, sink, load), AuditResult()};
     run.result = auditLoaded(run.instance, std::move(sink.records), options);
     return run;
 }

@@ -119,6 +119,9 @@ struct AuditOptions {
     // Each itinerary's, flight's and airport's share of the costs, which the JSON, the page and
     // compare read; the text report does not, and a million itineraries' shares are 72 MB.
     bool costShares = true;
+    // auditSolution: each aircraft's whole list of solution rotations, which only the page reads;
+    // without it each keeps its last (where it ends), as the rules read sol_rotations.csv's rows.
+    bool rotationLists = true;
 };
 
 struct AuditResult {
@@ -126,7 +129,7 @@ struct AuditResult {
     std::array<std::size_t, kRuleCount> perRule{}; // findings of each rule, by Rule, listed or not
     std::array<std::size_t, kRuleCount> unlistedPerRule{}; // of those, the ones past maxFindings
     CostReport costs;
-    std::vector<ItineraryCost> itineraries; // each solution itinerary's share of the passenger lines
+    ItineraryShares itineraries;            // each solution itinerary's share of the passenger lines
     std::vector<FlightCost> flights;        // each priced dated flight's share of the operating lines
     std::vector<AirportPenalty> airports;   // each penalised airport's share of the location penalty
     std::array<std::size_t, kRuleCount> inheritedPerRule{};

@@ -3,6 +3,9 @@
 
 // The cost model as values: the coefficients of config.csv in, the nine components out.
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +98,57 @@ struct ItineraryCost {
     double downgrading = 0.0;
     double cancellationCompensation = 0.0;
     double delayCompensation = 0.0;
+};
+
+// Each solution itinerary's share in the solutions' order, compactly: each one in as many bytes as
+// it sets (a cancellation of a solution itinerary the plan does not book, its two amounts and its
+// numbers, in about 21 bytes, not 72; one with nothing priced in 6). Reads as a list of
+// ItineraryCost values, from the front (a share by its index is found from the nearest of every
+// 64th one's place).
+class ItineraryShares {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ItineraryCost;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const ItineraryCost*;
+        using reference = const ItineraryCost&;
+
+        const_iterator(const ItineraryShares& shares, std::size_t index);
+        const ItineraryCost& operator*() const { return current; }
+        const ItineraryCost* operator->() const { return &current; }
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return index == other.index; }
+        bool operator!=(const const_iterator& other) const { return index != other.index; }
+
+    private:
+        const ItineraryShares* shares;
+        std::size_t index;
+        std::size_t next = 0; // where the share after `current` begins
+        ItineraryCost current;
+    };
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    ItineraryCost operator[](std::size_t index) const;
+    const_iterator begin() const { return const_iterator(*this, 0); }
+    const_iterator end() const { return const_iterator(*this, count); }
+
+    // Room for `shares` more of the usual few amounts.
+    void reserve(std::size_t shares) { bytes.reserve(bytes.size() + 24 * shares); }
+    void push_back(const ItineraryCost& share);
+    // `later`'s shares after these.
+    void append(const ItineraryShares& later);
+
+private:
+    static constexpr std::size_t kPlaceEvery = 64;
+    // The share at byte `at`, and where the next begins.
+    std::size_t decode(std::size_t at, ItineraryCost& share) const;
+
+    std::vector<unsigned char> bytes;
+    std::vector<std::size_t> places; // where shares 0, 64, 128 ... begin
+    std::size_t count = 0;
 };
 
 // What one dated flight adds to the two operating lines: a cancelled or disrupted planned flight

@@ -169,13 +169,26 @@ InputSource sourceOf(const Instance& instance, std::size_t step, const SolutionS
     return InputSource(instance.location.pathOf(file));
 }
 
-// Reads the steps [from, to) in order; each step whose file cannot be opened notes it.
+// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
+bool isAssignmentStep(std::size_t step) {
+    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
+           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
+}
+
+// Reads the steps [from, to) in order; each step whose file cannot be opened notes it. With
+// `lastRotationOnly`, the assignment keeps each aircraft's last rotation only.
 void readSteps(Instance& instance, std::size_t from, std::size_t to, DiagnosticSink& sink,
-               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr) {
+               std::vector<InputFile>& unopened, RecordLines* lines, const SolutionSources* given = nullptr,
+               bool lastRotationOnly = false) {
     for (std::size_t step = from; step < to; ++step) {
         const ReadStep& read = kReadingOrder[step];
         const InputSource source = sourceOf(instance, step, given);
-        if (!read.read(instance, source, sink, lines)) {
+        const bool opened = lastRotationOnly && isAssignmentStep(step)
+                                ? assignSolutionRowsOrRead(source, sink, instance.solutionRotations,
+                                                           instance.aircraftList, instance.cancelledRotations,
+                                                           linesOf(lines, &RecordLines::cancelledRotations), true)
+                                : read.read(instance, source, sink, lines);
+        if (!opened) {
             noteUnopened(unopened, read.file);
         } else if (read.noRecord != nullptr && read.noRecord(instance)) {
             warnNoRecord(sink, source.path, read.file);
@@ -273,9 +286,10 @@ Instance loadInstance(const InputLocation& location, DiagnosticSink& sink, const
         return unopened;
     });
     readSteps(instance, 0, kFirstItineraryStep, sink, instance.unopened, lines);
-    Stretch rest(Stretch::Where::Here, [&instance, lines](DiagnosticSink& heldSink) {
+    Stretch rest(Stretch::Where::Here, [&instance, lines, &options](DiagnosticSink& heldSink) {
         std::vector<InputFile> unopened;
-        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines);
+        readSteps(instance, kAfterItinerarySteps, kStepCount, heldSink, unopened, lines, nullptr,
+                  options.lastRotationOnly);
         return unopened;
     });
     for (Stretch* stretch : {&itineraries, &rest}) {
@@ -480,12 +494,6 @@ private:
     FileBytes rotationsBytes;
 };
 
-// The second reading of sol_rotations.csv, the aircraft assignment, which follows its line-wise one.
-bool isAssignmentStep(std::size_t step) {
-    return step > 0 && kReadingOrder[step].file == InputFile::SolutionRotations &&
-           kReadingOrder[step - 1].file == InputFile::SolutionRotations;
-}
-
 // The assignment taken from the rows the line-wise reading has just given, when its text is loaded
 // and of the form that allows it; false when the step must read the text itself. Either way says
 // nothing: the reading has said what there is to say of the text.
@@ -628,8 +636,47 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     return evaluateCosts(instance, sink, perItinerary, usualSplit(instance));
 }
 
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares) {
-    return evaluateCosts(instance, sink, &shares.itineraries, usualSplit(instance), &shares.flights, &shares.airports);
+namespace {
+
+// Each solution itinerary's share: in a list of values, or kept compactly as it is priced.
+void prepareShares(std::vector<ItineraryCost>& shares, std::size_t count) { shares.assign(count, ItineraryCost()); }
+void prepareShares(ItineraryShares& shares, std::size_t count) {
+    shares = ItineraryShares();
+    shares.reserve(count);
+}
+
+void bookShares(PassengerPass& pass, const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                std::vector<ItineraryCost>* shares) {
+    pass.bookRange(solutions, begin, end, shares);
+}
+
+// As bookRange books them, each share kept compactly once priced.
+void bookShares(PassengerPass& pass, const std::vector<Itinerary>& solutions, std::size_t begin, std::size_t end,
+                ItineraryShares* shares) {
+    if (shares == nullptr) {
+        pass.bookRange(solutions, begin, end, nullptr);
+        return;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        ItineraryCost share;
+        share.itinerary = solutions[i].getItineraryNumber();
+        share.passengers = solutions[i].getItinerarySize();
+        pass.book(solutions[i], &share);
+        shares->push_back(share);
+    }
+}
+
+// Where the side's part of a split pass puts its shares: the list, each at its place; compact ones
+// apart, appended to the calling thread's when both are done.
+std::vector<ItineraryCost>* sideShares(std::vector<ItineraryCost>* shares, ItineraryShares&) { return shares; }
+ItineraryShares* sideShares(ItineraryShares* shares, ItineraryShares& apart) {
+    return shares != nullptr ? &apart : nullptr;
+}
+void joinShares(std::vector<ItineraryCost>*, const ItineraryShares&) {}
+void joinShares(ItineraryShares* shares, const ItineraryShares& apart) {
+    if (shares != nullptr) {
+        shares->append(apart);
+    }
 }
 
 // The passenger pass, then the flight operating cost, then the location penalty, as one thread
@@ -642,13 +689,13 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostSha
 // handed on after the calling thread's part. Its lookups report a missing distance pair at its
 // first question, as the calling thread's do: a pair the calling thread has reported already is
 // dropped at hand-on, where one thread would have stayed silent.
-CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
-                         std::size_t split, std::vector<FlightCost>* perFlight,
-                         std::vector<AirportPenalty>* perAirport) {
+template <class Shares>
+CostReport evaluateCostsInto(const Instance& instance, DiagnosticSink& sink, Shares* perItinerary, std::size_t split,
+                             std::vector<FlightCost>* perFlight, std::vector<AirportPenalty>* perAirport) {
     const std::vector<Itinerary>& solutions = instance.solutionItineraries;
     split = std::min(split, solutions.size());
     if (perItinerary != nullptr) {
-        perItinerary->assign(solutions.size(), ItineraryCost());
+        prepareShares(*perItinerary, solutions.size());
     }
 
     CostReport report;
@@ -663,6 +710,7 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
     struct SideShare {
         PassengerAmounts later; // a ledger
         CostReport operational;
+        ItineraryShares apart; // compact shares of the side's itineraries
     };
     SideTask<SideShare> side([&instance, &solutions, &passengers, &distanceIndex, split, splitPass,
                               perItinerary, perFlight, perAirport](DiagnosticSink& said) {
@@ -670,19 +718,33 @@ CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::ve
         if (splitPass) {
             DistanceLookup laterDistances(instance.distances, distanceIndex, said);
             PassengerPass later(passengers, laterDistances, said);
-            later.bookRange(solutions, split, solutions.size(), perItinerary);
+            bookShares(later, solutions, split, solutions.size(), sideShares(perItinerary, share.apart));
             share.later = later.takeLedger();
         }
         share.operational = bookOperational(instance, said, perFlight, perAirport);
         return share;
     });
 
-    passengers.bookRange(solutions, 0, split, perItinerary);
+    bookShares(passengers, solutions, 0, split, perItinerary);
     ExceptPairsReported sideSaid(distances, sink); // of the side's rules, only the passenger pass asks distances
     const SideShare share = side.join(sideSaid);
+    joinShares(perItinerary, share.apart);
     share.later.addLedgerTo(report);
     completeReport(report, share.operational, instance.config);
     return report;
+}
+
+} // namespace
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, CostShares& shares) {
+    return evaluateCostsInto(instance, sink, &shares.itineraries, usualSplit(instance), &shares.flights,
+                             &shares.airports);
+}
+
+CostReport evaluateCosts(const Instance& instance, DiagnosticSink& sink, std::vector<ItineraryCost>* perItinerary,
+                         std::size_t split, std::vector<FlightCost>* perFlight,
+                         std::vector<AirportPenalty>* perAirport) {
+    return evaluateCostsInto(instance, sink, perItinerary, split, perFlight, perAirport);
 }
 
 namespace {

@@ -79,6 +79,10 @@ struct LoadOptions {
     // once rotations.csv is read, and of each aircraft's rotations only the last (where it ends);
     // `Instance::initialItineraries` and `Instance::flights` stay empty.
     bool reportOnly = false;
+    // loadInstance(location): each aircraft keeps of its solution rotations only the last (where it
+    // ends), for a program that reads the rotations as sol_rotations.csv's rows; a million rows of
+    // one aircraft are then not held twice.
+    bool lastRotationOnly = false;
 };
 
 // Reads every file in the fixed order. Open failures and warnings go to `sink`; a run-ending
@@ -171,7 +175,7 @@ CostReport loadAndEvaluate(const InstanceLoad& loaded, const SolutionText& text,
 // Every amount with what caused it: the passenger lines by solution itinerary, the operating lines
 // by dated flight, the location penalty by airport.
 struct CostShares {
-    std::vector<ItineraryCost> itineraries;
+    ItineraryShares itineraries;
     std::vector<FlightCost> flights;
     std::vector<AirportPenalty> airports;
 };

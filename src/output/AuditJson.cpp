@@ -262,11 +262,11 @@ void writeFlight(JsonWriter& json, const FlightCost& cost) {
     json.raw('}');
 }
 
-template <class Part, class Keep, class Write>
-void writeListOf(JsonWriter& json, const std::vector<Part>& parts, Keep keep, Write write) {
+template <class Parts, class Keep, class Write>
+void writeListOf(JsonWriter& json, const Parts& parts, Keep keep, Write write) {
     json.raw('[');
     bool first = true;
-    for (const Part& part : parts) {
+    for (const auto& part : parts) {
         if (!keep(part)) {
             continue;
         }

@@ -404,8 +404,9 @@ private:
             planned.emplace(itinerary.getItineraryNumber(), &itinerary);
         }
         std::vector<std::size_t> rows;
-        for (std::size_t i = 0; i < result.itineraries.size(); ++i) {
-            const ItineraryCost& cost = result.itineraries[i];
+        std::size_t i = 0;
+        for (auto share = result.itineraries.begin(); share != result.itineraries.end(); ++share, ++i) {
+            const ItineraryCost& cost = *share; // read in order: compact shares are found from the front
             const double amount = weightedTotal(cost, result.costs);
             if (amount == 0.0 || !std::isfinite(amount)) {
                 continue;

@@ -510,11 +510,14 @@ private:
     void writePassengers() {
         html.raw("<section id=\"passengers\"><h2>Passengers: the costliest itineraries</h2>\n");
         std::vector<std::size_t> costly;
-        for (std::size_t i = 0; i < result.itineraries.size(); ++i) {
-            const ItineraryCost& cost = result.itineraries[i];
+        std::vector<double> weighted(result.itineraries.size());
+        std::size_t i = 0;
+        for (auto share = result.itineraries.begin(); share != result.itineraries.end(); ++share, ++i) {
+            const ItineraryCost& cost = *share; // read in order: compact shares are found from the front
             if (cost.delay != 0.0 || cost.outboundCancellation != 0.0 || cost.inboundCancellation != 0.0 ||
                 cost.downgrading != 0.0 || cost.cancellationCompensation != 0.0 || cost.delayCompensation != 0.0) {
                 costly.push_back(i);
+                weighted[i] = weightedTotal(cost, result.costs);
             }
         }
         if (costly.empty()) {
@@ -525,10 +528,6 @@ private:
             html.raw(passengerCosts ? "<p>The audit gave no cost per itinerary.</p></section>\n"
                                     : "<p>No itinerary adds a passenger cost.</p></section>\n");
             return;
-        }
-        std::vector<double> weighted(result.itineraries.size());
-        for (const std::size_t i : costly) {
-            weighted[i] = weightedTotal(result.itineraries[i], result.costs);
         }
         const std::size_t shown = std::min(costly.size(), kCostliestItineraries);
         std::partial_sort(costly.begin(), costly.begin() + static_cast<std::ptrdiff_t>(shown), costly.end(),

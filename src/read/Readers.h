@@ -61,7 +61,7 @@ bool readSolutionRotations(const InputSource& source, DiagnosticSink& sink, std:
 // sol_rotations.csv as the aircraft assignment: every aircraft's rotation list becomes its rows in
 // departure order; rows marked "cancelled" are appended to `cancelled`. With `lastOnly`, each list
 // keeps only its last rotation in that order (all a reader of where each aircraft ends needs); every
-// row is read and converted as before.
+// row is read and converted as before, the whole list never held.
 bool readSolutionAssignment(const InputSource& source, DiagnosticSink& sink, std::vector<Aircraft>& aircraftList,
                             std::vector<Rotation>& cancelled, std::vector<int>* cancelledLines = nullptr,
                             bool lastOnly = false);
@@ -96,7 +96,7 @@ private:
 // not held a third time, as the word stream's row starts, while the aircraft's lists are built.
 bool assignSolutionRowsOrRead(const InputSource& source, DiagnosticSink& sink, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines = nullptr);
+                              std::vector<int>* cancelledLines = nullptr, bool lastOnly = false);
 
 bool readItineraries(const InputSource& source, DiagnosticSink& sink, std::vector<Itinerary>& itineraries,
                      std::vector<int>* lines = nullptr);

@@ -428,15 +428,15 @@ bool assignSolutionRowsAsRead(std::string_view contents, const std::vector<Rotat
 
 bool assignSolutionRowsOrRead(const InputSource& source, DiagnosticSink& sink, const std::vector<Rotation>& rows,
                               std::vector<Aircraft>& aircraftList, std::vector<Rotation>& cancelled,
-                              std::vector<int>* cancelledLines) {
+                              std::vector<int>* cancelledLines, bool lastOnly) {
     {
         InputText contents;
         if (loadInput(source, contents, nullptr) &&
-            assignSolutionRowsAsRead(contents.view(), rows, aircraftList, cancelled, cancelledLines)) {
+            assignSolutionRowsAsRead(contents.view(), rows, aircraftList, cancelled, cancelledLines, lastOnly)) {
             return true;
         }
     } // the text let go before the reading loads it again
-    return readSolutionAssignment(source, sink, aircraftList, cancelled, cancelledLines);
+    return readSolutionAssignment(source, sink, aircraftList, cancelled, cancelledLines, lastOnly);
 }
 
 } // namespace ZORLAN

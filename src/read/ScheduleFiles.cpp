@@ -52,9 +52,18 @@ bool readAirports(const std::string& path, DiagnosticSink& sink, std::vector<Air
         return false;
     }
     airports.reserve(airports.size() + expectedRecords(contents, 2)); // a code and a line feed
-    LineReader reader(contents);
+    // The text read is given back as the list grows (every 256 KiB): a million codes would
+    // otherwise hold both.
+    const std::string_view text = contents;
+    std::size_t nextForgotten = std::size_t(1) << 18;
+    LineReader reader(text);
     std::string_view line;
     while (reader.nextLine(line)) {
+        const std::size_t lineStart = static_cast<std::size_t>(line.data() - text.data());
+        if (lineStart >= nextForgotten) {
+            contents.forget(0, lineStart);
+            nextForgotten = lineStart + (std::size_t(1) << 18);
+        }
         TextCursor cursor(line, path, reader.lineNumber());
         std::string_view code;
         cursor.nextWord(code);

@@ -2,7 +2,8 @@
 // pricing and the plan's own audit beside both, marking what the plan has once both are done;
 // runAudit() does it all after the pricing, the plan first. The findings, their marks and order,
 // the counts and the verdict are the same; and pricing without the per-entity shares, as the text
-// report does, changes none of it.
+// report does, or loading each aircraft's last rotation only, as every output but the page does,
+// changes none of it.
 
 #include <filesystem>
 #include <sstream>
@@ -84,6 +85,9 @@ TEST(AuditPaths, RulesBesidePricingAgreeWithRulesAfterIt) {
         EXPECT_GT(sequential.size(), 1000u);
         marked = marked || sequential.find("\"inherited\":true") != std::string::npos;
         EXPECT_EQ(besideJson(location, auditOptions), sequential) << "seed " << c.seed << " max " << c.maxFindings;
+        ZORLAN::AuditOptions lastRotations = auditOptions;
+        lastRotations.rotationLists = false;
+        EXPECT_EQ(besideJson(location, lastRotations), sequential) << "seed " << c.seed << " max " << c.maxFindings;
         // The text report's audit prices without the per-entity shares: the same report.
         ZORLAN::AuditOptions withoutShares = auditOptions;
         withoutShares.costShares = false;

@@ -110,7 +110,9 @@ TEST(HtmlReport, CostLinesAreTheCheckersLines) {
     CollectingDiagnosticSink sink;
     const Instance instance = loadInstance(InputLocation::oneDirectory(EXAMPLES_DIR), sink);
     AuditResult result;
-    result.costs = evaluateCosts(instance, sink, &result.itineraries);
+    CostShares shares;
+    result.costs = evaluateCosts(instance, sink, shares);
+    result.itineraries = std::move(shares.itineraries);
     const std::string page = pageOf(instance, result);
 
     std::istringstream lines(run.out);
@@ -158,14 +160,17 @@ TEST(HtmlReport, ListsTheTwentyItinerariesThatAddMostToTheTotal) {
     AuditResult result;
     result.costs.Alpha = 2.0;
     result.costs.Beta = 1.0;
-    result.itineraries.push_back(itineraryCost(500, 0.0, 0.0)); // adds nothing: not listed
+    std::vector<ItineraryCost> costs = {itineraryCost(500, 0.0, 0.0)}; // adds nothing: not listed
     for (int k = 1; k <= 22; ++k) {
-        result.itineraries.push_back(itineraryCost(k, 10.0 * k, 0.0));
+        costs.push_back(itineraryCost(k, 10.0 * k, 0.0));
     }
     // Compensation counts twice (Alpha 2): 7 adds 2000 and leads; 3 and 9 tie at 1500, in file order.
-    result.itineraries[7].delayCompensation = 1000.0 - result.itineraries[7].delay / 2;
-    result.itineraries[3].delay = 1500.0;
-    result.itineraries[9].delay = 1500.0;
+    costs[7].delayCompensation = 1000.0 - costs[7].delay / 2;
+    costs[3].delay = 1500.0;
+    costs[9].delay = 1500.0;
+    for (const ItineraryCost& cost : costs) {
+        result.itineraries.push_back(cost);
+    }
     const std::vector<int> listed = listedItineraries(pageOf(fatesInstance(), result));
     const std::vector<int> expected = {7, 3, 9, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 8, 6, 5, 4};
     EXPECT_EQ(listed, expected);

@@ -609,6 +609,7 @@ TEST_F(ReaderTest, SolutionAssignmentFromRowsAgreesWithTheWordStream) {
             fleetAircraft("AC03", "A320", "A32X"), fleetAircraft("AC01", "A320", "A32X")};
         InputText text;
         loadInput(source, text);
+        std::vector<Aircraft> everyRotation; // the lists whose last rotation alone is kept
         for (const bool lastOnly : {false, true}) {
             SCOPED_TRACE(lastOnly ? "the last rotation only" : "every rotation");
             std::vector<Aircraft> fromRows = fleet;
@@ -628,6 +629,14 @@ TEST_F(ReaderTest, SolutionAssignmentFromRowsAgreesWithTheWordStream) {
             for (std::size_t i = 0; i < fleet.size(); ++i) {
                 EXPECT_EQ(showAll(fromRows[i].getRotationList()), showAll(streamed[i].getRotationList())) << i;
                 EXPECT_LE(fromRows[i].getRotationList().size(), lastOnly ? 1u : lineRows.size()) << i;
+                if (lastOnly && everyRotation[i].hasRotations()) {
+                    EXPECT_EQ(showAll(fromRows[i].getRotationList()),
+                              showAll(std::vector<Rotation>{everyRotation[i].getLastRotation()}))
+                        << i;
+                }
+            }
+            if (!lastOnly) {
+                everyRotation = streamed;
             }
             EXPECT_EQ(showAll(cancelledFromRows), showAll(cancelledStreamed));
             EXPECT_EQ(linesFromRows, linesStreamed);

@@ -95,6 +95,52 @@ TEST_P(CostShares, PartsAddUpToTheirLines) {
     }
 }
 
+// The shares kept compactly read as the list of values gives them, from the front and by index,
+// the pass split over two threads as at this size.
+TEST(CompactShares, ReadAsTheList) {
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("checker-compact-shares-" + std::to_string(::getpid()));
+    instance_generator::InstanceOptions options;
+    options.size = 3;
+    options.seed = 5;
+    instance_generator::writeInstance(directory.string(), options);
+    CollectingDiagnosticSink loading;
+    const Instance instance = loadInstance(InputLocation::oneDirectory(directory.string()), loading);
+    std::filesystem::remove_all(directory);
+
+    CollectingDiagnosticSink compactSink;
+    ZORLAN::CostShares shares;
+    evaluateCosts(instance, compactSink, shares);
+    CollectingDiagnosticSink listSink;
+    std::vector<ItineraryCost> listed;
+    evaluateCosts(instance, listSink, &listed);
+    ASSERT_GT(listed.size(), 5000u);
+    ASSERT_EQ(shares.itineraries.size(), listed.size());
+    const auto same = [](const ItineraryCost& share, const ItineraryCost& expected) {
+        return share.itinerary == expected.itinerary && share.passengers == expected.passengers &&
+               share.cancelled == expected.cancelled && share.misrouted == expected.misrouted &&
+               share.delayMinutes == expected.delayMinutes && sameBits(share.delay, expected.delay) &&
+               sameBits(share.outboundCancellation, expected.outboundCancellation) &&
+               sameBits(share.inboundCancellation, expected.inboundCancellation) &&
+               sameBits(share.downgrading, expected.downgrading) &&
+               sameBits(share.cancellationCompensation, expected.cancellationCompensation) &&
+               sameBits(share.delayCompensation, expected.delayCompensation);
+    };
+    std::size_t read = 0;
+    std::set<int> kinds; // cancelled, delayed, downgraded, nothing: each met
+    for (const ItineraryCost& share : shares.itineraries) {
+        EXPECT_TRUE(same(share, listed[read])) << "itinerary " << listed[read].itinerary << " at " << read;
+        ++read;
+        kinds.insert(share.cancelled ? 0 : share.delayMinutes != 0 ? 1 : share.downgrading != 0.0 ? 2 : 3);
+    }
+    EXPECT_EQ(read, listed.size());
+    EXPECT_EQ(kinds.size(), 4u);
+    for (std::size_t index = 0; index < listed.size(); index += 37) {
+        EXPECT_TRUE(same(shares.itineraries[index], listed[index])) << "by index " << index;
+    }
+    EXPECT_TRUE(same(shares.itineraries[listed.size() - 1], listed.back()));
+}
+
 INSTANTIATE_TEST_SUITE_P(GeneratedInstances, CostShares,
                          testing::Values(Generated{1, false, false}, Generated{2, false, false},
                                          Generated{3, true, false}, Generated{4, false, true}));
