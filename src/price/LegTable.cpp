@@ -1,5 +1,7 @@
 #include "price/LegTable.h"
 
+#include "domain/CodeNumbers.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
@@ -44,54 +46,6 @@ LegTable::Leg legOfRotation(const Rotation& rotation) {
                          static_cast<std::uint32_t>(rotation.getRotationDate().day_number()), 0};
 }
 
-// Numbers of pairs of short codes by their packed pair: open addressing, at most half full, grown
-// as pairs come (a few thousand against tens of thousands of legs).
-class ShortPairNumbers {
-public:
-    // The number of `key`, given `next` if it has none yet.
-    std::uint32_t numberOf(std::uint64_t key, std::uint32_t next) {
-        if (2 * (count + 1) > slots.size()) {
-            grow();
-        }
-        Slot& slot = slots[slotOf(key)];
-        if (slot.number == kFree) {
-            slot = Slot{key, next};
-            ++count;
-        }
-        return slot.number;
-    }
-
-private:
-    static constexpr std::uint32_t kFree = UINT32_MAX;
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t number;
-    };
-
-    std::size_t slotOf(std::uint64_t key) const {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;;
-             i = (i + 1) & mask) {
-            if (slots[i].number == kFree || slots[i].key == key) {
-                return i;
-            }
-        }
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots.empty() ? 1024 : 2 * slots.size(), Slot{0, kFree});
-        old.swap(slots);
-        for (const Slot& slot : old) {
-            if (slot.number != kFree) {
-                slots[slotOf(slot.key)] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> slots;
-    std::size_t count = 0;
-};
-
 } // namespace
 
 LegTable::LegTable(const std::vector<Rotation>& rotations)
@@ -99,7 +53,7 @@ LegTable::LegTable(const std::vector<Rotation>& rotations)
     legs.reserve(rotations.size() + 1);
     // Pairs of codes of up to three bytes are told apart by their packed codes alone; longer ones
     // by their key. A key reached both ways gets two numbers, which only asks its type twice.
-    ShortPairNumbers shortPairs;
+    KeyNumbers shortPairs; // a few thousand pairs against tens of thousands of legs
     std::unordered_map<std::string, std::uint32_t> longPairs;
     const auto add = [&](const Rotation& rotation) {
         LegTable::Leg leg = legOfRotation(rotation);
