@@ -157,12 +157,10 @@ void sortByDeparture(std::vector<Item>& rotations, const MomentOf& momentOf) {
     }
 }
 
-// Every aircraft's rotation list becomes the rows `rowsByAircraft` gives for its number, each formed
-// by `takeRow(index)`, in departure order (with `lastOnly`, the last of them alone); an aircraft
-// whose number is repeated takes the list of the first with it.
-template <class TakeRow>
-void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::vector<Aircraft>& aircraftList,
-                      bool lastOnly, const TakeRow& takeRow) {
+// Every aircraft's rotation list becomes `listOf(aircraft)`, but that an aircraft whose number is
+// repeated takes the list of the first with it.
+template <class ListOf>
+void setRotationLists(std::vector<Aircraft>& aircraftList, const ListOf& listOf) {
     const ListIndex<std::string_view> aircraftByNumber(
         aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
     for (std::size_t i = 0; i < aircraftList.size(); ++i) {
@@ -173,6 +171,17 @@ void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::ve
             aircraft.setRotationList(std::move(same));
             continue;
         }
+        aircraft.setRotationList(listOf(aircraft));
+    }
+}
+
+// Every aircraft's rotation list becomes the rows `rowsByAircraft` gives for its number, each formed
+// by `takeRow(index)`, in departure order (with `lastOnly`, the last of them alone); an aircraft
+// whose number is repeated takes the list of the first with it.
+template <class TakeRow>
+void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::vector<Aircraft>& aircraftList,
+                      bool lastOnly, const TakeRow& takeRow) {
+    setRotationLists(aircraftList, [&](const Aircraft& aircraft) {
         std::size_t count = 0;
         rowsByAircraft.forEach(aircraft.getNumber(), [&](std::size_t) { ++count; });
         std::vector<Rotation> rotations;
@@ -184,8 +193,8 @@ void assignToAircraft(const ListIndex<std::string_view>& rowsByAircraft, std::ve
             last.push_back(std::move(rotations.back()));
             rotations.swap(last);
         }
-        aircraft.setRotationList(std::move(rotations));
-    }
+        return rotations;
+    });
 }
 
 } // namespace
@@ -383,16 +392,7 @@ void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vecto
         const Rotation& row = rows[index];
         return Rotation(row.getRotationFlightNumber(), row.getRotationDate(), row.getRotationFlight());
     };
-    const ListIndex<std::string_view> aircraftByNumber(
-        aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); });
-    for (std::size_t i = 0; i < aircraftList.size(); ++i) {
-        Aircraft& aircraft = aircraftList[i];
-        const long long first = aircraftByNumber.first(aircraft.getNumber());
-        if (first >= 0 && static_cast<std::size_t>(first) < i) {
-            std::vector<Rotation> same(aircraftList[static_cast<std::size_t>(first)].getRotationList());
-            aircraft.setRotationList(std::move(same));
-            continue;
-        }
+    setRotationLists(aircraftList, [&](const Aircraft& aircraft) {
         const long long head = rowsByAircraft->first(aircraft.getNumber());
         std::vector<Rotation> rotations;
         if (head >= 0 && lastOfEach) {
@@ -407,8 +407,8 @@ void SolutionRowAssignment::assign(const std::vector<Rotation>& rows, std::vecto
             rowsByAircraft->forEach(aircraft.getNumber(), [&](std::size_t index) { rotations.push_back(taken(index)); });
             sortByDeparture(rotations, departureMoment);
         }
-        aircraft.setRotationList(std::move(rotations));
-    }
+        return rotations;
+    });
     rowsByAircraft->forEach("cancelled", [&](std::size_t index) {
         cancelled.push_back(taken(index));
         noteLine(cancelledLines, rowLines[index]);
