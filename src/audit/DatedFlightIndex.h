@@ -98,22 +98,12 @@ private:
     // every number without an element.
     template <class List, class KeyOf>
     bool fillsRange(const List& list, KeyOf keyOf) {
-        if (list.size() == 0 || list.size() >= kNone) {
+        std::size_t range = 0;
+        if (list.size() >= kNone ||
+            !denseNumberRange(list.size(), [&](std::size_t i) { return numberOf(keyOf(list[i])); }, lowest, range)) {
             return false;
         }
-        long long low = numberOf(keyOf(list[0]));
-        long long high = low;
-        for (std::size_t i = 1; i < list.size(); ++i) {
-            const long long number = numberOf(keyOf(list[i]));
-            low = number < low ? number : low;
-            high = number > high ? number : high;
-        }
-        const unsigned long long range = static_cast<unsigned long long>(high - low) + 1;
-        if (range > 4 * static_cast<unsigned long long>(list.size()) + 16) {
-            return false;
-        }
-        lowest = low;
-        firstDays.assign(static_cast<std::size_t>(range), Day{0, kNone, kNone});
+        firstDays.assign(range, Day{0, kNone, kNone});
         return true;
     }
 

@@ -12,6 +12,30 @@
 
 namespace ZORLAN {
 
+// The lowest of the numbers `numberOf(i)` gives for i in [0, count) and how many values they span,
+// when that is at most four times their count (a table over the range is then no larger than a
+// hash table); false otherwise, or for no numbers.
+template <class NumberOf>
+bool denseNumberRange(std::size_t count, NumberOf numberOf, long long& lowest, std::size_t& range) {
+    if (count == 0) {
+        return false;
+    }
+    long long low = numberOf(0);
+    long long high = low;
+    for (std::size_t i = 1; i < count; ++i) {
+        const long long number = numberOf(i);
+        low = number < low ? number : low;
+        high = number > high ? number : high;
+    }
+    const unsigned long long span = static_cast<unsigned long long>(high - low) + 1;
+    if (span > 4 * static_cast<unsigned long long>(count) + 16) {
+        return false;
+    }
+    lowest = low;
+    range = static_cast<std::size_t>(span);
+    return true;
+}
+
 // Positions of a list's elements by key. first() answers what a front-to-back search of the
 // list finds; forEach() visits every element with the key in list order.
 
@@ -136,22 +160,12 @@ private:
         if constexpr (!kMayRange) {
             return false;
         }
-        if (list.size() == 0) {
+        std::size_t range = 0;
+        if (!denseNumberRange(
+                list.size(), [&](std::size_t i) { return static_cast<long long>(keyOf(list[i])); }, lowest, range)) {
             return false;
         }
-        long long low = static_cast<long long>(keyOf(list[0]));
-        long long high = low;
-        for (std::size_t i = 1; i < list.size(); ++i) {
-            const long long key = static_cast<long long>(keyOf(list[i]));
-            low = key < low ? key : low;
-            high = key > high ? key : high;
-        }
-        const unsigned long long range = static_cast<unsigned long long>(high - low) + 1;
-        if (range > 4 * static_cast<unsigned long long>(list.size()) + 16) {
-            return false;
-        }
-        lowest = low;
-        heads.assign(static_cast<std::size_t>(range), kNone);
+        heads.assign(range, kNone);
         return true;
     }
 
