@@ -63,6 +63,7 @@ set(CHECKER_LAYER_audit_SOURCES
   src/audit/Finding.cpp
   src/audit/AuditContext.cpp
   src/audit/InputRules.cpp
+  src/audit/DelayFindings.cpp
   src/audit/RowRules.cpp
   src/audit/AircraftRules.cpp
   src/audit/SeatRules.cpp

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "audit/AuditContext.h"
+#include "audit/DelayFindings.h"
 #include "text/SideTask.h"
 
 namespace ZORLAN {
@@ -177,13 +178,26 @@ Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) 
 }
 
 // The findings of the inputs and the diagnostics, then those checkInstance() left in the context
-// (the order found, which breaks ties of file and line), sorted, with the verdict.
+// (the order found, which breaks ties of file and line), sorted, with the verdict. `delays`: the
+// delay traces' findings formed already; they follow every other input finding of their line,
+// as the readers' diagnostics come before the pricing's, and no other finding of the pricing
+// names sol_itineraries.csv.
 AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options) {
+                        const AuditOptions& options, DelayFindings* delays = nullptr) {
     AuditResult result;
     result.findings = std::move(context.findings);
     context.findings.clear();
-    checkInputs(context, diagnostics);
+    if (delays == nullptr) {
+        checkInputs(context, diagnostics);
+    } else {
+        checkInputsButDelays(context, diagnostics);
+        const auto rule = static_cast<std::size_t>(Rule::ItineraryDelay);
+        context.found[rule] += delays->found;
+        context.unlisted[rule] += delays->found - delays->listed.size();
+        for (; !delays->listed.empty(); delays->listed.pop_back()) {
+            result.findings.push_front(std::move(delays->listed.back()));
+        }
+    }
     for (; !context.findings.empty(); context.findings.pop_back()) {
         result.findings.push_front(std::move(context.findings.back()));
     }
@@ -269,12 +283,14 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     CostShares shares;
     const CostReport costs =
         options.costShares ? evaluateCosts(instance, sink, shares) : evaluateCosts(instance, sink, nullptr);
+    // The traces are all there now, while the rules may still run.
+    DelayFindings delays = delayFindings(instance, sink.records, options);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
     if (context->inheritanceDeferred()) {
         context->resolveInheritance(awaitPlanned()); // the rules are done: joined here, if not by them
     }
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {
-        result = finishAudit(*context, sink.records, options);
+        result = finishAudit(*context, sink.records, options, &delays);
     } else {
         result = runAudit(instance, sink.records, options);
     }

@@ -2,10 +2,10 @@
 // say (the checker's "Error" and trace lines), and references between instance files that do not
 // hold.
 
-#include <charconv>
 #include <map>
 
 #include "audit/AuditContext.h"
+#include "audit/DelayFindings.h"
 
 namespace ZORLAN {
 
@@ -31,10 +31,15 @@ Rule slipRule(DiagnosticKind kind) {
     }
 }
 
-void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
-    const ListIndex<int> solutionByNumber(context.solutionItineraries(),
+const std::vector<Itinerary> kNoItineraries;
+
+// `delays`: the delay traces too.
+void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& diagnostics, bool delays) {
+    const ListIndex<int> solutionByNumber(delays ? context.solutionItineraries() : kNoItineraries,
                                           [](const Itinerary& i) { return i.getItineraryNumber(); });
     std::size_t undefinedDistanceTypes = 0;
+    std::string message;
+    std::string observed;
     for (const Diagnostic& diagnostic : diagnostics) {
         switch (diagnostic.kind) {
         case DiagnosticKind::FileNotOpened:
@@ -55,22 +60,17 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             ++undefinedDistanceTypes;
             break;
         case DiagnosticKind::DelayTrace: {
+            if (!delays) {
+                break;
+            }
             const DelayTraceValues& trace = diagnostic.trace;
             const long long position = solutionByNumber.first(trace.itinerary);
-            // As the checker writes it: a stream's default notation, which is printf's %g.
-            char coefficient[32];
-            *std::to_chars(coefficient, coefficient + sizeof coefficient - 1, trace.coefficient,
-                           std::chars_format::general, 6)
-                 .ptr = '\0';
+            formDelayTexts(trace, message, observed);
             context.report(Rule::ItineraryDelay, InputFile::SolutionItineraries,
                            position < 0 ? 0
                                         : AuditContext::lineAt(context.solutionItineraryLines(),
                                                                static_cast<std::size_t>(position)),
-                           itineraryKeys(trace.itinerary),
-                           joined({"itinerary ", trace.itinerary, ": ", trace.passengers, " passengers arrive ",
-                                   trace.delayMinutes, " min late (cost key ", trace.costKey, ", delay coefficient ",
-                                   coefficient, ")"}),
-                           joined({trace.delayMinutes, " min"}));
+                           itineraryKeys(trace.itinerary), message, observed);
             break;
         }
         case DiagnosticKind::TextAfterMarker:
@@ -106,9 +106,7 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
     }
 }
 
-} // namespace
-
-void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
+void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics, bool delays) {
     const Instance& instance = context.instance;
     std::map<std::string, std::string> reasons; // path: why it cannot be opened, where known
     for (const Diagnostic& diagnostic : diagnostics) {
@@ -125,7 +123,7 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
                                "; the rules that compare with it are skipped");
         }
     }
-    reportDiagnostics(context, diagnostics);
+    reportDiagnostics(context, diagnostics, delays);
 
     // The plan may only name aircraft of the fleet.
     if (context.opened(InputFile::Aircraft)) {
@@ -182,6 +180,16 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
                            formatDuration(context.arrivalOf(row) - context.departureOf(row)));
         }
     }
+}
+
+} // namespace
+
+void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
+    checkInputs(context, diagnostics, true);
+}
+
+void checkInputsButDelays(AuditContext& context, const std::vector<Diagnostic>& diagnostics) {
+    checkInputs(context, diagnostics, false);
 }
 
 } // namespace ZORLAN

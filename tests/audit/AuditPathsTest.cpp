@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,31 @@ TEST(AuditPaths, RulesBesidePricingAgreeWithRulesAfterIt) {
         EXPECT_EQ(besideText(location, withoutShares), besideText(location, auditOptions)) << "seed " << c.seed;
     }
     EXPECT_TRUE(marked); // findings the plan has too
+}
+
+// Findings tied on file and line keep the order of their sources: the readers', the pricing's delay
+// traces (formed while the rules still run), then the rules'; so, too, past --max-findings, with a rule
+// ignored and with --new-only.
+TEST(AuditPaths, FindingsOfOneLineKeepTheirSourcesOrder) {
+    audit_run::TempDir directory;
+    ASSERT_TRUE(directory.ok());
+    audit_run::assembleInstance(audit_run::kAuditData / "one-line", directory.path());
+    const auto location = ZORLAN::InputLocation::oneDirectory(directory.path().string());
+    ZORLAN::AuditOptions bounded;
+    bounded.maxFindings = 0;
+    ZORLAN::AuditOptions ignoring;
+    ignoring.ignoredRules = {"itinerary.delay"};
+    ZORLAN::AuditOptions newOnly;
+    newOnly.newOnly = true;
+    for (const ZORLAN::AuditOptions& options : {ZORLAN::AuditOptions(), bounded, ignoring, newOnly}) {
+        EXPECT_EQ(besideJson(location, options), sequentialJson(location, options));
+    }
+    const ZORLAN::AuditRun run = ZORLAN::auditSolution(location, ZORLAN::AuditOptions());
+    std::vector<std::string> rules;
+    for (const ZORLAN::Finding& finding : run.result.findings) {
+        rules.emplace_back(finding.id());
+    }
+    EXPECT_EQ(rules, (std::vector<std::string>{"input.separator", "itinerary.delay", "input.cabin-unknown"}));
 }
 
 } // namespace
