@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <nlohmann/json.hpp>
 
 #include "audit/RuleCatalogue.h"
 #include "output/BufferedWriter.h"
+#include "text/SideTask.h"
 
 namespace ZORLAN {
 
@@ -350,6 +354,115 @@ std::string summaryText(const AuditResult& result) {
     return summary.dump();
 }
 
+// The document after `findings`' opening, as blocks in order, each formed alone: the findings in
+// batches, the summary with the weights and costs, the itineraries in batches, then the flights and
+// the airports.
+class Blocks {
+public:
+    Blocks(const AuditResult& result, ItineraryEntries entries)
+        : result(result), all(entries == ItineraryEntries::All),
+          findingBlocks((result.findings.size() + kFindingBatch - 1) / kFindingBatch),
+          itineraryBlocks((result.itineraries.size() + kItineraryBatch - 1) / kItineraryBatch) {}
+
+    std::size_t size() const { return findingBlocks + 1 + itineraryBlocks + 1; }
+    bool isItineraries(std::size_t block) const {
+        return block > findingBlocks && block <= findingBlocks + itineraryBlocks;
+    }
+
+    // `listed`: whether the itineraries list has an entry before this block's (formed apart, a block
+    // takes it that it has, and its first comma goes should it turn out not to).
+    void write(JsonWriter& json, std::size_t block, bool& listed) const {
+        if (block < findingBlocks) {
+            const std::size_t end = std::min(result.findings.size(), (block + 1) * kFindingBatch);
+            for (std::size_t index = block * kFindingBatch; index < end; ++index) {
+                if (index != 0) {
+                    json.raw(',');
+                }
+                writeFinding(json, result.findings[index]);
+            }
+        } else if (block == findingBlocks) {
+            writeMiddle(json);
+        } else if (isItineraries(block)) {
+            const std::size_t begin = (block - findingBlocks - 1) * kItineraryBatch;
+            const std::size_t end = std::min(result.itineraries.size(), begin + kItineraryBatch);
+            ItineraryShares::const_iterator cost(result.itineraries, begin);
+            for (std::size_t index = begin; index < end; ++index, ++cost) {
+                if (all || hasAmount(*cost)) {
+                    if (listed) {
+                        json.raw(',');
+                    }
+                    listed = true;
+                    writeItinerary(json, *cost, result.costs);
+                }
+            }
+        } else {
+            json.literal("],\"flights\":");
+            writeList(json, result.flights, writeFlight);
+            json.literal(",\"airports\":");
+            writeList(json, result.airports, writeAirport);
+            json.literal("}\n");
+        }
+    }
+
+private:
+    static constexpr std::size_t kFindingBatch = 256;
+    static constexpr std::size_t kItineraryBatch = 2048;
+
+    void writeMiddle(JsonWriter& json) const {
+        json.literal("],\"summary\":");
+        json.raw(summaryText(result));
+        if (result.priced) {
+            json.literal(",\"weights\":{\"alpha\":");
+            json.number(result.costs.Alpha);
+            json.literal(",\"beta\":");
+            json.number(result.costs.Beta);
+            json.literal(",\"gamma\":");
+            json.number(result.costs.Gamma);
+            json.literal("},\"costs\":");
+            writeCosts(json, result.costs);
+        } else {
+            json.literal(",\"weights\":null,\"costs\":null");
+        }
+        json.literal(",\"itineraries\":[");
+    }
+
+    const AuditResult& result;
+    const bool all;
+    const std::size_t findingBlocks;
+    const std::size_t itineraryBlocks;
+};
+
+// Blocks handed out from both ends: the caller takes the near end and writes each block at once,
+// a side task the far end into memory, until they meet; whichever is faster takes more.
+class BlockClaims {
+public:
+    explicit BlockClaims(std::size_t count) : back(count) {}
+    // The next block, or `none`.
+    std::size_t fromFront() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return front < back ? front++ : none;
+    }
+    std::size_t fromBack() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return front < back ? --back : none;
+    }
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+private:
+    std::mutex mutex;
+    std::size_t front = 0;
+    std::size_t back;
+};
+
+// Below this many blocks one thread is done sooner.
+constexpr std::size_t kWorthASide = 16;
+
+struct HeldBlock {
+    std::size_t block;
+    HeldOutput output;
+    bool empty;
+};
+
 } // namespace
 
 double weightedTotal(const ItineraryCost& cost, const CostReport& costs) {
@@ -375,36 +488,35 @@ void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_vi
     } else {
         json.literal("},\"feasible\":false,\"findings\":[");
     }
-    for (std::size_t index = 0; index < result.findings.size(); ++index) {
-        if (index != 0) {
-            json.raw(',');
+    const Blocks blocks(result, entries);
+    BlockClaims claims(blocks.size());
+    std::optional<SideTask<std::vector<HeldBlock>>> beside;
+    if (sideThreadsAllowed() && blocks.size() >= kWorthASide) {
+        beside.emplace([&blocks, &claims](DiagnosticSink&) {
+            std::vector<HeldBlock> held; // the last block first
+            for (std::size_t block = claims.fromBack(); block != BlockClaims::none; block = claims.fromBack()) {
+                held.push_back(HeldBlock{block, HeldOutput(), true});
+                JsonWriter far(held.back().output);
+                bool listed = true;
+                blocks.write(far, block, listed);
+                held.back().empty = far.written() == 0;
+            }
+            return held;
+        });
+    }
+    bool listed = false; // whether the itineraries list has an entry yet
+    for (std::size_t block = claims.fromFront(); block != BlockClaims::none; block = claims.fromFront()) {
+        blocks.write(json, block, listed);
+    }
+    if (beside) {
+        CollectingDiagnosticSink none; // forming says nothing
+        const std::vector<HeldBlock> held = beside->join(none);
+        for (auto block = held.rbegin(); block != held.rend(); ++block) {
+            const bool firstEntry = !listed && blocks.isItineraries(block->block) && !block->empty;
+            listed = listed || firstEntry;
+            json.write(block->output, firstEntry ? 1 : 0); // the list's first entry has no comma before it
         }
-        writeFinding(json, result.findings[index]);
     }
-    json.literal("],\"summary\":");
-    json.raw(summaryText(result));
-    if (result.priced) {
-        json.literal(",\"weights\":{\"alpha\":");
-        json.number(result.costs.Alpha);
-        json.literal(",\"beta\":");
-        json.number(result.costs.Beta);
-        json.literal(",\"gamma\":");
-        json.number(result.costs.Gamma);
-        json.literal("},\"costs\":");
-        writeCosts(json, result.costs);
-    } else {
-        json.literal(",\"weights\":null,\"costs\":null");
-    }
-    json.literal(",\"itineraries\":");
-    const bool all = entries == ItineraryEntries::All;
-    writeListOf(
-        json, result.itineraries, [all](const ItineraryCost& cost) { return all || hasAmount(cost); },
-        [&result](JsonWriter& to, const ItineraryCost& cost) { writeItinerary(to, cost, result.costs); });
-    json.literal(",\"flights\":");
-    writeList(json, result.flights, writeFlight);
-    json.literal(",\"airports\":");
-    writeList(json, result.airports, writeAirport);
-    json.literal("}\n");
 }
 
 void writeFindingJson(std::ostream& out, const Finding& finding) {

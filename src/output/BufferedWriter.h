@@ -11,17 +11,31 @@
 #include <iosfwd>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ZORLAN {
+
+// Output formed for a stream that is not free yet (a part formed beside the caller, who writes the
+// part before it): the buffers as they filled, in order.
+class HeldOutput {
+private:
+    friend class BufferedWriter;
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> buffers;
+};
 
 class BufferedWriter {
 public:
     explicit BufferedWriter(std::ostream& out);
+    // Into memory, for write(const HeldOutput&) later.
+    explicit BufferedWriter(HeldOutput& held);
     BufferedWriter(const BufferedWriter&) = delete;
     BufferedWriter& operator=(const BufferedWriter&) = delete;
     ~BufferedWriter() { flush(); }
 
     void flush();
+    // What another writer held, after what this one has written, less its first `skip` bytes.
+    void write(const HeldOutput& held, std::size_t skip = 0);
     // Bytes written so far, flushed or not.
     std::size_t written() const { return flushed + static_cast<std::size_t>(cursor - buffer.get()); }
 
@@ -63,7 +77,8 @@ private:
     static constexpr std::size_t kSize = 1 << 16;
     void rawBeyondRoom(const char* text, std::size_t size);
 
-    std::ostream& out;
+    std::ostream* out; // or held
+    HeldOutput* held = nullptr;
     std::unique_ptr<char[]> buffer;
     char* cursor;
     char* end;
