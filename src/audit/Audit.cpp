@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -82,55 +83,121 @@ void checkInstance(AuditContext& context) {
     }
 }
 
-// By file name, then line; ties keep the order found. The stable sort is of the places; the
-// findings then follow it in place, cycle by cycle, so that no second copy of them is ever held.
-void sortByPlace(std::deque<Finding>& findings) {
-    // The few file names ranked once: a place is then three numbers.
-    std::vector<std::string_view> files;
-    for (const Finding& finding : findings) {
-        if (files.empty() || files.back() != finding.file()) {
-            if (std::find(files.begin(), files.end(), finding.file()) == files.end()) {
-                files.push_back(finding.file());
+// Where findings go when sorted by file name, then line, ties keeping the order found: the places
+// of one or more lists taken one after another, sorted. A place is three numbers, the few file
+// names ranked once.
+class PlaceOrder {
+public:
+    void add(const std::deque<Finding>& findings) {
+        std::uint32_t named = files.empty() ? 0 : static_cast<std::uint32_t>(files.size() - 1);
+        for (const Finding& finding : findings) {
+            if (files.empty() || files[named] != finding.file()) {
+                named =
+                    static_cast<std::uint32_t>(std::find(files.begin(), files.end(), finding.file()) - files.begin());
+                if (named == files.size()) {
+                    files.push_back(finding.file());
+                }
+            }
+            places.push_back(Place{named, finding.line, static_cast<std::uint32_t>(places.size())});
+        }
+    }
+
+    // The findings as added, one list after another, into their places, cycle by cycle, so that no
+    // second copy of them is ever held.
+    void apply(std::deque<Finding>& findings) {
+        std::vector<std::uint32_t> rankOf(files.size());
+        std::vector<std::uint32_t> byName(files.size());
+        for (std::uint32_t at = 0; at < byName.size(); ++at) {
+            byName[at] = at;
+        }
+        std::sort(byName.begin(), byName.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return files[a] < files[b]; });
+        for (std::uint32_t rank = 0; rank < byName.size(); ++rank) {
+            rankOf[byName[rank]] = rank;
+        }
+        for (Place& place : places) {
+            place.file = rankOf[place.file];
+        }
+        std::stable_sort(places.begin(), places.end());
+        std::vector<bool> placed(places.size(), false);
+        for (std::size_t start = 0; start < places.size(); ++start) {
+            if (placed[start]) {
+                continue;
+            }
+            // Position `at` takes the finding from places[at].index, which frees that one in turn.
+            Finding held = std::move(findings[start]);
+            std::size_t at = start;
+            for (;;) {
+                placed[at] = true;
+                const std::size_t from = places[at].index;
+                if (from == start) {
+                    findings[at] = std::move(held);
+                    break;
+                }
+                findings[at] = std::move(findings[from]);
+                at = from;
             }
         }
     }
-    std::sort(files.begin(), files.end());
+
+private:
     struct Place {
-        std::uint32_t file;
+        std::uint32_t file; // as added, then its rank
         int line;
         std::uint32_t index;
         bool operator<(const Place& other) const { return file != other.file ? file < other.file : line < other.line; }
     };
-    std::vector<Place> order;
-    order.reserve(findings.size());
-    std::size_t rank = 0;
-    for (const Finding& finding : findings) {
-        if (files[rank] != finding.file()) {
-            rank = static_cast<std::size_t>(std::lower_bound(files.begin(), files.end(), finding.file()) - files.begin());
-        }
-        order.push_back(Place{static_cast<std::uint32_t>(rank), finding.line, static_cast<std::uint32_t>(order.size())});
-    }
-    std::stable_sort(order.begin(), order.end());
-    std::vector<bool> placed(order.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start]) {
-            continue;
-        }
-        // Position `at` takes the finding from order[at].index, which frees that one in turn.
-        Finding held = std::move(findings[start]);
-        std::size_t at = start;
-        for (;;) {
-            placed[at] = true;
-            const std::size_t from = order[at].index;
-            if (from == start) {
-                findings[at] = std::move(held);
-                break;
-            }
-            findings[at] = std::move(findings[from]);
-            at = from;
-        }
-    }
+    std::vector<std::string_view> files;
+    std::vector<Place> places;
+};
+
+// By file name, then line; ties keep the order found.
+void sortByPlace(std::deque<Finding>& findings) {
+    PlaceOrder order;
+    order.add(findings);
+    order.apply(findings);
 }
+
+// Marks the findings whose subjects the plan has, in batches that whoever is free takes: the side
+// task started with it, and the caller once it is done with its own work (`join`).
+class Marking {
+public:
+    Marking(std::deque<Finding>& findings, const Subjects& planned)
+        : findings(findings), planned(planned), side([this](DiagnosticSink&) { return markBatches(); }) {}
+
+    // Takes batches too, then adds how many of each rule were marked to `marked`.
+    void join(std::array<std::size_t, kRuleCount>& marked) {
+        const std::array<std::size_t, kRuleCount> mine = markBatches();
+        CollectingDiagnosticSink none; // marking says nothing
+        const std::array<std::size_t, kRuleCount> theirs = side.join(none);
+        for (std::size_t rule = 0; rule < kRuleCount; ++rule) {
+            marked[rule] += mine[rule] + theirs[rule];
+        }
+    }
+
+private:
+    static constexpr std::size_t kBatch = 1024;
+
+    std::array<std::size_t, kRuleCount> markBatches() {
+        std::array<std::size_t, kRuleCount> marked{};
+        for (std::size_t begin = next.fetch_add(kBatch); begin < findings.size(); begin = next.fetch_add(kBatch)) {
+            const std::size_t end = std::min(findings.size(), begin + kBatch);
+            for (std::size_t index = begin; index < end; ++index) {
+                Finding& finding = findings[index];
+                if (planned.count(subjectOf(finding)) != 0) {
+                    finding.inherited = true;
+                    ++marked[static_cast<std::size_t>(finding.rule)];
+                }
+            }
+        }
+        return marked;
+    }
+
+    std::deque<Finding>& findings;
+    const Subjects& planned;
+    std::atomic<std::size_t> next{0};
+    SideTask<std::array<std::size_t, kRuleCount>> side; // last: started once the rest is there
+};
 
 // The counts the context kept as findings were reported, listed or not, with the verdict.
 void count(AuditResult& result, const AuditContext& context, const AuditOptions& options) {
@@ -177,16 +244,19 @@ Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) 
     return planned;
 }
 
-// The findings of the inputs and the diagnostics, then those checkInstance() left in the context
-// (the order found, which breaks ties of file and line), sorted, with the verdict. `delays`: the
-// delay traces' findings formed already; they follow every other input finding of their line,
-// as the readers' diagnostics come before the pricing's, and no other finding of the pricing
-// names sol_itineraries.csv.
-AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
-                        const AuditOptions& options, DelayFindings* delays = nullptr) {
-    AuditResult result;
-    result.findings = std::move(context.findings);
-    context.findings.clear();
+// The findings of the inputs and the diagnostics, then `ruled`, those checkInstance() found (in the
+// order found, which breaks ties of file and line), sorted, with the verdict. `unmarked`: the plan's
+// subjects, when `ruled` is still to be marked by them; that is done beside the inputs' findings and
+// their order. `delays`: the delay traces' findings formed already; they follow every other input
+// finding of their line, as the readers' diagnostics come before the pricing's, and no other
+// finding of the pricing names sol_itineraries.csv.
+AuditResult finishAudit(AuditContext& context, std::deque<Finding> ruled, const Subjects* unmarked,
+                        const std::vector<Diagnostic>& diagnostics, const AuditOptions& options,
+                        DelayFindings* delays = nullptr) {
+    std::optional<Marking> marking;
+    if (unmarked != nullptr && !unmarked->empty()) {
+        marking.emplace(ruled, *unmarked);
+    }
     if (delays == nullptr) {
         checkInputs(context, diagnostics);
     } else {
@@ -194,6 +264,20 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
         const auto rule = static_cast<std::size_t>(Rule::ItineraryDelay);
         context.found[rule] += delays->found;
         context.unlisted[rule] += delays->found - delays->listed.size();
+    }
+    // Places read the file and line alone, which the marking leaves be.
+    PlaceOrder order;
+    order.add(context.findings);
+    if (delays != nullptr) {
+        order.add(delays->listed);
+    }
+    order.add(ruled);
+    if (marking) {
+        marking->join(context.inheritedFound);
+    }
+    AuditResult result;
+    result.findings = std::move(ruled);
+    if (delays != nullptr) {
         for (; !delays->listed.empty(); delays->listed.pop_back()) {
             result.findings.push_front(std::move(delays->listed.back()));
         }
@@ -201,9 +285,17 @@ AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& di
     for (; !context.findings.empty(); context.findings.pop_back()) {
         result.findings.push_front(std::move(context.findings.back()));
     }
-    sortByPlace(result.findings);
+    order.apply(result.findings);
     count(result, context, options);
     return result;
+}
+
+// finishAudit() of the findings left in the context.
+AuditResult finishAudit(AuditContext& context, const std::vector<Diagnostic>& diagnostics,
+                        const AuditOptions& options) {
+    std::deque<Finding> ruled = std::move(context.findings);
+    context.findings.clear();
+    return finishAudit(context, std::move(ruled), nullptr, diagnostics, options);
 }
 
 // The audit of the solution (or, judged as such, of the plan) on the instance alone.
@@ -286,11 +378,17 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     // The traces are all there now, while the rules may still run.
     DelayFindings delays = delayFindings(instance, sink.records, options);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
+    // The rules are done: the plan is joined here, if not by them. What they found so far is marked
+    // apart; what is found from now on, as it is reported.
+    std::deque<Finding> ruled = std::move(context->findings);
+    context->findings.clear();
+    const Subjects* unmarked = nullptr;
     if (context->inheritanceDeferred()) {
-        context->resolveInheritance(awaitPlanned()); // the rules are done: joined here, if not by them
+        unmarked = awaitPlanned();
+        context->resolveInheritance(unmarked);
     }
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {
-        result = finishAudit(*context, sink.records, options, &delays);
+        result = finishAudit(*context, std::move(ruled), unmarked, sink.records, options, &delays);
     } else {
         result = runAudit(instance, sink.records, options);
     }
