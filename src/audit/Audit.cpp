@@ -38,16 +38,35 @@ std::vector<InputFile> unopenedFiles(std::vector<InputFile> unopened, const std:
 }
 
 // What reading and pricing say, less the lookups that the rules report themselves with the line that
-// causes them: a file of a million unknown itineraries says a million of those.
+// causes them: a file of a million unknown itineraries says a million of those. With `tracesApart`,
+// the delay traces are kept apart in their compact form: on a large solution they are most of what
+// pricing says.
 class AuditSink : public DiagnosticSink {
 public:
     void report(const Diagnostic& diagnostic) override {
-        if (diagnostic.kind != DiagnosticKind::ItineraryNotFound && diagnostic.kind != DiagnosticKind::AircraftNotFound &&
-            diagnostic.kind != DiagnosticKind::FlownAircraftNotFound) {
+        if (tracesApart && diagnostic.kind == DiagnosticKind::DelayTrace) {
+            traces.push_back(diagnostic.trace);
+        } else if (diagnostic.kind != DiagnosticKind::ItineraryNotFound &&
+                   diagnostic.kind != DiagnosticKind::AircraftNotFound &&
+                   diagnostic.kind != DiagnosticKind::FlownAircraftNotFound) {
             records.push_back(diagnostic);
         }
     }
+    // The records with the traces after them, as the readers' diagnostics come before the pricing's
+    // and nothing else the pricing says becomes a finding of sol_itineraries.csv.
+    std::vector<Diagnostic> recordsAndTraces() const {
+        std::vector<Diagnostic> all = records;
+        Diagnostic traced;
+        traced.kind = DiagnosticKind::DelayTrace;
+        for (const DelayTraceValues& trace : traces) {
+            traced.trace = trace;
+            all.push_back(traced);
+        }
+        return all;
+    }
     std::vector<Diagnostic> records;
+    std::vector<DelayTraceValues> traces;
+    bool tracesApart = false;
 };
 
 bool isSolutionFile(InputFile file) { return file == InputFile::SolutionRotations || file == InputFile::SolutionItineraries; }
@@ -332,7 +351,10 @@ namespace {
 AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> loadSaid, const AuditOptions& options,
                             const Subjects* shared) {
     AuditSink sink;
-    sink.records = std::move(loadSaid);
+    sink.tracesApart = true;
+    for (Diagnostic& said : loadSaid) {
+        sink.report(said);
+    }
     AuditResult result;
     // Pricing and the rules on the instance only read it: the rules run beside it. Splitting the rules
     // themselves costs more (a second context, a third thread's heap) than it gives on two cores;
@@ -376,7 +398,7 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     const CostReport costs =
         options.costShares ? evaluateCosts(instance, sink, shares) : evaluateCosts(instance, sink, nullptr);
     // The traces are all there now, while the rules may still run.
-    DelayFindings delays = delayFindings(instance, sink.records, options);
+    DelayFindings delays = delayFindings(instance, sink.traces, options);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
     // The rules are done: the plan is joined here, if not by them. What they found so far is marked
     // apart; what is found from now on, as it is reported.
@@ -390,7 +412,7 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {
         result = finishAudit(*context, std::move(ruled), unmarked, sink.records, options, &delays);
     } else {
-        result = runAudit(instance, sink.records, options);
+        result = runAudit(instance, sink.recordsAndTraces(), options);
     }
     context.reset();
     result.costs = costs;

@@ -1,7 +1,7 @@
 #include "audit/DelayFindings.h"
 
-#include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "audit/AuditContext.h"
 #include "audit/RuleCatalogue.h"
@@ -48,15 +48,14 @@ void formDelayTexts(const DelayTraceValues& trace, std::string& message, std::st
     observed.append(" min");
 }
 
-DelayFindings delayFindings(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
+DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTraceValues>& traces,
                             const AuditOptions& options) {
     DelayFindings delays;
     if (ignoredRule(options, Rule::ItineraryDelay)) {
         return delays;
     }
-    const auto traced = [](const Diagnostic& diagnostic) { return diagnostic.kind == DiagnosticKind::DelayTrace; };
-    const auto firstTrace = std::find_if(diagnostics.begin(), diagnostics.end(), traced);
-    if (firstTrace == diagnostics.end()) {
+    delays.found = traces.size();
+    if (traces.empty() || options.maxFindings == 0) {
         return delays;
     }
     const ListIndex<int> solutionByNumber(instance.solutionItineraries,
@@ -66,16 +65,9 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<Diagnost
     std::string observed;
     // As the context does, a finding shares the last one's texts when they are the same.
     FindingTexts lastTexts;
-    FindingTexts lastAmounts;
-    for (auto at = firstTrace; at != diagnostics.end(); ++at) {
-        if (!traced(*at)) {
-            continue;
-        }
-        ++delays.found;
-        if (delays.listed.size() >= options.maxFindings) {
-            continue;
-        }
-        const DelayTraceValues& trace = at->trace;
+    std::unordered_map<long long, FindingTexts> amountsOf; // by the delay's minutes
+    for (std::size_t at = 0; at < traces.size() && delays.listed.size() < options.maxFindings; ++at) {
+        const DelayTraceValues& trace = traces[at];
         const long long position = solutionByNumber.first(trace.itinerary);
         const int line =
             position < 0 ? 0
@@ -92,12 +84,13 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<Diagnost
         if (!lastTexts.holds(pieces)) {
             lastTexts = FindingTexts(pieces);
         }
-        FindingTexts::Pieces amountPieces;
-        amountPieces[FindingTexts::Observed] = observed;
-        if (!lastAmounts.holds(amountPieces)) {
-            lastAmounts = FindingTexts(amountPieces);
+        FindingTexts& amounts = amountsOf[trace.delayMinutes];
+        if (amounts[FindingTexts::Observed].empty()) {
+            FindingTexts::Pieces amountPieces;
+            amountPieces[FindingTexts::Observed] = observed;
+            amounts = FindingTexts(amountPieces);
         }
-        delays.listed.emplace_back(Rule::ItineraryDelay, lastTexts, lastAmounts, line);
+        delays.listed.emplace_back(Rule::ItineraryDelay, lastTexts, amounts, line);
     }
     return delays;
 }

@@ -24,12 +24,13 @@ void formDelayTexts(const DelayTraceValues& trace, std::string& message, std::st
 
 // The traces' findings as the rules' context would keep them: in the traces' order, each at the
 // line of the first solution itinerary with its number, at most options.maxFindings listed.
-// None is inherited: the plan's own audit is given no traces.
+// None is inherited: the plan's own audit is given no traces. Findings of one delay share their
+// amount's text.
 struct DelayFindings {
     std::deque<Finding> listed;
     std::size_t found = 0; // listed or not; 0 when the rule is ignored
 };
-DelayFindings delayFindings(const Instance& instance, const std::vector<Diagnostic>& diagnostics,
+DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTraceValues>& traces,
                             const AuditOptions& options);
 
 // checkInputs() but for the delay traces, whose findings delayFindings() forms.
