@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <nlohmann/json.hpp>
 
@@ -27,9 +31,25 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Whether every byte is printable ASCII other than quote and backslash: eight bytes at a time,
-// as messages are most of the document.
+// Whether every byte is printable ASCII other than quote and backslash: sixteen bytes at a time
+// where the processor has the instructions, else eight, as messages are most of the document.
 bool plain(std::string_view text) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7f);
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        // As signed bytes, those from 0x80 up are below the space too.
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, quote)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
+        if (_mm_movemask_epi8(bad) != 0) {
+            return false;
+        }
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
@@ -37,7 +57,6 @@ bool plain(std::string_view text) {
         return (word & highs) | ((word - ones * 0x20) & ~word & highs) | hasZeroByte(word ^ (ones * '"')) |
                hasZeroByte(word ^ (ones * '\\')) | hasZeroByte(word ^ (ones * 0x7f));
     };
-    std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
@@ -56,11 +75,23 @@ class JsonWriter : public BufferedWriter {
 public:
     using BufferedWriter::BufferedWriter;
 
+    // Formed in place: nearly every text, a message too.
+    static constexpr std::size_t kShortText = 256;
+
     // A JSON string. Printable ASCII without quote or backslash, which nearly every text here is,
     // is copied as it stands; anything else goes through the library's escaping, invalid UTF-8
     // replaced.
     void string(std::string_view text) {
         if (plain(text)) {
+            if (text.size() <= kShortText) {
+                char* at = room(text.size() + 2);
+                *at++ = '"';
+                std::memcpy(at, text.data(), text.size());
+                at += text.size();
+                *at++ = '"';
+                advance(at);
+                return;
+            }
             raw('"');
             raw(text);
             raw('"');
@@ -135,7 +166,7 @@ void textKey(JsonWriter& json, const char (&key)[N], std::string_view text) {
 struct Amount {
     bool number = false;
     long long value = 0;
-    std::string unit; // empty for a bare number
+    std::string_view unit; // empty for a bare number; a view of the text, or a literal
 };
 
 Amount amountOf(std::string_view text) {
@@ -152,15 +183,15 @@ Amount amountOf(std::string_view text) {
     if (*read.ptr != ' ' || read.ptr + 1 == end) {
         return amount;
     }
-    std::string unit(read.ptr + 1, end);
-    if (unit.find(' ') != std::string::npos) {
+    std::string_view unit(read.ptr + 1, static_cast<std::size_t>(end - read.ptr - 1));
+    if (unit.find(' ') != std::string_view::npos) {
         return amount;
     }
     if (unit.size() > 2 && unit.back() == 's') {
-        unit.pop_back(); // "rows" and "row" are one unit
+        unit.remove_suffix(1); // "rows" and "row" are one unit
     }
     amount.number = true;
-    amount.unit = std::move(unit);
+    amount.unit = unit;
     return amount;
 }
 
@@ -192,7 +223,7 @@ void writeAmounts(JsonWriter& json, const Finding& finding) {
             json.string(text);
         }
     }
-    const std::string& unit = observed.number ? observed.unit : limit.unit;
+    const std::string_view unit = observed.number ? observed.unit : limit.unit;
     if ((observed.number || limit.number) && !unit.empty()) {
         json.literal(",\"unit\":");
         json.string(unit);

@@ -22,13 +22,14 @@ std::string messageReadBack(const std::string& message) {
     return nlohmann::json::parse(out.str()).at("findings").at(0).at("message").get<std::string>();
 }
 
-// Each byte that needs escaping, at every place of a word of eight and past it, in a long text.
+// Each byte that needs escaping, at every place of two blocks of sixteen, a word of eight and
+// past them, in a long text.
 TEST(AuditJsonText, EveryByteNeedingEscapeReadsBack) {
-    for (const char special : {'"', '\\', '\n', '\x01', '\x1f', '\x7f'}) {
-        for (std::size_t at = 0; at < 20; ++at) {
-            std::string message(24, 'a');
-            message[at] = special;
-            EXPECT_EQ(messageReadBack(message), message) << "byte " << int(special) << " at " << at;
+    for (const std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xc3\xa9"}) {
+        for (std::size_t at = 0; at + special.size() <= 44; ++at) {
+            std::string message(44, 'a');
+            message.replace(at, special.size(), special);
+            EXPECT_EQ(messageReadBack(message), message) << "byte " << int(special[0]) << " at " << at;
         }
     }
     EXPECT_EQ(messageReadBack("caf\xc3\xa9 at ORY, \xe2\x82\xac 40"), "caf\xc3\xa9 at ORY, \xe2\x82\xac 40");
