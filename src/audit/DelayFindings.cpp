@@ -1,6 +1,7 @@
 #include "audit/DelayFindings.h"
 
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 #include "audit/AuditContext.h"
@@ -27,7 +28,28 @@ bool ignoredRule(const AuditOptions& options, Rule rule) {
 
 } // namespace
 
-void formDelayTexts(const DelayTraceValues& trace, std::string& message, std::string& observed) {
+std::string_view DelayTexts::coefficientText(double coefficient) {
+    for (const Written& known : written) {
+        if (std::memcmp(&known.coefficient, &coefficient, sizeof coefficient) == 0) {
+            return known.text;
+        }
+    }
+    // As the checker writes it: a stream's default notation, which is printf's %g.
+    char text[32];
+    Written fresh{
+        coefficient,
+        std::string(text, std::to_chars(text, text + sizeof text, coefficient, std::chars_format::general, 6).ptr)};
+    if (written.size() < kWritten) {
+        written.push_back(std::move(fresh));
+        return written.back().text;
+    }
+    Written& oldest = written[replaced++ % kWritten];
+    oldest = std::move(fresh);
+    return oldest.text;
+}
+
+void DelayTexts::form(const DelayTraceValues& trace) {
+    const std::string_view coefficient = coefficientText(trace.coefficient);
     message.assign("itinerary ");
     appendInteger(message, trace.itinerary);
     message.append(": ");
@@ -37,11 +59,7 @@ void formDelayTexts(const DelayTraceValues& trace, std::string& message, std::st
     message.append(" min late (cost key ");
     message.append(trace.costKey);
     message.append(", delay coefficient ");
-    // As the checker writes it: a stream's default notation, which is printf's %g.
-    char coefficient[32];
-    message.append(coefficient, std::to_chars(coefficient, coefficient + sizeof coefficient, trace.coefficient,
-                                              std::chars_format::general, 6)
-                                    .ptr);
+    message.append(coefficient);
     message.push_back(')');
     observed.clear();
     appendInteger(observed, trace.delayMinutes);
@@ -61,8 +79,7 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTra
     const ListIndex<int> solutionByNumber(instance.solutionItineraries,
                                           [](const Itinerary& i) { return i.getItineraryNumber(); });
     const std::string file = fileName(InputFile::SolutionItineraries);
-    std::string message;
-    std::string observed;
+    DelayTexts texts;
     // As the context does, a finding shares the last one's texts when they are the same.
     FindingTexts lastTexts;
     std::unordered_map<long long, FindingTexts> amountsOf; // by the delay's minutes
@@ -76,18 +93,18 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTra
         const std::string_view itinerary(
             number,
             static_cast<std::size_t>(std::to_chars(number, number + sizeof number, trace.itinerary).ptr - number));
-        formDelayTexts(trace, message, observed);
+        texts.form(trace);
         FindingTexts::Pieces pieces;
         pieces[FindingTexts::Itinerary] = itinerary;
         pieces[FindingTexts::File] = file;
-        pieces[FindingTexts::Message] = message;
+        pieces[FindingTexts::Message] = texts.message;
         if (!lastTexts.holds(pieces)) {
             lastTexts = FindingTexts(pieces);
         }
         FindingTexts& amounts = amountsOf[trace.delayMinutes];
         if (amounts[FindingTexts::Observed].empty()) {
             FindingTexts::Pieces amountPieces;
-            amountPieces[FindingTexts::Observed] = observed;
+            amountPieces[FindingTexts::Observed] = texts.observed;
             amounts = FindingTexts(amountPieces);
         }
         delays.listed.emplace_back(Rule::ItineraryDelay, lastTexts, amounts, line);

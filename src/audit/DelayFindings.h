@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/Finding.h"
@@ -18,9 +19,24 @@ namespace ZORLAN {
 
 class AuditContext;
 
-// A delay trace's message and observed amount, formed into `message` and `observed` (whose
-// memory is reused from one trace to the next).
-void formDelayTexts(const DelayTraceValues& trace, std::string& message, std::string& observed);
+// A delay trace's message and observed amount, formed into buffers reused from one trace to the
+// next; each of the few coefficients (one per cost key) is written out once.
+class DelayTexts {
+public:
+    void form(const DelayTraceValues& trace);
+    std::string message;
+    std::string observed;
+
+private:
+    std::string_view coefficientText(double coefficient);
+    struct Written {
+        double coefficient;
+        std::string text;
+    };
+    std::vector<Written> written; // at most kWritten, the oldest replaced first
+    std::size_t replaced = 0;
+    static constexpr std::size_t kWritten = 16;
+};
 
 // The traces' findings as the rules' context would keep them: in the traces' order, each at the
 // line of the first solution itinerary with its number, at most options.maxFindings listed.

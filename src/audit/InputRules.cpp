@@ -38,8 +38,7 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
     const ListIndex<int> solutionByNumber(delays ? context.solutionItineraries() : kNoItineraries,
                                           [](const Itinerary& i) { return i.getItineraryNumber(); });
     std::size_t undefinedDistanceTypes = 0;
-    std::string message;
-    std::string observed;
+    DelayTexts delayTexts;
     for (const Diagnostic& diagnostic : diagnostics) {
         switch (diagnostic.kind) {
         case DiagnosticKind::FileNotOpened:
@@ -65,12 +64,12 @@ void reportDiagnostics(AuditContext& context, const std::vector<Diagnostic>& dia
             }
             const DelayTraceValues& trace = diagnostic.trace;
             const long long position = solutionByNumber.first(trace.itinerary);
-            formDelayTexts(trace, message, observed);
+            delayTexts.form(trace);
             context.report(Rule::ItineraryDelay, InputFile::SolutionItineraries,
                            position < 0 ? 0
                                         : AuditContext::lineAt(context.solutionItineraryLines(),
                                                                static_cast<std::size_t>(position)),
-                           itineraryKeys(trace.itinerary), message, observed);
+                           itineraryKeys(trace.itinerary), delayTexts.message, delayTexts.observed);
             break;
         }
         case DiagnosticKind::TextAfterMarker:
