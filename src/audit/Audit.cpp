@@ -268,10 +268,11 @@ Subjects plannedSubjects(const Instance& instance, const AuditOptions& options) 
 // subjects, when `ruled` is still to be marked by them; that is done beside the inputs' findings and
 // their order. `delays`: the delay traces' findings formed already; they follow every other input
 // finding of their line, as the readers' diagnostics come before the pricing's, and no other
-// finding of the pricing names sol_itineraries.csv.
+// finding of the pricing names sol_itineraries.csv. `letGo`: subjects of the caller's that nothing
+// reads once the findings are marked, let go of beside their sorting.
 AuditResult finishAudit(AuditContext& context, std::deque<Finding> ruled, const Subjects* unmarked,
                         const std::vector<Diagnostic>& diagnostics, const AuditOptions& options,
-                        DelayFindings* delays = nullptr) {
+                        DelayFindings* delays = nullptr, Subjects* letGo = nullptr) {
     std::optional<Marking> marking;
     if (unmarked != nullptr && !unmarked->empty()) {
         marking.emplace(ruled, *unmarked);
@@ -293,6 +294,13 @@ AuditResult finishAudit(AuditContext& context, std::deque<Finding> ruled, const 
     order.add(ruled);
     if (marking) {
         marking->join(context.inheritedFound);
+    }
+    std::optional<SideTask<bool>> lettingGo; // tens of thousands of texts, each freed alone
+    if (letGo != nullptr && sideThreadsAllowed()) {
+        lettingGo.emplace([letGo](DiagnosticSink&) {
+            Subjects().swap(*letGo);
+            return true;
+        });
     }
     AuditResult result;
     result.findings = std::move(ruled);
@@ -410,7 +418,8 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
         context->resolveInheritance(unmarked);
     }
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {
-        result = finishAudit(*context, std::move(ruled), unmarked, sink.records, options, &delays);
+        result = finishAudit(*context, std::move(ruled), unmarked, sink.records, options, &delays,
+                             planBeside ? &planned : nullptr);
     } else {
         result = runAudit(instance, sink.recordsAndTraces(), options);
     }
