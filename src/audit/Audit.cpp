@@ -120,6 +120,16 @@ public:
             places.push_back(Place{named, finding.line, static_cast<std::uint32_t>(places.size())});
         }
     }
+    // Findings all of one file, which is not read from each.
+    void add(const std::deque<Finding>& findings, std::string_view file) {
+        auto named = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
+        if (named == files.size()) {
+            files.push_back(file);
+        }
+        for (const Finding& finding : findings) {
+            places.push_back(Place{named, finding.line, static_cast<std::uint32_t>(places.size())});
+        }
+    }
 
     // The findings as added, one list after another, into their places, cycle by cycle, so that no
     // second copy of them is ever held.
@@ -289,7 +299,7 @@ AuditResult finishAudit(AuditContext& context, std::deque<Finding> ruled, const 
     PlaceOrder order;
     order.add(context.findings);
     if (delays != nullptr) {
-        order.add(delays->listed);
+        order.add(delays->listed, delays->file);
     }
     order.add(ruled);
     if (marking) {

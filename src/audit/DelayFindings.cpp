@@ -69,6 +69,7 @@ void DelayTexts::form(const DelayTraceValues& trace) {
 DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTraceValues>& traces,
                             const AuditOptions& options) {
     DelayFindings delays;
+    delays.file = fileName(InputFile::SolutionItineraries);
     if (ignoredRule(options, Rule::ItineraryDelay)) {
         return delays;
     }
@@ -78,7 +79,7 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTra
     }
     const ListIndex<int> solutionByNumber(instance.solutionItineraries,
                                           [](const Itinerary& i) { return i.getItineraryNumber(); });
-    const std::string file = fileName(InputFile::SolutionItineraries);
+    const std::string& file = delays.file;
     DelayTexts texts;
     // As the context does, a finding shares the last one's texts when they are the same.
     FindingTexts lastTexts;

@@ -45,6 +45,7 @@ private:
 struct DelayFindings {
     std::deque<Finding> listed;
     std::size_t found = 0; // listed or not; 0 when the rule is ignored
+    std::string file;      // the one file they name
 };
 DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTraceValues>& traces,
                             const AuditOptions& options);
