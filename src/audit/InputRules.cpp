@@ -127,9 +127,16 @@ void checkInputs(AuditContext& context, const std::vector<Diagnostic>& diagnosti
     // The plan may only name aircraft of the fleet.
     if (context.opened(InputFile::Aircraft)) {
         std::map<std::string, std::pair<std::size_t, int>> unknownPlanned; // aircraft: first rotation, count
+        // An aircraft's rotations mostly follow one another: each run of one number is looked up once.
+        const std::string* runNumber = nullptr;
+        bool runKnown = true;
         for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
             const std::string& number = instance.initialRotations[index].getAircraftNumber();
-            if (context.aircraftIndex(number) == kNotFound) {
+            if (runNumber == nullptr || number != *runNumber) {
+                runNumber = &number;
+                runKnown = context.aircraftIndex(number) != kNotFound;
+            }
+            if (!runKnown) {
                 ++unknownPlanned.emplace(number, std::make_pair(index, 0)).first->second.second;
             }
         }
