@@ -370,8 +370,13 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
                             const Subjects* shared) {
     AuditSink sink;
     sink.tracesApart = true;
+    sink.records.reserve(loadSaid.size());
     for (Diagnostic& said : loadSaid) {
-        sink.report(said);
+        if (said.kind == DiagnosticKind::DelayTrace) {
+            sink.traces.push_back(said.trace); // priced already, by the caller
+        } else {
+            sink.records.push_back(std::move(said));
+        }
     }
     AuditResult result;
     // Pricing and the rules on the instance only read it: the rules run beside it. Splitting the rules
