@@ -487,6 +487,9 @@ private:
 
 // Below this many blocks one thread is done sooner.
 constexpr std::size_t kWorthASide = 16;
+// What the side holds at most before it leaves the rest to the caller: about half the document at
+// 200,000 itineraries, far less than half of a million itineraries' entries.
+constexpr std::size_t kHeldAtMost = std::size_t{16} << 20;
 
 struct HeldBlock {
     std::size_t block;
@@ -525,12 +528,18 @@ void writeAuditJson(std::ostream& out, const AuditResult& result, std::string_vi
     if (sideThreadsAllowed() && blocks.size() >= kWorthASide) {
         beside.emplace([&blocks, &claims](DiagnosticSink&) {
             std::vector<HeldBlock> held; // the last block first
-            for (std::size_t block = claims.fromBack(); block != BlockClaims::none; block = claims.fromBack()) {
+            std::size_t heldBytes = 0;
+            while (heldBytes < kHeldAtMost) {
+                const std::size_t block = claims.fromBack();
+                if (block == BlockClaims::none) {
+                    break;
+                }
                 held.push_back(HeldBlock{block, HeldOutput(), true});
                 JsonWriter far(held.back().output);
                 bool listed = true;
                 blocks.write(far, block, listed);
                 held.back().empty = far.written() == 0;
+                heldBytes += far.written();
             }
             return held;
         });

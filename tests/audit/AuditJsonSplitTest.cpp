@@ -1,7 +1,7 @@
 // The audit's JSON formed on two threads (blocks taken from both ends, the far ones held in memory)
 // is the document one thread writes, whichever blocks each thread took: the findings, the
 // itineraries listed with an amount only here and there (the list's first entry may be formed
-// beside, its comma then dropped), every one listed, or none.
+// beside, its comma then dropped), every one listed (more than the side holds), or none.
 
 #include <sstream>
 #include <string>
@@ -58,7 +58,8 @@ AuditResult made(std::size_t findings, std::size_t itineraries, std::initializer
 }
 
 TEST(AuditJsonSplit, TwoThreadsWriteTheDocumentOneWrites) {
-    expectOneDocument(made(5000, 60000, {59990}), "one listed itinerary, near the end");
+    // Every one listed, more than the side holds: it leaves the rest to the caller.
+    expectOneDocument(made(5000, 100000, {99990}), "one listed itinerary, near the end");
     expectOneDocument(made(5000, 60000, {3, 30000, 59999}), "three listed itineraries");
     expectOneDocument(made(5000, 60000, {}), "no listed itinerary");
     expectOneDocument(made(0, 60000, {0, 59999}), "no finding");
