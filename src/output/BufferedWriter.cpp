@@ -15,10 +15,15 @@ BufferedWriter::BufferedWriter(HeldOutput& held)
 void BufferedWriter::flush() {
     const auto size = static_cast<std::size_t>(cursor - buffer.get());
     if (held != nullptr) {
-        if (size != 0) {
+        if (size == kSize) {
             held->buffers.emplace_back(std::move(buffer), size);
             buffer.reset(new char[kSize]);
             end = buffer.get() + kSize;
+        } else if (size != 0) {
+            // A part: held in as many bytes as it has, for many small parts are held at once.
+            std::unique_ptr<char[]> part(new char[size]);
+            std::memcpy(part.get(), buffer.get(), size);
+            held->buffers.emplace_back(std::move(part), size);
         }
     } else {
         out->write(buffer.get(), static_cast<std::streamsize>(size));
