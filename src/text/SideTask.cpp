@@ -22,8 +22,8 @@ bool sideThreadsAllowed() { return sideThreads.load(std::memory_order_relaxed); 
 namespace {
 
 // The kept thread: one turn of work at a time. Never destroyed, so that a program may end while it
-// waits for work; a child forked from the process has none (only the forking thread goes on in
-// it), and starts its own.
+// waits for work. A child forked from the process has none (only the forking thread goes on in it)
+// and starts a thread for each task, as a process that never asked for one does.
 class KeptThread {
 public:
     explicit KeptThread(pid_t owner) : owner(owner) { thread = std::thread([this] { serve(); }); }
@@ -77,25 +77,26 @@ private:
 std::mutex keptMutex;
 KeptThread* kept = nullptr;
 
-// The process's kept thread, started when it has none; nullptr when no thread can be had.
+// The process's kept thread, or nullptr when it started none.
 KeptThread* keptThread() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    return kept != nullptr && kept->owner == ::getpid() ? kept : nullptr;
+}
+
+} // namespace
+
+void startSideThread() {
+    if (!sideThreadsAllowed()) {
+        return;
+    }
     const pid_t self = ::getpid();
     std::lock_guard<std::mutex> lock(keptMutex);
     if (kept == nullptr || kept->owner != self) {
         try {
             kept = new KeptThread(self); // a forked child's copy of its parent's is left alone
         } catch (const std::system_error&) {
-            return nullptr;
+            // no thread to be had: each task starts its own, or runs here
         }
-    }
-    return kept;
-}
-
-} // namespace
-
-void startSideThread() {
-    if (sideThreadsAllowed()) {
-        keptThread();
     }
 }
 

@@ -49,12 +49,14 @@ private:
 void allowSideThreads(bool allowed);
 bool sideThreadsAllowed();
 
-// The process keeps one thread for its tasks, started on the first task or here: a program that
-// starts it before its own set-up has it waiting when the first task comes, and each later task
-// meets a thread already running (and its heap already mapped) instead of starting one.
+// Starts one thread that the process keeps for its tasks: started before the program's own set-up,
+// it is waiting when the first task comes, and each later task meets a thread already running (and
+// its heap already mapped) instead of starting one. Without it, and while it is busy, each task
+// starts a thread of its own. A program that forks does better without one: threads in a child of
+// a process running several are a hazard.
 void startSideThread();
-// Hands `work` to that thread when it is idle and returns its turn's number, to be given to
-// waitForSideThread; 0 when it is busy (or no thread can be had), and `work` is not taken.
+// Hands `work` to the kept thread when there is one and it is idle, and returns its turn's number,
+// to be given to waitForSideThread; 0 otherwise, and `work` is not taken.
 unsigned long long runOnSideThread(std::function<void()>& work);
 // Returns once the turn has ended: `work` has returned and the thread is idle again.
 void waitForSideThread(unsigned long long turn);

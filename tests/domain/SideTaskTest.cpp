@@ -73,9 +73,10 @@ TEST_P(SideTaskWhere, LeftUnjoinedOnAnErrorOfTheCaller) {
         std::logic_error);
 }
 
-// The process keeps one thread for its tasks: a task started while it is busy gets a thread of its
-// own, one started inside a task too, and each hands back its own value.
+// A process that keeps one thread for its tasks: a task started while it is busy gets a thread of
+// its own, one started inside a task too, and each hands back its own value.
 TEST(SideTaskBeside, TasksAtOnceAndWithinATask) {
+    ZORLAN::startSideThread();
     std::atomic<bool> release{false};
     Task first([&release](DiagnosticSink& said) {
         Task inner([](DiagnosticSink& innerSaid) {
@@ -104,7 +105,8 @@ TEST(SideTaskBeside, TasksAtOnceAndWithinATask) {
     expectSaidInOrder(secondSink, 3);
 }
 
-// A child forked after tasks ran beside has no thread of its parent's: it starts its own.
+// A child forked after tasks ran on the kept thread does not wait for its parent's thread, which it
+// has not: its tasks start threads of their own.
 TEST(SideTaskBeside, RunsInAForkedChild) {
     ZORLAN::startSideThread();
     Task before([](DiagnosticSink&) { return std::string("parent"); });
