@@ -152,6 +152,8 @@ public:
 
     // Rows of sol_rotations.csv (line-wise reading), by index.
     bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
+    // No judged row is cancelled: each dated flight's flown row is then its first row.
+    bool everyRowFlown() const { return flownRows.size() == cancelledRow.size(); }
     Moment departureOf(std::size_t row) const { return rowFacts[row].departure; }
     Moment arrivalOf(std::size_t row) const { return rowFacts[row].arrival; }
     int rowLine(std::size_t row) const { return lineAt(solutionRotationLines(), row); }
