@@ -201,12 +201,16 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
       rowFacts(momentsOf<RowFacts>(solutionRotations())),
       flownRows(flownRowsOf(cancelledRow)),
       flownByFlight(flownRows, [&](std::uint32_t row) { return keyOf(solutionRotations()[row]); }),
-      aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
     for (const RuleInfo& rule : kAuditRules) {
         for (const std::string& name : options.ignoredRules) {
             ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
+        }
+    }
+    for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
+        if (aircraftIds.idOf(instance.aircraftList[index].getNumber()) == firstAircraft.size()) {
+            firstAircraft.push_back(static_cast<std::uint32_t>(index));
         }
     }
     const std::vector<Rotation>& rows = solutionRotations();
@@ -287,8 +291,8 @@ const std::vector<std::size_t>& AuditContext::segmentRows() {
 }
 
 std::size_t AuditContext::aircraftIndex(std::string_view number) const {
-    const long long position = aircraftByNumber.first(number);
-    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
+    const std::uint32_t id = aircraftIds.find(number);
+    return id == CodeIds::kNone ? kNotFound : firstAircraft[id];
 }
 
 std::size_t AuditContext::scheduledFlight(int flightNumber) const {

@@ -235,7 +235,10 @@ private:
     // several of these lists.
     std::vector<std::uint32_t> flownRows; // rows that name an aircraft, in file order
     DatedFlightIndex flownByFlight;
-    ListIndex<std::string_view> aircraftByNumber;
+    // Aircraft numbers as CodeIds numbers, and each number's first aircraft: a number is
+    // looked up for every flown row, and a packed key costs less than hashing its text.
+    CodeIds aircraftIds;
+    std::vector<std::uint32_t> firstAircraft;
     ListIndex<int> scheduleByNumber;
     DatedFlightIndex plannedByFlight;
     std::vector<std::vector<std::uint32_t>> legs;
