@@ -168,22 +168,30 @@ DatedFlight keyOf(const Rotation& rotation) {
 
 } // namespace
 
-std::string subjectOf(Rule rule, const FindingKeys& keys) {
-    std::string subject(ruleId(rule));
-    for (const std::string* key : {&keys.aircraft, &keys.flight, &keys.date, &keys.itinerary, &keys.cabin, &keys.airport}) {
+namespace {
+
+// The rule's name and the keys, each after a separator, in `subject`.
+void formSubject(std::string& subject, std::string_view rule, std::initializer_list<std::string_view> keys) {
+    subject.assign(rule);
+    for (const std::string_view key : keys) {
         subject += '\x1f';
-        subject += *key;
+        subject += key;
     }
+}
+
+} // namespace
+
+std::string subjectOf(Rule rule, const FindingKeys& keys) {
+    std::string subject;
+    formSubject(subject, ruleId(rule), {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
     return subject;
 }
 
 std::string subjectOf(const Finding& finding) {
-    std::string subject(finding.id());
-    for (const std::string_view key : {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(),
-                                       finding.cabin(), finding.airport()}) {
-        subject += '\x1f';
-        subject += key;
-    }
+    std::string subject;
+    formSubject(subject, finding.id(),
+                {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
+                 finding.airport()});
     return subject;
 }
 
@@ -346,8 +354,7 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
     if (deferred && found[index] - unlisted[index] >= options.maxFindings) {
         resolveInheritance(awaitPlanned()); // this one is counted only: its mark is needed now
     }
-    const bool inherited =
-        !deferred && planned != nullptr && !planned->empty() && planned->count(subjectOf(rule, keys)) != 0;
+    const bool inherited = !deferred && isPlanned(rule, keys);
     ++found[index];
     inheritedFound[index] += inherited ? 1 : 0;
     if (found[index] - unlisted[index] > options.maxFindings) {
@@ -370,14 +377,45 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
     findings.emplace_back(rule, last, lastAmount, line).inherited = inherited;
 }
 
-void AuditContext::resolveInheritance(const Subjects* planned) {
-    deferred = false;
+void AuditContext::inheritFrom(const Subjects* planned) {
     this->planned = planned;
-    if (planned == nullptr || planned->empty()) {
+    plannedRules.fill(false);
+    if (planned == nullptr) {
         return;
     }
+    // The few rule names among the subjects, each compared once with the catalogue.
+    std::vector<std::string_view> names;
+    for (const std::string& text : *planned) {
+        const std::string_view name = std::string_view(text).substr(0, text.find('\x1f'));
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    for (const RuleInfo& rule : kAuditRules) {
+        plannedRules[static_cast<std::size_t>(rule.rule)] =
+            std::find(names.begin(), names.end(), ruleId(rule.rule)) != names.end();
+    }
+}
+
+bool AuditContext::isPlanned(Rule rule, const FindingKeys& keys) {
+    if (!inheritable(rule)) {
+        return false;
+    }
+    formSubject(subject, ruleId(rule), {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    return planned->count(subject) != 0;
+}
+
+void AuditContext::resolveInheritance(const Subjects* planned) {
+    deferred = false;
+    inheritFrom(planned);
     for (Finding& finding : findings) {
-        if (planned->count(subjectOf(finding)) != 0) {
+        if (!inheritable(finding.rule)) {
+            continue;
+        }
+        formSubject(subject, finding.id(),
+                    {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
+                     finding.airport()});
+        if (planned->count(subject) != 0) {
             finding.inherited = true;
             ++inheritedFound[static_cast<std::size_t>(finding.rule)];
         }

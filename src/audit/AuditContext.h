@@ -210,7 +210,7 @@ public:
     std::array<std::size_t, kRuleCount> unlisted{};
 
     // Findings whose subject is in `planned` are inherited. It must outlive the reporting.
-    void inheritFrom(const Subjects* planned) { this->planned = planned; }
+    void inheritFrom(const Subjects* planned);
     // The rules run before the plan's subjects are known: findings are kept unmarked, to be marked by
     // resolveInheritance(). A finding past maxFindings is counted without its keys, so the first one
     // asks `awaitPlanned` for the subjects (it waits for them) and resolves the marks there.
@@ -255,7 +255,13 @@ private:
     // Each rule's latest texts, which its next finding shares when it says the same.
     std::array<FindingTexts, kRuleCount> lastTexts;
     std::array<FindingTexts, kRuleCount> lastAmounts;
+    // Whether the plan has a finding of this rule, by Rule: the subject of a finding of another
+    // rule is not formed to be looked up (a solution's delays, thousands, are never the plan's).
+    bool inheritable(Rule rule) const { return plannedRules[static_cast<std::size_t>(rule)]; }
+    bool isPlanned(Rule rule, const FindingKeys& keys);
     const Subjects* planned = nullptr;
+    std::array<bool, kRuleCount> plannedRules{};
+    std::string subject; // the latest subject looked up, its memory kept for the next
     Subjects* subjects = nullptr;
     bool deferred = false;
     std::function<const Subjects*()> awaitPlanned;
