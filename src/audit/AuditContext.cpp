@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "audit/RuleCatalogue.h"
 #include "text/DateTimeText.h"
@@ -43,10 +44,14 @@ std::string joined(std::initializer_list<TextPiece> pieces) {
     for (const TextPiece& piece : pieces) {
         size += piece.view().size();
     }
-    std::string text;
-    text.reserve(size);
+    std::string text(size, '\0');
+    char* at = text.data();
     for (const TextPiece& piece : pieces) {
-        text.append(piece.view());
+        const std::string_view view = piece.view();
+        if (!view.empty()) { // an empty view's data may be null
+            std::memcpy(at, view.data(), view.size());
+            at += view.size();
+        }
     }
     return text;
 }
@@ -172,10 +177,20 @@ namespace {
 
 // The rule's name and the keys, each after a separator, in `subject`.
 void formSubject(std::string& subject, std::string_view rule, std::initializer_list<std::string_view> keys) {
-    subject.assign(rule);
+    std::size_t size = rule.size();
     for (const std::string_view key : keys) {
-        subject += '\x1f';
-        subject += key;
+        size += 1 + key.size();
+    }
+    subject.resize(size);
+    char* at = subject.data();
+    std::memcpy(at, rule.data(), rule.size());
+    at += rule.size();
+    for (const std::string_view key : keys) {
+        *at++ = '\x1f';
+        if (!key.empty()) { // an empty key's data may be null
+            std::memcpy(at, key.data(), key.size());
+            at += key.size();
+        }
     }
 }
 
@@ -341,7 +356,7 @@ const AircraftPositionsMap& AuditContext::aircraftPositions() const {
     return judged == Judged::Plan ? kNoPositions : instance.aircraftPositions;
 }
 
-void AuditContext::report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+void AuditContext::report(Rule rule, std::string_view file, int line, FindingKeys keys, std::string message,
                           std::string observed, std::string limit) {
     const auto index = static_cast<std::size_t>(rule);
     if (ignored[index]) {

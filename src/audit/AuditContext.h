@@ -197,10 +197,10 @@ public:
     // A finding of `rule` (severity from the rule catalogue) at a line of a file.
     void report(Rule rule, InputFile file, int line, FindingKeys keys, std::string message,
                 std::string observed = std::string(), std::string limit = std::string()) {
-        report(rule, fileName(file), line, std::move(keys), std::move(message), std::move(observed),
-               std::move(limit));
+        report(rule, inputFileEntry(file).name.substr(1), line, std::move(keys), std::move(message),
+               std::move(observed), std::move(limit));
     }
-    void report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+    void report(Rule rule, std::string_view file, int line, FindingKeys keys, std::string message,
                 std::string observed = std::string(), std::string limit = std::string());
     std::deque<Finding> findings; // grows without moving what it holds; at most maxFindings per rule
     // Per rule, by Rule: the findings reported (ignored rules left out), the inherited among them,
