@@ -198,7 +198,8 @@ void formSubject(std::string& subject, std::string_view rule, std::initializer_l
 
 std::string subjectOf(Rule rule, const FindingKeys& keys) {
     std::string subject;
-    formSubject(subject, ruleId(rule), {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    formSubject(subject, ruleId(rule),
+                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
     return subject;
 }
 
@@ -416,7 +417,8 @@ bool AuditContext::isPlanned(Rule rule, const FindingKeys& keys) {
     if (!inheritable(rule)) {
         return false;
     }
-    formSubject(subject, ruleId(rule), {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    formSubject(subject, ruleId(rule),
+                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
     return planned->count(subject) != 0;
 }
 

@@ -32,8 +32,8 @@ std::vector<std::array<int, 3>> seatsOfFleet(const std::vector<Aircraft>& fleet)
     std::vector<std::array<int, 3>> seats;
     seats.reserve(fleet.size());
     for (const Aircraft& aircraft : fleet) {
-        seats.push_back({aircraft.getFirstCabinCapacity(), aircraft.getBusinessCabinCapacity(),
-                         aircraft.getEcoCabinCapacity()});
+        seats.push_back(
+            {aircraft.getFirstCabinCapacity(), aircraft.getBusinessCabinCapacity(), aircraft.getEcoCabinCapacity()});
     }
     return seats;
 }
