@@ -13,6 +13,7 @@
 #include "evaluate/Instance.h"
 #include "run/Checker.h"
 #include "run/ProgramGuards.h"
+#include "text/SideTask.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ const char* const kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+    // The reading's second thread is started while the program sets itself up.
+    ZORLAN::startSideThread();
     // Diagnostics and trace lines are buffered; the report flushes itself line by line.
     std::ios::sync_with_stdio(false);
     ZORLAN::installProgramGuards("checker");

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -381,28 +382,22 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     AuditResult result;
     // Pricing and the rules on the instance only read it: the rules run beside it. Splitting the rules
     // themselves costs more (a second context, a third thread's heap) than it gives on two cores;
-    // the plan's subjects, though, are a pass of their own.
+    // the plan's subjects, though, are a pass of their own, for the calling thread once it has priced.
     // Only the readers report unopened files, so those known now are all there will be.
     const std::vector<InputFile> unopened = unopenedFiles(instance.unopened, sink.records);
     // Each finding must be known inherited or not when it is counted (those past the bound are
     // counted only): with the plan's subjects given, the rules use them at once. Otherwise the plan
-    // is audited beside the rules, whose findings are marked once both are done, or when a rule
-    // first passes the bound (the rules then wait for the plan).
+    // is audited on the calling thread once it has priced, beside the rules, whose findings are
+    // marked once both are done, or when a rule first passes the bound (the rules then wait for the
+    // plan, or audit it themselves if the calling thread has not begun). A third thread for the
+    // plan would only share the two cores, and its heap would not reuse what the pricing let go.
     Subjects planned;
     const bool planBeside = shared == nullptr && sideThreadsAllowed();
-    std::optional<SideTask<Subjects>> plan;
-    bool planJoined = false;
-    const auto awaitPlanned = [&plan, &planned, &planJoined]() -> const Subjects* {
-        if (!planJoined) {
-            CollectingDiagnosticSink none; // the plan's audit says nothing
-            planned = plan->join(none);
-            planJoined = true;
-        }
+    std::once_flag planOnce;
+    const auto awaitPlanned = [&planOnce, &planned, &instance, &options]() -> const Subjects* {
+        std::call_once(planOnce, [&planned, &instance, &options]() { planned = plannedSubjects(instance, options); });
         return &planned;
     };
-    if (planBeside) {
-        plan.emplace([&instance, &options](DiagnosticSink&) { return plannedSubjects(instance, options); });
-    }
     SideTask<std::unique_ptr<AuditContext>> rules(
         [&instance, &options, &unopened, &planned, shared, planBeside, &awaitPlanned](DiagnosticSink&) {
             if (shared == nullptr && !planBeside) {
@@ -420,16 +415,19 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
     CostShares shares;
     const CostReport costs =
         options.costShares ? evaluateCosts(instance, sink, shares) : evaluateCosts(instance, sink, nullptr);
+    if (planBeside) {
+        awaitPlanned();
+    }
     // The traces are all there now, while the rules may still run.
     DelayFindings delays = delayFindings(instance, sink.traces, options);
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
-    // The rules are done: the plan is joined here, if not by them. What they found so far is marked
-    // apart; what is found from now on, as it is reported.
+    // The rules are done, and the plan: what the rules found so far is marked apart; what is found
+    // from now on, as it is reported.
     std::deque<Finding> ruled = std::move(context->findings);
     context->findings.clear();
     const Subjects* unmarked = nullptr;
     if (context->inheritanceDeferred()) {
-        unmarked = awaitPlanned();
+        unmarked = awaitPlanned(); // the rules are done, and the plan
         context->resolveInheritance(unmarked);
     }
     if (unopenedFiles(instance.unopened, sink.records) == unopened) {

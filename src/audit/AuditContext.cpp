@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "audit/RuleCatalogue.h"
 #include "text/DateTimeText.h"
@@ -43,10 +44,14 @@ std::string joined(std::initializer_list<TextPiece> pieces) {
     for (const TextPiece& piece : pieces) {
         size += piece.view().size();
     }
-    std::string text;
-    text.reserve(size);
+    std::string text(size, '\0');
+    char* at = text.data();
     for (const TextPiece& piece : pieces) {
-        text.append(piece.view());
+        const std::string_view view = piece.view();
+        if (!view.empty()) { // an empty view's data may be null
+            std::memcpy(at, view.data(), view.size());
+            at += view.size();
+        }
     }
     return text;
 }
@@ -168,22 +173,41 @@ DatedFlight keyOf(const Rotation& rotation) {
 
 } // namespace
 
-std::string subjectOf(Rule rule, const FindingKeys& keys) {
-    std::string subject(ruleId(rule));
-    for (const std::string* key : {&keys.aircraft, &keys.flight, &keys.date, &keys.itinerary, &keys.cabin, &keys.airport}) {
-        subject += '\x1f';
-        subject += *key;
+namespace {
+
+// The rule's name and the keys, each after a separator, in `subject`.
+void formSubject(std::string& subject, std::string_view rule, std::initializer_list<std::string_view> keys) {
+    std::size_t size = rule.size();
+    for (const std::string_view key : keys) {
+        size += 1 + key.size();
     }
+    subject.resize(size);
+    char* at = subject.data();
+    std::memcpy(at, rule.data(), rule.size());
+    at += rule.size();
+    for (const std::string_view key : keys) {
+        *at++ = '\x1f';
+        if (!key.empty()) { // an empty key's data may be null
+            std::memcpy(at, key.data(), key.size());
+            at += key.size();
+        }
+    }
+}
+
+} // namespace
+
+std::string subjectOf(Rule rule, const FindingKeys& keys) {
+    std::string subject;
+    formSubject(subject, ruleId(rule),
+                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
     return subject;
 }
 
 std::string subjectOf(const Finding& finding) {
-    std::string subject(finding.id());
-    for (const std::string_view key : {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(),
-                                       finding.cabin(), finding.airport()}) {
-        subject += '\x1f';
-        subject += key;
-    }
+    std::string subject;
+    formSubject(subject, finding.id(),
+                {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
+                 finding.airport()});
     return subject;
 }
 
@@ -201,12 +225,16 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
       rowFacts(momentsOf<RowFacts>(solutionRotations())),
       flownRows(flownRowsOf(cancelledRow)),
       flownByFlight(flownRows, [&](std::uint32_t row) { return keyOf(solutionRotations()[row]); }),
-      aircraftByNumber(instance.aircraftList, [](const Aircraft& a) { return std::string_view(a.getNumber()); }),
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
     for (const RuleInfo& rule : kAuditRules) {
         for (const std::string& name : options.ignoredRules) {
             ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
+        }
+    }
+    for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
+        if (aircraftIds.idOf(instance.aircraftList[index].getNumber()) == firstAircraft.size()) {
+            firstAircraft.push_back(static_cast<std::uint32_t>(index));
         }
     }
     const std::vector<Rotation>& rows = solutionRotations();
@@ -287,8 +315,8 @@ const std::vector<std::size_t>& AuditContext::segmentRows() {
 }
 
 std::size_t AuditContext::aircraftIndex(std::string_view number) const {
-    const long long position = aircraftByNumber.first(number);
-    return position < 0 ? kNotFound : static_cast<std::size_t>(position);
+    const std::uint32_t id = aircraftIds.find(number);
+    return id == CodeIds::kNone ? kNotFound : firstAircraft[id];
 }
 
 std::size_t AuditContext::scheduledFlight(int flightNumber) const {
@@ -329,7 +357,7 @@ const AircraftPositionsMap& AuditContext::aircraftPositions() const {
     return judged == Judged::Plan ? kNoPositions : instance.aircraftPositions;
 }
 
-void AuditContext::report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+void AuditContext::report(Rule rule, std::string_view file, int line, FindingKeys keys, std::string message,
                           std::string observed, std::string limit) {
     const auto index = static_cast<std::size_t>(rule);
     if (ignored[index]) {
@@ -342,8 +370,7 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
     if (deferred && found[index] - unlisted[index] >= options.maxFindings) {
         resolveInheritance(awaitPlanned()); // this one is counted only: its mark is needed now
     }
-    const bool inherited =
-        !deferred && planned != nullptr && !planned->empty() && planned->count(subjectOf(rule, keys)) != 0;
+    const bool inherited = !deferred && isPlanned(rule, keys);
     ++found[index];
     inheritedFound[index] += inherited ? 1 : 0;
     if (found[index] - unlisted[index] > options.maxFindings) {
@@ -366,14 +393,46 @@ void AuditContext::report(Rule rule, std::string file, int line, FindingKeys key
     findings.emplace_back(rule, last, lastAmount, line).inherited = inherited;
 }
 
-void AuditContext::resolveInheritance(const Subjects* planned) {
-    deferred = false;
+void AuditContext::inheritFrom(const Subjects* planned) {
     this->planned = planned;
-    if (planned == nullptr || planned->empty()) {
+    plannedRules.fill(false);
+    if (planned == nullptr) {
         return;
     }
+    // The few rule names among the subjects, each compared once with the catalogue.
+    std::vector<std::string_view> names;
+    for (const std::string& text : *planned) {
+        const std::string_view name = std::string_view(text).substr(0, text.find('\x1f'));
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    for (const RuleInfo& rule : kAuditRules) {
+        plannedRules[static_cast<std::size_t>(rule.rule)] =
+            std::find(names.begin(), names.end(), ruleId(rule.rule)) != names.end();
+    }
+}
+
+bool AuditContext::isPlanned(Rule rule, const FindingKeys& keys) {
+    if (!inheritable(rule)) {
+        return false;
+    }
+    formSubject(subject, ruleId(rule),
+                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    return planned->count(subject) != 0;
+}
+
+void AuditContext::resolveInheritance(const Subjects* planned) {
+    deferred = false;
+    inheritFrom(planned);
     for (Finding& finding : findings) {
-        if (planned->count(subjectOf(finding)) != 0) {
+        if (!inheritable(finding.rule)) {
+            continue;
+        }
+        formSubject(subject, finding.id(),
+                    {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
+                     finding.airport()});
+        if (planned->count(subject) != 0) {
             finding.inherited = true;
             ++inheritedFound[static_cast<std::size_t>(finding.rule)];
         }

@@ -152,6 +152,8 @@ public:
 
     // Rows of sol_rotations.csv (line-wise reading), by index.
     bool isCancelled(std::size_t row) const { return cancelledRow[row]; }
+    // No judged row is cancelled: each dated flight's flown row is then its first row.
+    bool everyRowFlown() const { return flownRows.size() == cancelledRow.size(); }
     Moment departureOf(std::size_t row) const { return rowFacts[row].departure; }
     Moment arrivalOf(std::size_t row) const { return rowFacts[row].arrival; }
     int rowLine(std::size_t row) const { return lineAt(solutionRotationLines(), row); }
@@ -195,10 +197,10 @@ public:
     // A finding of `rule` (severity from the rule catalogue) at a line of a file.
     void report(Rule rule, InputFile file, int line, FindingKeys keys, std::string message,
                 std::string observed = std::string(), std::string limit = std::string()) {
-        report(rule, fileName(file), line, std::move(keys), std::move(message), std::move(observed),
-               std::move(limit));
+        report(rule, inputFileEntry(file).name.substr(1), line, std::move(keys), std::move(message),
+               std::move(observed), std::move(limit));
     }
-    void report(Rule rule, std::string file, int line, FindingKeys keys, std::string message,
+    void report(Rule rule, std::string_view file, int line, FindingKeys keys, std::string message,
                 std::string observed = std::string(), std::string limit = std::string());
     std::deque<Finding> findings; // grows without moving what it holds; at most maxFindings per rule
     // Per rule, by Rule: the findings reported (ignored rules left out), the inherited among them,
@@ -208,7 +210,7 @@ public:
     std::array<std::size_t, kRuleCount> unlisted{};
 
     // Findings whose subject is in `planned` are inherited. It must outlive the reporting.
-    void inheritFrom(const Subjects* planned) { this->planned = planned; }
+    void inheritFrom(const Subjects* planned);
     // The rules run before the plan's subjects are known: findings are kept unmarked, to be marked by
     // resolveInheritance(). A finding past maxFindings is counted without its keys, so the first one
     // asks `awaitPlanned` for the subjects (it waits for them) and resolves the marks there.
@@ -233,7 +235,10 @@ private:
     // several of these lists.
     std::vector<std::uint32_t> flownRows; // rows that name an aircraft, in file order
     DatedFlightIndex flownByFlight;
-    ListIndex<std::string_view> aircraftByNumber;
+    // Aircraft numbers as CodeIds numbers, and each number's first aircraft: a number is
+    // looked up for every flown row, and a packed key costs less than hashing its text.
+    CodeIds aircraftIds;
+    std::vector<std::uint32_t> firstAircraft;
     ListIndex<int> scheduleByNumber;
     DatedFlightIndex plannedByFlight;
     std::vector<std::vector<std::uint32_t>> legs;
@@ -250,7 +255,13 @@ private:
     // Each rule's latest texts, which its next finding shares when it says the same.
     std::array<FindingTexts, kRuleCount> lastTexts;
     std::array<FindingTexts, kRuleCount> lastAmounts;
+    // Whether the plan has a finding of this rule, by Rule: the subject of a finding of another
+    // rule is not formed to be looked up (a solution's delays, thousands, are never the plan's).
+    bool inheritable(Rule rule) const { return plannedRules[static_cast<std::size_t>(rule)]; }
+    bool isPlanned(Rule rule, const FindingKeys& keys);
     const Subjects* planned = nullptr;
+    std::array<bool, kRuleCount> plannedRules{};
+    std::string subject; // the latest subject looked up, its memory kept for the next
     Subjects* subjects = nullptr;
     bool deferred = false;
     std::function<const Subjects*()> awaitPlanned;

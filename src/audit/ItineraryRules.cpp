@@ -3,6 +3,7 @@
 // within the limits, from the booked origin to the booked destination.
 
 #include <charconv>
+#include <optional>
 
 #include "audit/AuditContext.h"
 
@@ -53,16 +54,26 @@ struct PlannedSegment {
 };
 
 // Where the costs take a trip to end: the first row of its last flight number, whatever the date
-// (sol_rotations.csv for the trip, rotations.csv for the booking).
+// (sol_rotations.csv for the trip, rotations.csv for the booking). Only a trip that ends elsewhere
+// than booked asks, so the indexes are built at the first question.
 class PricedEnds {
 public:
     explicit PricedEnds(const AuditContext& context)
-        : solutionRows(context.solutionRotations()), plannedRows(context.instance.initialRotations),
-          solutionByNumber(solutionRows, numberOf), plannedByNumber(plannedRows, numberOf) {}
+        : solutionRows(context.solutionRotations()), plannedRows(context.instance.initialRotations) {}
 
     // The row the costs take for the trip's end, or nullptr.
-    const Rotation* solutionEnd(const Segment& last) const { return rowOf(solutionRows, solutionByNumber, last); }
-    const Rotation* bookedEnd(const Segment& last) const { return rowOf(plannedRows, plannedByNumber, last); }
+    const Rotation* solutionEnd(const Segment& last) const {
+        if (!solutionByNumber) {
+            solutionByNumber.emplace(solutionRows, numberOf);
+        }
+        return rowOf(solutionRows, *solutionByNumber, last);
+    }
+    const Rotation* bookedEnd(const Segment& last) const {
+        if (!plannedByNumber) {
+            plannedByNumber.emplace(plannedRows, numberOf);
+        }
+        return rowOf(plannedRows, *plannedByNumber, last);
+    }
 
 private:
     static int numberOf(const Rotation& rotation) { return rotation.getRotationFlightNumber(); }
@@ -73,8 +84,8 @@ private:
 
     const std::vector<Rotation>& solutionRows;
     const std::vector<Rotation>& plannedRows;
-    const ListIndex<int> solutionByNumber;
-    const ListIndex<int> plannedByNumber;
+    mutable std::optional<ListIndex<int>> solutionByNumber;
+    mutable std::optional<ListIndex<int>> plannedByNumber;
 };
 
 const std::string& destinationOf(const Rotation* row) {
@@ -312,7 +323,11 @@ void checkItineraries(AuditContext& context) {
                                joined({booking.getItinerarySize(), " passengers"}));
             }
             checkBooking(context, itinerary, booking, first, line);
-            checkEnds(context, priced, itinerary, booking, flying, line);
+            // The plan judged as a solution: a booking is its own trip, and with no cancelled row its
+            // flown rows are the planned ones, so its ends are the booked ends.
+            if (&booking != &itinerary || !context.everyRowFlown()) {
+                checkEnds(context, priced, itinerary, booking, flying, line);
+            }
         }
         checkLegs(context, itinerary, flying, line);
     }

@@ -280,6 +280,9 @@ void checkSolutionRows(AuditContext& context) {
     if (!context.opened(InputFile::SolutionRotations)) {
         return; // the missing file is the finding
     }
+    if (context.judged == AuditContext::Judged::Plan && context.everyRowFlown()) {
+        return; // the plan against itself: each planned flight is its own first row, unchanged
+    }
     for (std::size_t index = 0; index < instance.initialRotations.size(); ++index) {
         const Rotation& planned = instance.initialRotations[index];
         const DatedFlight key = keyOf(planned);

@@ -26,15 +26,16 @@ int cabinIndex(const std::string& cabin) {
     return -1;
 }
 
-int seatsIn(const Aircraft& aircraft, int cabin) {
-    switch (cabin) {
-    case 0:
-        return aircraft.getFirstCabinCapacity();
-    case 1:
-        return aircraft.getBusinessCabinCapacity();
-    default:
-        return aircraft.getEcoCabinCapacity();
+// Each aircraft's seats, cabin by cabin (kCabins' order), side by side: the rows ask for them in
+// no order, and an aircraft's own record is a cache miss each time.
+std::vector<std::array<int, 3>> seatsOfFleet(const std::vector<Aircraft>& fleet) {
+    std::vector<std::array<int, 3>> seats;
+    seats.reserve(fleet.size());
+    for (const Aircraft& aircraft : fleet) {
+        seats.push_back(
+            {aircraft.getFirstCabinCapacity(), aircraft.getBusinessCabinCapacity(), aircraft.getEcoCabinCapacity()});
     }
+    return seats;
 }
 
 struct Load {
@@ -90,6 +91,7 @@ void checkSeats(AuditContext& context) {
     if (!loaded) {
         return;
     }
+    const std::vector<std::array<int, 3>> seatsOf = seatsOfFleet(instance.aircraftList);
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (loadOfRow[row] == kUnloaded) {
             continue;
@@ -100,10 +102,9 @@ void checkSeats(AuditContext& context) {
         if (aircraftIndex == kNotFound) {
             continue; // unloaded, cancelled, or flown by an unknown aircraft
         }
-        const Aircraft& aircraft = instance.aircraftList[aircraftIndex];
         for (std::size_t cabin = 0; cabin < kCabins.size(); ++cabin) {
             const long long passengers = load.passengers[cabin];
-            const int seats = seatsIn(aircraft, static_cast<int>(cabin));
+            const int seats = seatsOf[aircraftIndex][cabin];
             if (load.itineraries[cabin] == 0 || passengers <= seats) {
                 continue;
             }
@@ -117,7 +118,7 @@ void checkSeats(AuditContext& context) {
                            joined({flightLabel(rotation), " carries ", passengers, " passengers in cabin ",
                                    kCabins[cabin], " (from ", load.itineraries[cabin],
                                    load.itineraries[cabin] == 1 ? " itinerary" : " itineraries", ") but ",
-                                   aircraft.getNumber(), " has ", seats, " seats there"}),
+                                   instance.aircraftList[aircraftIndex].getNumber(), " has ", seats, " seats there"}),
                            joined({passengers, " passengers"}), joined({seats, " passengers"}));
         }
     }

@@ -590,10 +590,10 @@ constexpr std::size_t kSplitPassengerPassFrom = 5000;
 // threads finish together within the noise; a third thread for the operating cost was slower on
 // two cores.
 constexpr double kCallingThreadShare = 0.5;
-// The same for the solution itineraries priced as they are read: the side task also prices the
-// operating cost and the location penalty after its stretch (about a fifth of a stretch at size
-// 100).
-constexpr double kCallingThreadStreamShare = 0.55;
+// The same for the solution itineraries priced as they are read: the operating cost and the
+// location penalty (about a fifth of a stretch at size 100) go to whichever thread is done with its
+// stretch first, which evens out what the machine's load does to either.
+constexpr double kCallingThreadStreamShare = 0.5;
 
 namespace {
 
@@ -1149,12 +1149,39 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         StreamedStretch later;
         CollectingDiagnosticSink reading; // the later stretch's reading words
         PassengerAmounts ledger;
+    };
+    // Work left for whichever thread is done with its stretch first, each piece taken once: the
+    // operating cost and the location penalty (what they say is handed on in its place whichever
+    // took them), then the far dates of the compact booked itineraries.
+    struct Remaining {
+        std::atomic<bool> operationalTaken{false};
         CostReport operational;
+        CollectingDiagnosticSink operationalSaid;
+        std::exception_ptr operationalError;
+        std::atomic<bool> tripDatesTaken{false};
+        std::unique_ptr<FarDates> tripDates;
+        std::exception_ptr tripDatesError;
+    } remaining;
+    const auto takeRemaining = [&instance, &remaining, keepInitial, &scheduledNumbers, &trips]() {
+        if (!remaining.operationalTaken.exchange(true)) {
+            try {
+                remaining.operational = bookOperational(instance, remaining.operationalSaid, nullptr, nullptr,
+                                                        keepInitial ? nullptr : &scheduledNumbers);
+            } catch (...) {
+                remaining.operationalError = std::current_exception();
+            }
+        }
+        if (!keepInitial && !remaining.tripDatesTaken.exchange(true)) {
+            try {
+                remaining.tripDates = farDatesOfTrips(instance, trips);
+            } catch (...) {
+                remaining.tripDatesError = std::current_exception();
+            }
+        }
     };
     const bool recordLines = options.recordLines;
     SideTask<SideShare> side([&instance, &passengers, &distanceIndex, &source, &contents, text, split, splitPass,
-                              linesBeforeSplit, recordLines, holdAtMost, keepInitial,
-                              &scheduledNumbers](DiagnosticSink& said) {
+                              linesBeforeSplit, recordLines, holdAtMost, &takeRemaining](DiagnosticSink&) {
         SideShare share;
         share.later = StreamedStretch(holdAtMost);
         if (splitPass) {
@@ -1165,14 +1192,20 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
                         recordLines);
             share.ledger = later.takeLedger();
         }
-        share.operational = bookOperational(instance, said, nullptr, nullptr, keepInitial ? nullptr : &scheduledNumbers);
+        takeRemaining();
         return share;
     });
     if (opened) {
         readAndBook(*contents, 0, split, 0, source.path, sink, passengers, first, recordLines);
     }
-    CollectingDiagnosticSink operationalSaid;
-    SideShare share = side.join(operationalSaid);
+    takeRemaining();
+    CollectingDiagnosticSink unused; // the side task says nothing of its own
+    SideShare share = side.join(unused);
+    for (const std::exception_ptr& error : {remaining.operationalError, remaining.tripDatesError}) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
     if (first.error) {
         std::rethrow_exception(first.error);
     }
@@ -1187,8 +1220,7 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
     for (InputFile file : rest.join(sink)) {
         noteUnopened(instance.unopened, file);
     }
-    const std::unique_ptr<FarDates> tripDates = keepInitial ? nullptr : farDatesOfTrips(instance, trips);
-    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get(), tripDates.get());
+    warnDatesFarFromWindow(sink, instance, instance.unopened, first.dates.get(), remaining.tripDates.get());
 
     const bool laterCounts = !first.markerMet && splitPass;
     if (first.pricing.overflowed || (laterCounts && later.pricing.overflowed)) {
@@ -1220,10 +1252,10 @@ CostReport loadAndEvaluate(const InputLocation& location, DiagnosticSink& sink, 
         }
     }
     contents.reset();
-    for (const Diagnostic& diagnostic : operationalSaid.records) {
+    for (const Diagnostic& diagnostic : remaining.operationalSaid.records) {
         sink.report(diagnostic);
     }
-    completeReport(report, share.operational, instance.config);
+    completeReport(report, remaining.operational, instance.config);
     return report;
 }
 

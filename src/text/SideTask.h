@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -48,6 +49,18 @@ private:
 void allowSideThreads(bool allowed);
 bool sideThreadsAllowed();
 
+// Starts one thread that the process keeps for its tasks: started before the program's own set-up,
+// it is waiting when the first task comes, and each later task meets a thread already running (and
+// its heap already mapped) instead of starting one. Without it, and while it is busy, each task
+// starts a thread of its own. A program that forks does better without one: threads in a child of
+// a process running several are a hazard.
+void startSideThread();
+// Hands `work` to the kept thread when there is one and it is idle, and returns its turn's number,
+// to be given to waitForSideThread; 0 otherwise, and `work` is not taken.
+unsigned long long runOnSideThread(std::function<void()>& work);
+// Returns once the turn has ended: `work` has returned and the thread is idle again.
+void waitForSideThread(unsigned long long turn);
+
 template <class Value>
 class SideTask {
 public:
@@ -62,8 +75,14 @@ public:
     template <class Task>
     SideTask(Where where, Task task) {
         if (where == Where::Beside && sideThreadsAllowed()) {
+            std::function<void()> work = [this, task]() mutable { run(task); };
+            turn = runOnSideThread(work);
+            if (turn != 0) {
+                return;
+            }
+            // the kept thread is busy with another task: one of this task's own
             try {
-                thread = std::thread([this, task]() mutable { run(task); });
+                thread = std::thread(std::move(work));
                 return;
             } catch (const std::system_error&) {
                 // no thread to be had: the task runs here
@@ -105,12 +124,16 @@ private:
     void wait() {
         if (thread.joinable()) {
             thread.join();
+        } else if (turn != 0) {
+            waitForSideThread(turn);
+            turn = 0;
         }
     }
 
     HeldDiagnostics said;
     std::optional<Value> value;
     std::exception_ptr error;
+    unsigned long long turn = 0; // on the kept thread
     std::thread thread; // last: started once everything it writes exists
 };
 

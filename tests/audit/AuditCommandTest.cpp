@@ -333,6 +333,20 @@ TEST(AuditInherited, PlanAuditsRotationsAndItinerariesAsBooked) {
     EXPECT_EQ(splitLines(plan.out).back(), "infeasible: 1 error, 0 warnings");
 }
 
+// A cancelled row in rotations.csv is the one way the plan judged against itself changes a flight.
+TEST(AuditInherited, PlanThatCancelsAFlightChangesItAgainstItself) {
+    InheritedData data("50");
+    std::string rotations = readFile(fs::path(data.path()) / "rotations.csv");
+    rotations.replace(rotations.find("101 10/05/08 A1"), 15, "101 10/05/08 cancelled");
+    std::ofstream(fs::path(data.path()) / "rotations.csv") << rotations;
+    const std::string plan = runAudit({"--plan", data.path()}).out;
+    EXPECT_NE(plan.find("rotations.csv:1: warning window.outside-change: flight 101 on 10/05/08, planned at 10/05/08 "
+                        "07:00, is cancelled, outside the recovery window 10/05/08 07:10 to 11/05/08 23:00\n"),
+              std::string::npos)
+        << plan;
+    EXPECT_NE(plan.find("itineraries.csv:3: error itinerary.flight-not-flown:"), std::string::npos) << plan;
+}
+
 // --min-severity leaves finding lines out, not counts.
 TEST(AuditText, MinSeverityLeavesLinesOut) {
     FaultData data("itinerary.delay");

@@ -1,5 +1,5 @@
 // The audit's two paths give one answer: auditSolution() runs the rules on the instance beside the
-// pricing and the plan's own audit beside both, marking what the plan has once both are done;
+// pricing and then the plan's own audit, marking what the plan has once both are done;
 // runAudit() does it all after the pricing, the plan first. The findings, their marks and order,
 // the counts and the verdict are the same; and pricing without the per-entity shares, as the text
 // report does, or loading each aircraft's last rotation only, as every output but the page does,
