@@ -398,8 +398,19 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
         std::call_once(planOnce, [&planned, &instance, &options]() { planned = plannedSubjects(instance, options); });
         return &planned;
     };
+    // The delay findings, by whichever thread is free first once the pricing's traces are all there:
+    // the rules' once they are done, or the calling thread once it has audited the plan.
+    DelayFindings delays;
+    std::once_flag delaysOnce;
+    std::atomic<bool> traced{false};
+    const auto formDelays = [&delaysOnce, &delays, &instance, &sink, &options]() {
+        std::call_once(delaysOnce, [&delays, &instance, &sink, &options]() {
+            delays = delayFindings(instance, sink.traces, options);
+        });
+    };
     SideTask<std::unique_ptr<AuditContext>> rules(
-        [&instance, &options, &unopened, &planned, shared, planBeside, &awaitPlanned](DiagnosticSink&) {
+        [&instance, &options, &unopened, &planned, shared, planBeside, &awaitPlanned, &traced,
+         &formDelays](DiagnosticSink&) {
             if (shared == nullptr && !planBeside) {
                 planned = plannedSubjects(instance, options);
             }
@@ -410,16 +421,27 @@ AuditResult auditLoadedWith(const Instance& instance, std::vector<Diagnostic> lo
                 context->inheritFrom(shared != nullptr ? shared : &planned);
             }
             checkInstance(*context);
+            // Done before the calling thread: the delays if it has priced, the plan if it has not
+            // begun it (else this waits for it), then the delays should it have priced meanwhile.
+            if (traced.load(std::memory_order_acquire)) {
+                formDelays();
+            }
+            if (planBeside) {
+                awaitPlanned();
+            }
+            if (traced.load(std::memory_order_acquire)) {
+                formDelays();
+            }
             return context;
         });
     CostShares shares;
     const CostReport costs =
         options.costShares ? evaluateCosts(instance, sink, shares) : evaluateCosts(instance, sink, nullptr);
+    traced.store(true, std::memory_order_release); // nothing more is added to sink.traces
     if (planBeside) {
         awaitPlanned();
     }
-    // The traces are all there now, while the rules may still run.
-    DelayFindings delays = delayFindings(instance, sink.traces, options);
+    formDelays();
     std::unique_ptr<AuditContext> context = rules.join(sink); // the rules say nothing to the sink
     // The rules are done, and the plan: what the rules found so far is marked apart; what is found
     // from now on, as it is reported.
