@@ -112,21 +112,14 @@ public:
         std::uint32_t named = files.empty() ? 0 : static_cast<std::uint32_t>(files.size() - 1);
         for (const Finding& finding : findings) {
             if (files.empty() || files[named] != finding.file()) {
-                named =
-                    static_cast<std::uint32_t>(std::find(files.begin(), files.end(), finding.file()) - files.begin());
-                if (named == files.size()) {
-                    files.push_back(finding.file());
-                }
+                named = numberOf(finding.file());
             }
             places.push_back(Place{named, finding.line, static_cast<std::uint32_t>(places.size())});
         }
     }
     // Findings all of one file, which is not read from each.
     void add(const std::deque<Finding>& findings, std::string_view file) {
-        auto named = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
-        if (named == files.size()) {
-            files.push_back(file);
-        }
+        const std::uint32_t named = numberOf(file);
         for (const Finding& finding : findings) {
             places.push_back(Place{named, finding.line, static_cast<std::uint32_t>(places.size())});
         }
@@ -171,6 +164,15 @@ public:
     }
 
 private:
+    // The file's number in the order first added.
+    std::uint32_t numberOf(std::string_view file) {
+        const auto named = static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
+        if (named == files.size()) {
+            files.push_back(file);
+        }
+        return named;
+    }
+
     struct Place {
         std::uint32_t file; // as added, then its rank
         int line;
@@ -210,11 +212,13 @@ private:
 
     std::array<std::size_t, kRuleCount> markBatches() {
         std::array<std::size_t, kRuleCount> marked{};
+        std::string subject;
         for (std::size_t begin = next.fetch_add(kBatch); begin < findings.size(); begin = next.fetch_add(kBatch)) {
             const std::size_t end = std::min(findings.size(), begin + kBatch);
             for (std::size_t index = begin; index < end; ++index) {
                 Finding& finding = findings[index];
-                if (planned.count(subjectOf(finding)) != 0) {
+                formSubjectOf(subject, finding);
+                if (planned.count(subject) != 0) {
                     finding.inherited = true;
                     ++marked[static_cast<std::size_t>(finding.rule)];
                 }

@@ -1,11 +1,11 @@
 #include "audit/AuditContext.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "audit/RuleCatalogue.h"
 #include "text/DateTimeText.h"
+#include "text/NumberText.h"
 
 namespace ZORLAN {
 
@@ -30,11 +30,6 @@ void civilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
     month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
     year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-void appendNumber(std::string& out, long long value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 } // namespace
@@ -196,18 +191,25 @@ void formSubject(std::string& subject, std::string_view rule, std::initializer_l
 
 } // namespace
 
+void formSubjectOf(std::string& subject, Rule rule, const FindingKeys& keys) {
+    formSubject(subject, ruleId(rule), {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+}
+
+void formSubjectOf(std::string& subject, const Finding& finding) {
+    formSubject(subject, finding.id(),
+                {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
+                 finding.airport()});
+}
+
 std::string subjectOf(Rule rule, const FindingKeys& keys) {
     std::string subject;
-    formSubject(subject, ruleId(rule),
-                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    formSubjectOf(subject, rule, keys);
     return subject;
 }
 
 std::string subjectOf(const Finding& finding) {
     std::string subject;
-    formSubject(subject, finding.id(),
-                {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
-                 finding.airport()});
+    formSubjectOf(subject, finding);
     return subject;
 }
 
@@ -228,9 +230,7 @@ AuditContext::AuditContext(const Instance& instance, const AuditOptions& options
       scheduleByNumber(instance.flights, [](const Flight& f) { return f.getFlightNumber(); }),
       plannedByFlight(instance.initialRotations, keyOf), unopened(unopened) {
     for (const RuleInfo& rule : kAuditRules) {
-        for (const std::string& name : options.ignoredRules) {
-            ignored[static_cast<std::size_t>(rule.rule)] = ignored[static_cast<std::size_t>(rule.rule)] || namesRule(name, rule);
-        }
+        ignored[static_cast<std::size_t>(rule.rule)] = namedByAny(options.ignoredRules, rule);
     }
     for (std::size_t index = 0; index < instance.aircraftList.size(); ++index) {
         if (aircraftIds.idOf(instance.aircraftList[index].getNumber()) == firstAircraft.size()) {
@@ -417,8 +417,7 @@ bool AuditContext::isPlanned(Rule rule, const FindingKeys& keys) {
     if (!inheritable(rule)) {
         return false;
     }
-    formSubject(subject, ruleId(rule),
-                {keys.aircraft, keys.flight, keys.date, keys.itinerary, keys.cabin, keys.airport});
+    formSubjectOf(subject, rule, keys);
     return planned->count(subject) != 0;
 }
 
@@ -429,9 +428,7 @@ void AuditContext::resolveInheritance(const Subjects* planned) {
         if (!inheritable(finding.rule)) {
             continue;
         }
-        formSubject(subject, finding.id(),
-                    {finding.aircraft(), finding.flight(), finding.date(), finding.itinerary(), finding.cabin(),
-                     finding.airport()});
+        formSubjectOf(subject, finding);
         if (planned->count(subject) != 0) {
             finding.inherited = true;
             ++inheritedFound[static_cast<std::size_t>(finding.rule)];

@@ -99,6 +99,9 @@ std::string placeText(InputFile file, int line);
 // plan's own audit has too is inherited.
 std::string subjectOf(Rule rule, const FindingKeys& keys);
 std::string subjectOf(const Finding& finding);
+// The same into `subject`, whose memory serves the next one.
+void formSubjectOf(std::string& subject, Rule rule, const FindingKeys& keys);
+void formSubjectOf(std::string& subject, const Finding& finding);
 using Subjects = std::unordered_set<std::string>;
 
 // A flight number on a date, as one hashable key (datedFlightKey).

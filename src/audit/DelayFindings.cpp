@@ -7,26 +7,9 @@
 #include "audit/AuditContext.h"
 #include "audit/RuleCatalogue.h"
 #include "domain/ListIndex.h"
+#include "text/NumberText.h"
 
 namespace ZORLAN {
-
-namespace {
-
-void appendInteger(std::string& into, long long value) {
-    char digits[24];
-    into.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-bool ignoredRule(const AuditOptions& options, Rule rule) {
-    for (const std::string& name : options.ignoredRules) {
-        if (namesRule(name, ruleInfo(rule))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 std::string_view DelayTexts::coefficientText(double coefficient) {
     for (const Written& known : written) {
@@ -51,18 +34,18 @@ std::string_view DelayTexts::coefficientText(double coefficient) {
 void DelayTexts::form(const DelayTraceValues& trace) {
     const std::string_view coefficient = coefficientText(trace.coefficient);
     message.assign("itinerary ");
-    appendInteger(message, trace.itinerary);
+    appendNumber(message, trace.itinerary);
     message.append(": ");
-    appendInteger(message, trace.passengers);
+    appendNumber(message, trace.passengers);
     message.append(" passengers arrive ");
-    appendInteger(message, trace.delayMinutes);
+    appendNumber(message, trace.delayMinutes);
     message.append(" min late (cost key ");
     message.append(trace.costKey);
     message.append(", delay coefficient ");
     message.append(coefficient);
     message.push_back(')');
     observed.clear();
-    appendInteger(observed, trace.delayMinutes);
+    appendNumber(observed, trace.delayMinutes);
     observed.append(" min");
 }
 
@@ -70,7 +53,7 @@ DelayFindings delayFindings(const Instance& instance, const std::vector<DelayTra
                             const AuditOptions& options) {
     DelayFindings delays;
     delays.file = fileName(InputFile::SolutionItineraries);
-    if (ignoredRule(options, Rule::ItineraryDelay)) {
+    if (namedByAny(options.ignoredRules, ruleInfo(Rule::ItineraryDelay))) {
         return delays;
     }
     delays.found = traces.size();

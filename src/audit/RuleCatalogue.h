@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ZORLAN {
 
@@ -184,6 +186,16 @@ inline const RuleInfo* findRule(std::string_view id) {
 inline bool namesRule(std::string_view name, const RuleInfo& rule) {
     return rule.id == name || (rule.id.size() > name.size() && rule.id.compare(0, name.size(), name) == 0 &&
                                rule.id[name.size()] == '.');
+}
+
+// Whether any of `names` (as --ignore gives them) names this rule.
+inline bool namedByAny(const std::vector<std::string>& names, const RuleInfo& rule) {
+    for (const std::string& name : names) {
+        if (namesRule(name, rule)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether `name` is a rule id or a family of the catalogue.

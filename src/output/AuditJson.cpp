@@ -297,19 +297,14 @@ void writeFlight(JsonWriter& json, const FlightCost& cost) {
     json.raw('}');
 }
 
-template <class Parts, class Keep, class Write>
-void writeListOf(JsonWriter& json, const Parts& parts, Keep keep, Write write) {
+template <class Part, class Write>
+void writeList(JsonWriter& json, const std::vector<Part>& parts, Write write) {
     json.raw('[');
-    bool first = true;
-    for (const auto& part : parts) {
-        if (!keep(part)) {
-            continue;
-        }
-        if (!first) {
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        if (index != 0) {
             json.raw(',');
         }
-        first = false;
-        write(json, part);
+        write(json, parts[index]);
     }
     json.raw(']');
 }
@@ -339,11 +334,6 @@ void writeAirport(JsonWriter& json, const AirportPenalty& penalty) {
     json.literal(",\"found\":");
     writeTypeCounts(json, penalty.found);
     json.raw('}');
-}
-
-template <class Part, class Write>
-void writeList(JsonWriter& json, const std::vector<Part>& parts, Write write) {
-    writeListOf(json, parts, [](const Part&) { return true; }, write);
 }
 
 void writeCosts(JsonWriter& json, const CostReport& costs) {

@@ -6,19 +6,9 @@
 
 #include "text/InputError.h"
 #include "text/InputFiles.h"
+#include "text/NumberText.h"
 
 namespace ZORLAN {
-
-namespace {
-
-template <class Integer>
-void appendNumber(std::string& text, Integer value) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, written.ptr);
-}
-
-} // namespace
 
 void TextDiagnosticSink::report(const Diagnostic& diagnostic) {
     switch (diagnostic.kind) {
